@@ -1,0 +1,3 @@
+#include "capture/completion_signal.h"
+
+void playCompletionSignal() {}

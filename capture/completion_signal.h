@@ -1,0 +1,4 @@
+// The sound that tells the user the disk has been read.
+#pragma once
+
+void playCompletionSignal();

@@ -1,0 +1,4 @@
+#include "capture/listing_capture.h"
+
+void captureListing() {}
+std::string readListingItem() { return {}; }

@@ -1,0 +1,4 @@
+// The options of the DOS command tail.
+#pragma once
+
+void applyCommandLine();

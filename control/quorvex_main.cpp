@@ -1,0 +1,63 @@
+// The Linux program: host options, the virtual PC, then the label program itself.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "control/host_options.h"
+#include "control/machine_setup.h"
+#include "control/program.h"
+#include "platform/error_stop.h"
+#include "platform/failure.h"
+#include "platform/machine.h"
+#include "platform/terminal.h"
+
+namespace {
+
+int runProgram() {
+    try {
+        startProgram();
+    } catch (const ProgramEnd& end) {
+        return end.exitCode;
+    } catch (const PlatformFailure& failure) {
+        try {
+            return performErrorStop(failure);
+        } catch (const ProgramEnd&) {
+            return 1;
+        } catch (const PlatformFailure&) {
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int fail(const std::string& message) {
+    std::fprintf(stderr, "quorvex: %s\nTry 'quorvex --help'.\n", message.c_str());
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    HostOptions options;
+    if (auto error = parseHostOptions(std::vector<std::string>(argv + 1, argv + argc), options)) return fail(*error);
+    if (options.help) {
+        std::fputs(hostUsageText().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("quorvex %s\n", QUORVEX_VERSION);
+        return 0;
+    }
+    if (auto error = setUpVirtualPc(options); !error.empty()) {
+        takeDownVirtualPc();
+        return fail(error);
+    }
+    if (auto error = attachTerminal(pc()); !error.empty()) {
+        takeDownVirtualPc();
+        return fail(error);
+    }
+    const int exitCode = runProgram();
+    takeDownVirtualPc();
+    pc().presenter->restore();
+    return exitCode;
+}

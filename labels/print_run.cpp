@@ -1,0 +1,3 @@
+#include "labels/print_run.h"
+
+void runPrintJob() {}

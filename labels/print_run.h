@@ -1,0 +1,4 @@
+// One print run: serial number, listing or blank entries, status box, layout.
+#pragma once
+
+void runPrintJob();

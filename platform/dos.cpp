@@ -1,0 +1,21 @@
+#include "platform/dos.h"
+
+#include <ctime>
+
+#include "platform/machine.h"
+
+namespace {
+DosDate fixedDate{0, 0, 0};
+}
+
+DosDate dosSystemDate() {
+    if (fixedDate.year != 0) return fixedDate;
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return DosDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+void fixDosSystemDate(DosDate date) { fixedDate = date; }
+
+std::string dosCommandTail() { return pc().commandTail; }

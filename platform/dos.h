@@ -1,0 +1,18 @@
+// DOS's own services: the date, the command tail.
+#pragma once
+
+#include <string>
+
+struct DosDate {
+    int year;
+    int month;
+    int day;
+};
+
+// The local system date, read from the host each call (the program reads it once).
+DosDate dosSystemDate();
+// Fixes the date for tests and benchmarks; a year of 0 goes back to the host's clock.
+void fixDosSystemDate(DosDate date);
+
+// The text after the program name, as DOS hands it to a program.
+std::string dosCommandTail();

@@ -1,0 +1,32 @@
+#include "platform/error_stop.h"
+
+#include <cstdio>
+
+#include "platform/console.h"
+#include "platform/machine.h"
+
+namespace {
+std::string addressText(FailureAddress address) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04X:%04X", address.segment, address.offset);
+    return text;
+}
+}  // namespace
+
+int performErrorStop(const PlatformFailure& failure) {
+    writeText("", true);
+    writeText(failure.message(), false);
+    writeText(" in ", false);
+    writeText("module ", false);
+    writeText("QUORVEX ", false);
+    writeText(" at address ", false);
+    writeText(addressText(failure.address()), true);
+    writeText("", true);
+    writeText("Hit any key to return to system", false);
+    pc().keyboard.flush();
+    waitForKey();
+    writeText("", true);
+    present();
+    // A failure is not a success: the exit status says so.
+    return 1;
+}

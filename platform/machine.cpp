@@ -1,0 +1,32 @@
+#include "platform/machine.h"
+
+#include "platform/printer_port.h"
+
+namespace {
+VirtualPc& machine() {
+    static VirtualPc instance;
+    return instance;
+}
+}  // namespace
+
+VirtualPc& pc() { return machine(); }
+
+void resetVirtualPc() {
+    VirtualPc& m = machine();
+    m.video = VideoAdapter{};
+    m.console = ConsoleState{};
+    m.keyboard.flush();
+    m.keys = std::make_unique<NoKeySource>();
+    m.presenter = std::make_unique<HeadlessPresenter>();
+    m.commandTail.clear();
+}
+
+void present() {
+    VirtualPc& m = machine();
+    m.presenter->present(m.video, m.console.cursor);
+}
+
+void keyboardWait() {
+    printerIdle();
+    present();
+}

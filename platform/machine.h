@@ -1,0 +1,41 @@
+// The virtual PC that stands in for DOS and the PC's hardware: its display, console and
+// keyboard live here; the drives, the printer port and the speaker are devices of their own.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/keyboard.h"
+#include "platform/presenter.h"
+#include "platform/video.h"
+
+struct ConsoleState {
+    CursorPosition cursor;
+    int foreground = 7;  // 0-31, 16-31 blinking
+    int background = 0;  // 0-7
+};
+
+struct VirtualPc {
+    VideoAdapter video;
+    ConsoleState console;
+    Keyboard keyboard;
+    std::unique_ptr<KeySource> keys = std::make_unique<NoKeySource>();
+    std::unique_ptr<Presenter> presenter = std::make_unique<HeadlessPresenter>();
+    std::string commandTail;
+};
+
+VirtualPc& pc();
+
+// A fresh machine with a headless presenter and no keyboard: what unit tests start from.
+void resetVirtualPc();
+
+// Brings the user's view up to date with the screen memory.
+void present();
+
+// The program goes back to wait for a key: devices finish what they were given, the view is
+// brought up to date.
+void keyboardWait();
+
+// Longest sleep of one keyboard poll that finds no key; short enough that a key is handled
+// at once, long enough that an idle program costs nothing.
+constexpr int kIdlePollMs = 100;

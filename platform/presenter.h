@@ -1,0 +1,31 @@
+// Shows the screen memory to the user. The machine calls it whenever the program waits or
+// works, so what the user sees is always what the screen memory holds.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/video.h"
+
+struct CursorPosition {
+    int row = 1;
+    int column = 1;
+};
+
+class Presenter {
+public:
+    virtual ~Presenter() = default;
+    virtual void present(const VideoAdapter& video, CursorPosition cursor) = 0;
+    // The console's own bell.
+    virtual void ringBell() = 0;
+    // Puts the user's terminal back as it was found; safe to call more than once.
+    virtual void restore() {}
+};
+
+// No terminal: tests read the screen memory directly.
+class HeadlessPresenter : public Presenter {
+public:
+    void present(const VideoAdapter&, CursorPosition) override { ++presents; }
+    void ringBell() override { ++bells; }
+    int presents = 0;
+    int bells = 0;
+};

@@ -1,0 +1,17 @@
+// The PC speaker and the console bell.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// "auto", "alsa", "pcspkr", "none" or "wav:FILE"; throws std::invalid_argument otherwise.
+void configureSpeaker(const std::string& mode);
+// The console's bell, after any tone still sounding.
+void consoleBell();
+// A square wave of a frequency for a number of 18.2 Hz clock ticks; returns at once and
+// sounds on. Duration 0 only stops a tone that is still sounding.
+void soundTone(int frequency, int ticks);
+// A music string in the PC's notation; in the default foreground mode it returns when played.
+void playMusicString(std::string_view music);
+// Lets a sounding tone end and closes the sound device.
+void shutdownSpeaker();

@@ -1,0 +1,3 @@
+#include "platform/terminal.h"
+
+std::string attachTerminal(VirtualPc&) { return {}; }

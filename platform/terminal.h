@@ -1,0 +1,11 @@
+// Connects the virtual PC to the user's terminal.
+#pragma once
+
+#include <string>
+
+struct VirtualPc;
+
+// Puts a terminal presenter and a terminal key source into the machine and installs the
+// handlers that restore the terminal on every end. Returns an error text when standard input
+// and output are not a terminal.
+std::string attachTerminal(VirtualPc& machine);

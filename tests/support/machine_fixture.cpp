@@ -1,0 +1,37 @@
+#include "tests/support/machine_fixture.h"
+
+#include "control/app_state.h"
+#include "platform/dos.h"
+
+void ScriptedKeySource::pump(Keyboard& keyboard, int) {
+    if (script.empty()) throw KeyScriptEnded{};
+    keyboard.push(script.front());
+    script.pop_front();
+}
+
+void MachineTest::SetUp() {
+    resetVirtualPc();
+    fixDosSystemDate(DosDate{1992, 10, 7});
+    auto source = std::make_unique<ScriptedKeySource>();
+    keys = source.get();
+    pc().keys = std::move(source);
+    initAppState();
+}
+
+void MachineTest::TearDown() { fixDosSystemDate(DosDate{0, 0, 0}); }
+
+void MachineTest::typeKeys(const std::string& characters) {
+    for (char c : characters) keys->script.push_back(std::string(1, c));
+}
+
+void MachineTest::typeKey(const std::string& key) { keys->script.push_back(key); }
+
+std::string MachineTest::rowText(int row, int first, int last) const {
+    std::string text;
+    for (int c = first; c <= last; ++c) text += static_cast<char>(pc().video.charAt(row, c));
+    return text;
+}
+
+int MachineTest::attrAt(int row, int column) const { return pc().video.attrAt(row, column); }
+
+int MachineTest::bellCount() const { return static_cast<HeadlessPresenter&>(*pc().presenter).bells; }

@@ -12,7 +12,7 @@ std::string setUpVirtualPc(const HostOptions& options) {
     machine.video.fitMonochrome(options.mono);
     try {
         configureSpeaker(options.sound);
-        configurePrinterPort(options.printer);
+        configurePrinterPort(options.printer, options.printerModel);
     } catch (const std::invalid_argument& e) {
         return e.what();
     }

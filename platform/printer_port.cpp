@@ -1,6 +1,6 @@
 #include "platform/printer_port.h"
 
-void configurePrinterPort(const std::string&) {}
+void configurePrinterPort(const std::string&, const std::string&) {}
 void printerWrite(std::string_view) {}
 void printerIdle() {}
 void closePrinterPort() {}

@@ -1,0 +1,15 @@
+// Where LPT1's bytes end up: a file, a device, a spooler, or the virtual printer.
+#pragma once
+
+#include <string_view>
+
+class PrinterSink {
+public:
+    virtual ~PrinterSink() = default;
+    // Raises a PlatformFailure with the printer's message when the bytes cannot be delivered.
+    virtual void write(std::string_view bytes) = 0;
+    // The program goes back to wait for a key: hand over what was printed so far.
+    virtual void idle() {}
+    // The program ends.
+    virtual void close() {}
+};

@@ -15,6 +15,9 @@ constexpr int kScreenBytes = kScreenColumns * kScreenRows * 2;
 
 class VideoAdapter {
 public:
+    // Powered on as the BIOS leaves it: blanks, light grey on black.
+    VideoAdapter() { clear(7); }
+
     // The adapter the machine has: colour (modes 2 and 3) or monochrome (mode 7).
     void fitMonochrome(bool mono);
     bool monochrome() const { return mono_; }

@@ -5,8 +5,10 @@
 
 void ScriptedKeySource::pump(Keyboard& keyboard, int) {
     if (script.empty()) throw KeyScriptEnded{};
-    keyboard.push(script.front());
+    std::string key = std::move(script.front());
     script.pop_front();
+    // An empty entry is a poll that finds no key.
+    if (!key.empty()) keyboard.push(std::move(key));
 }
 
 void MachineTest::SetUp() {

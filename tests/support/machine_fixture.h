@@ -26,6 +26,7 @@ protected:
 
     // Keys the program will read, in order; plain characters each make one key.
     void typeKeys(const std::string& characters);
+    // One key; an empty text stands for a poll that finds nothing.
     void typeKey(const std::string& key);
 
     // The characters of one screen row, columns first..last.

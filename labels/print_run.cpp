@@ -1,3 +1,47 @@
 #include "labels/print_run.h"
 
-void runPrintJob() {}
+#include "capture/completion_signal.h"
+#include "capture/listing_capture.h"
+#include "control/app_state.h"
+#include "control/number_text.h"
+#include "labels/label_layouts.h"
+#include "labels/label_preparation.h"
+#include "screen/status_box.h"
+
+namespace {
+
+constexpr int kSequenceColumns = 11;
+constexpr int kBlankEntries = 100;
+constexpr int kBlankEntryColumns = 14;
+
+void advanceSequence() {
+    // 16-bit without a range check: 32767 is followed by -32768.
+    AppState.serialNumber = static_cast<int16_t>(AppState.serialNumber + 1);
+    AppState.sequenceName = columnsWide(AppState.templateName + numberText(AppState.serialNumber), kSequenceColumns);
+}
+
+void blankBodyEntries() {
+    for (int i = 1; i <= kBlankEntries; ++i) FileTable(i) = std::string(kBlankEntryColumns, ' ');
+}
+
+void printBySize() {
+    switch (AppState.labelSize) {
+        case 3: printLabels2x2(); break;
+        case 4: printLabels5x1Half(); break;
+        default: printLabels3x1Or4x1(); break;
+    }
+}
+
+}  // namespace
+
+void runPrintJob() {
+    advanceSequence();
+    if (AppState.blankLabels != 1) {
+        captureListing();
+        playCompletionSignal();
+    } else {
+        blankBodyEntries();
+    }
+    showStatusBox(kPrintingLine);
+    printBySize();
+}

@@ -1,7 +1,66 @@
 #include "platform/printer_port.h"
 
-void configurePrinterPort(const std::string&, const std::string&) {}
-void printerWrite(std::string_view) {}
-void printerIdle() {}
-void closePrinterPort() {}
+#include <signal.h>
+
+#include <stdexcept>
+
+#include "platform/escp/document_printer.h"
+#include "platform/printer/device_sink.h"
+#include "platform/printer/file_sink.h"
+#include "platform/printer/spooler_sink.h"
+
+namespace {
+
+struct PrinterPort {
+    std::string target;
+    std::string model = "ibm";
+    std::unique_ptr<PrinterSink> sink;
+};
+
+PrinterPort& port() {
+    static PrinterPort instance;
+    return instance;
+}
+
+std::unique_ptr<PrinterSink> openTarget(const std::string& target, const std::string& model) {
+    // A spooler or reader that goes away must end in the printer's message, not kill the program.
+    ::signal(SIGPIPE, SIG_IGN);
+    if (target.front() == '|') return makeSpoolerSink(target.substr(1));
+    if (isDocumentTarget(target)) return openDocumentPrinter(target, model);
+    if (isCharacterDevice(target)) return openDeviceSink(target);
+    return openFileSink(target);
+}
+
+}  // namespace
+
+void configurePrinterPort(const std::string& target, const std::string& model) {
+    if (target == "|") throw std::invalid_argument("--printer=| needs a spooler command after the bar");
+    closePrinterPort();
+    port().target = target.empty() ? defaultPrinterTarget() : target;
+    port().model = model;
+}
+
+void printerWrite(std::string_view bytes) {
+    PrinterPort& p = port();
+    if (!p.sink) {
+        if (p.target.empty()) p.target = defaultPrinterTarget();
+        p.sink = openTarget(p.target, p.model);
+    }
+    p.sink->write(bytes);
+}
+
+void printerIdle() {
+    if (port().sink) port().sink->idle();
+}
+
+void closePrinterPort() {
+    std::unique_ptr<PrinterSink> sink = std::move(port().sink);
+    if (sink) sink->close();
+}
+
+void attachPrinterSink(std::unique_ptr<PrinterSink> sink) {
+    closePrinterPort();
+    port().sink = std::move(sink);
+}
+
 std::string defaultPrinterTarget() { return "LPT1.PRN"; }

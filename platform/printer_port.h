@@ -1,8 +1,11 @@
 // LPT1: where the printer's bytes go.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
+
+#include "platform/printer_sink.h"
 
 // A file, a character device, "|COMMAND" for a spooler; empty for the default file.
 void configurePrinterPort(const std::string& target, const std::string& model = "ibm");
@@ -12,5 +15,7 @@ void printerWrite(std::string_view bytes);
 // a document is brought up to date.
 void printerIdle();
 void closePrinterPort();
+// Puts a sink in place of the configured target, already open (tests, benchmarks).
+void attachPrinterSink(std::unique_ptr<PrinterSink> sink);
 // What --help tells about the default target.
 std::string defaultPrinterTarget();

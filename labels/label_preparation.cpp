@@ -1,0 +1,31 @@
+#include "labels/label_preparation.h"
+
+#include "control/app_state.h"
+
+namespace {
+constexpr int kHeadingColumns = 11;
+constexpr int kEntryColumns = 14;
+constexpr int32_t kCentredField = 12;
+}  // namespace
+
+std::string columnsWide(const std::string& text, int columns) {
+    return (text + std::string(static_cast<size_t>(columns), ' ')).substr(0, static_cast<size_t>(columns));
+}
+
+void padHeading() { AppState.diskName = columnsWide(AppState.diskName, kHeadingColumns); }
+
+void padFileNames(int lastIndex) {
+    for (int i = 1; i <= lastIndex; ++i) FileTable(i) = columnsWide(FileTable(i), kEntryColumns);
+}
+
+void chooseHeading() {
+    if (AppState.headingStyle == 2) AppState.diskName = AppState.manualName;
+    if (AppState.headingStyle == 3) AppState.diskName = AppState.sequenceName;
+}
+
+void centreHeading() {
+    std::string& name = AppState.diskName;
+    const size_t end = name.find_last_not_of(' ');
+    name.erase(end == std::string::npos ? 0 : end + 1);
+    AppState.headingPad = (kCentredField - static_cast<int32_t>(name.size())) / 2;
+}

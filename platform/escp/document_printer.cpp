@@ -1,9 +1,65 @@
 #include "platform/escp/document_printer.h"
 
+#include <stdexcept>
+
+#include "platform/escp/atomic_file.h"
+#include "platform/escp/document_writer.h"
+#include "platform/escp/interpreter.h"
 #include "platform/failure.h"
 
-bool isDocumentTarget(const std::string&) { return false; }
+namespace {
 
-std::unique_ptr<PrinterSink> openDocumentPrinter(const std::string&, const std::string&) {
-    raiseFailure("Device unavailable", failure_at::printerOpen);
+// Keeps the printed pages and brings the document on disk up to date whenever the program
+// waits, so that it is complete after every print run.
+class DocumentPrinter : public PrinterSink {
+public:
+    DocumentPrinter(std::string path, escp::DocumentKind kind, escp::PrinterModel model)
+        : path_(std::move(path)), kind_(kind), interpreter_(model) {}
+
+    void write(std::string_view bytes) override {
+        interpreter_.feed(bytes);
+        changed_ = true;
+    }
+
+    void idle() override {
+        if (!changed_) return;
+        try {
+            if (kind_ == escp::DocumentKind::pdf) {
+                escp::writePdfDocument(interpreter_.pages(), path_);
+            } else {
+                // Pages the paper has left are final; only the rest is drawn again.
+                escp::writePngDocument(interpreter_.pages(), path_, finalPages_);
+                finalPages_ = interpreter_.currentPage();
+            }
+        } catch (const std::runtime_error&) {
+            raiseFailure("Device fault", failure_at::printerJobEnd);
+        }
+        changed_ = false;
+    }
+
+    void close() override { idle(); }
+
+private:
+    std::string path_;
+    escp::DocumentKind kind_;
+    escp::Interpreter interpreter_;
+    bool changed_ = false;
+    size_t finalPages_ = 0;
+};
+
+}  // namespace
+
+bool isDocumentTarget(const std::string& target) { return escp::documentKindOf(target).has_value(); }
+
+std::unique_ptr<PrinterSink> openDocumentPrinter(const std::string& path, const std::string& model) {
+    const std::optional<escp::PrinterModel> printerModel = escp::printerModelNamed(model);
+    if (!printerModel) throw std::invalid_argument("unknown printer model " + model + " (ibm or epson-fx)");
+    const std::optional<escp::DocumentKind> kind = escp::documentKindOf(path);
+    if (!kind) raiseFailure("Device unavailable", failure_at::printerOpen);
+    try {
+        escp::AtomicFile probe(path);  // the folder must take the document; nothing is replaced yet
+    } catch (const std::runtime_error&) {
+        raiseFailure("Device unavailable", failure_at::printerOpen);
+    }
+    return std::make_unique<DocumentPrinter>(path, *kind, *printerModel);
 }

@@ -1,0 +1,117 @@
+#include "platform/escp/document_writer.h"
+
+#include <cairo-pdf.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <memory>
+#include <stdexcept>
+
+#include "platform/escp/atomic_file.h"
+#include "platform/escp/page_renderer.h"
+
+namespace escp {
+namespace {
+
+constexpr double kPointsPerUnit = 72.0 / kUnitsPerInch;
+constexpr int32_t kPngDotsPerInch = 300;
+
+cairo_status_t writeToFile(void* closure, const unsigned char* data, unsigned int length) {
+    std::FILE* stream = static_cast<std::FILE*>(closure);
+    return std::fwrite(data, 1, length, stream) == length ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
+
+struct SurfaceCloser {
+    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+struct ContextCloser {
+    void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+};
+using Surface = std::unique_ptr<cairo_surface_t, SurfaceCloser>;
+using Context = std::unique_ptr<cairo_t, ContextCloser>;
+
+void check(cairo_status_t status, const std::string& path) {
+    if (status != CAIRO_STATUS_SUCCESS) {
+        throw std::runtime_error("cannot render " + path + ": " + cairo_status_to_string(status));
+    }
+}
+
+std::string lowerExtension(const std::string& path) {
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return {};
+    std::string ext = path.substr(dot + 1);
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext;
+}
+
+const std::vector<Page>& atLeastOnePage(const std::vector<Page>& pages) {
+    static const std::vector<Page> blankSheet(1);
+    return pages.empty() ? blankSheet : pages;
+}
+
+void writePngPage(const Page& page, const Page* previous, const std::string& path) {
+    const int width = kPaperWidth * kPngDotsPerInch / kUnitsPerInch;
+    const int height = static_cast<int>(static_cast<int64_t>(page.length) * kPngDotsPerInch / kUnitsPerInch);
+    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, std::max(height, 1)));
+    Context cr(cairo_create(surface.get()));
+    cairo_set_source_rgb(cr.get(), 1, 1, 1);
+    cairo_paint(cr.get());
+    cairo_scale(cr.get(), static_cast<double>(kPngDotsPerInch) / kUnitsPerInch,
+                static_cast<double>(kPngDotsPerInch) / kUnitsPerInch);
+    drawPage(cr.get(), page, previous);
+    check(cairo_status(cr.get()), path);
+    AtomicFile file(path);
+    check(cairo_surface_write_to_png_stream(surface.get(), writeToFile, file.stream()), path);
+    file.commit();
+}
+
+}  // namespace
+
+std::optional<DocumentKind> documentKindOf(const std::string& path) {
+    const std::string ext = lowerExtension(path);
+    const size_t slash = path.rfind('/');
+    const size_t nameLength = path.size() - (slash == std::string::npos ? 0 : slash + 1);
+    if (nameLength <= 4) return std::nullopt;  // ".pdf" alone names no document
+    if (ext == "pdf") return DocumentKind::pdf;
+    if (ext == "png") return DocumentKind::png;
+    return std::nullopt;
+}
+
+std::string pngPagePath(const std::string& path, size_t index) {
+    if (index == 0) return path;
+    const size_t dot = path.rfind('.');
+    return path.substr(0, dot) + "-" + std::to_string(index + 1) + path.substr(dot);
+}
+
+void writePdfDocument(const std::vector<Page>& pages, const std::string& path) {
+    const std::vector<Page>& sheets = atLeastOnePage(pages);
+    AtomicFile file(path);
+    {
+        Surface surface(cairo_pdf_surface_create_for_stream(writeToFile, file.stream(), kPaperWidth * kPointsPerUnit,
+                                                            sheets.front().length * kPointsPerUnit));
+        cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Quorvex virtual ESC/P printer");
+        Context cr(cairo_create(surface.get()));
+        cairo_scale(cr.get(), kPointsPerUnit, kPointsPerUnit);
+        for (size_t i = 0; i < sheets.size(); ++i) {
+            cairo_pdf_surface_set_size(surface.get(), kPaperWidth * kPointsPerUnit, sheets[i].length * kPointsPerUnit);
+            drawPage(cr.get(), sheets[i], i > 0 ? &sheets[i - 1] : nullptr);
+            cairo_show_page(cr.get());
+        }
+        check(cairo_status(cr.get()), path);
+        cr.reset();
+        cairo_surface_finish(surface.get());
+        check(cairo_surface_status(surface.get()), path);
+    }
+    file.commit();
+}
+
+void writePngDocument(const std::vector<Page>& pages, const std::string& path, size_t firstPage) {
+    const std::vector<Page>& sheets = atLeastOnePage(pages);
+    for (size_t i = firstPage; i < sheets.size(); ++i) {
+        writePngPage(sheets[i], i > 0 ? &sheets[i - 1] : nullptr, pngPagePath(path, i));
+    }
+}
+
+}  // namespace escp

@@ -1,0 +1,49 @@
+// What the virtual printer put on paper: pages of positioned runs of type.
+// Positions and sizes are integer units of 1/10800 inch, which every ESC/P step
+// (1/60, 1/72, 1/120, 1/180, 1/216, 1/360 inch and all the pitches) divides exactly,
+// so thousands of lines never drift.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace escp {
+
+inline constexpr int32_t kUnitsPerInch = 10800;
+inline constexpr int32_t kPaperWidth = kUnitsPerInch * 17 / 2;  // 8.5 inches
+inline constexpr int32_t kDefaultPageLength = kUnitsPerInch * 11;
+inline constexpr int32_t kLeftMargin = kUnitsPerInch / 4;      // column 1 of 80 pica columns
+inline constexpr int32_t kLineWidth = kUnitsPerInch * 8;       // 80 pica columns
+
+enum class Script : uint8_t { normal, superscript, subscript };
+enum class Quality : uint8_t { draft, nearLetter };
+
+// How a run of characters looks; runs with equal styles on one line join.
+struct TypeStyle {
+    int32_t advance = 0;  // from one character to the next: the pitch, doubled for double width
+    int32_t height = 0;   // em height of the type (two thirds of normal for super/subscript)
+    Script script = Script::normal;
+    Quality quality = Quality::draft;
+    bool emphasized = false;
+    bool doubleStrike = false;
+    bool italic = false;
+    bool underline = false;
+    bool operator==(const TypeStyle&) const = default;
+};
+
+struct GlyphRun {
+    int32_t x = 0;         // left edge of the first character, from the paper's left edge
+    int32_t top = 0;       // top of the print line, from the page's top edge
+    int32_t baseline = 0;  // from the page's top edge
+    TypeStyle style;
+    std::string text;      // code page 437 bytes, one character each
+    int32_t end() const { return x + style.advance * static_cast<int32_t>(text.size()); }
+};
+
+struct Page {
+    int32_t length = kDefaultPageLength;
+    std::vector<GlyphRun> runs;
+};
+
+}  // namespace escp

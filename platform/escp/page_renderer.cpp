@@ -1,0 +1,99 @@
+#include "platform/escp/page_renderer.h"
+
+#include <string>
+#include <vector>
+
+#include "platform/escp/cp437_glyphs.h"
+#include "platform/escp/type_faces.h"
+
+namespace escp {
+namespace {
+
+// Draft is one pass of a worn ribbon; near-letter quality is struck fully black.
+constexpr double kDraftInk = 0.28;
+// Double strike thickens every stroke by this part of the em.
+constexpr double kDoubleStrikeWeight = 0.035;
+
+int32_t typeBottom(const GlyphRun& run) { return run.baseline + run.style.height / 4; }
+
+void selectType(cairo_t* cr, const TypeStyle& style) {
+    const TypeFaces& faces = TypeFaces::instance();
+    cairo_set_font_face(cr, faces.face(style.emphasized, style.italic));
+    cairo_matrix_t matrix;
+    cairo_matrix_init_scale(&matrix, style.advance / faces.advancePerEm(), style.height);
+    cairo_set_font_matrix(cr, &matrix);
+    const double ink = style.quality == Quality::draft ? kDraftInk : 0.0;
+    cairo_set_source_rgb(cr, ink, ink, ink);
+}
+
+// One word: blanks are gaps, so the text layer keeps words apart where the paper does.
+void drawWord(cairo_t* cr, const GlyphRun& run, size_t first, size_t count, double shift) {
+    const TypeFaces& faces = TypeFaces::instance();
+    const TypeStyle& style = run.style;
+    std::vector<cairo_glyph_t> glyphs(count);
+    std::vector<cairo_text_cluster_t> clusters(count);
+    std::string utf8;
+    for (size_t i = 0; i < count; ++i) {
+        const unsigned char byte = static_cast<unsigned char>(run.text[first + i]);
+        glyphs[i].index = faces.glyph(style.emphasized, style.italic, byte);
+        glyphs[i].x = run.x + static_cast<double>(style.advance) * static_cast<double>(first + i);
+        glyphs[i].y = run.baseline + shift;
+        const size_t before = utf8.size();
+        appendUtf8(utf8, cp437ToUnicode(byte));
+        clusters[i] = {static_cast<int>(utf8.size() - before), 1};
+    }
+    cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs.data(),
+                           static_cast<int>(count), clusters.data(), static_cast<int>(count),
+                           static_cast<cairo_text_cluster_flags_t>(0));
+    if (style.doubleStrike) {
+        cairo_glyph_path(cr, glyphs.data(), static_cast<int>(count));
+        cairo_set_line_width(cr, style.height * kDoubleStrikeWeight);
+        cairo_stroke(cr);
+    }
+}
+
+void drawUnderline(cairo_t* cr, const GlyphRun& run, double shift) {
+    const double thickness = run.style.height / 18.0;
+    cairo_rectangle(cr, run.x, run.baseline + shift + run.style.height / 10.0, run.end() - run.x, thickness);
+    cairo_fill(cr);
+}
+
+void drawRun(cairo_t* cr, const GlyphRun& run, double shift) {
+    selectType(cr, run.style);
+    size_t i = 0;
+    while (i < run.text.size()) {
+        if (run.text[i] == ' ') {
+            ++i;
+            continue;
+        }
+        size_t end = i;
+        while (end < run.text.size() && run.text[end] != ' ') ++end;
+        drawWord(cr, run, i, end - i, shift);
+        i = end;
+    }
+    if (run.style.underline) drawUnderline(cr, run, shift);
+}
+
+}  // namespace
+
+bool overflowsPage(const Page& page) {
+    for (auto it = page.runs.rbegin(); it != page.runs.rend(); ++it) {
+        if (typeBottom(*it) > page.length) return true;
+    }
+    return false;
+}
+
+void drawPage(cairo_t* cr, const Page& page, const Page* previous) {
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, 0, kPaperWidth, page.length);
+    cairo_clip(cr);
+    if (previous != nullptr) {
+        for (const GlyphRun& run : previous->runs) {
+            if (typeBottom(run) > previous->length) drawRun(cr, run, -previous->length);
+        }
+    }
+    for (const GlyphRun& run : page.runs) drawRun(cr, run, 0);
+    cairo_restore(cr);
+}
+
+}  // namespace escp

@@ -1,0 +1,107 @@
+// quorvex-render: renders a captured ESC/P printer stream as the paper would show it.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/escp/document_writer.h"
+#include "platform/escp/interpreter.h"
+
+namespace {
+
+constexpr int kUsageError = 2;
+constexpr int kRunError = 1;
+
+const char kUsage[] =
+    "Usage: quorvex-render [--printer-model=ibm|epson-fx] INPUT OUTPUT\n"
+    "Renders an ESC/P printer stream (INPUT, or - for standard input) as the paper would show it:\n"
+    "OUTPUT.pdf is a vector PDF with searchable text, OUTPUT.png one 300-dpi image per page\n"
+    "(OUTPUT.png, OUTPUT-2.png, ...).\n"
+    "  --printer-model=ibm       ESC 2 starts the spacing stored by ESC A (default)\n"
+    "  --printer-model=epson-fx  ESC A takes effect at once, ESC 2 is 1/6 inch\n";
+
+struct Arguments {
+    std::string input;
+    std::string output;
+    escp::PrinterModel model = escp::PrinterModel::ibm;
+};
+
+int usageError(const std::string& message) {
+    std::cerr << "quorvex-render: " << message << "\n" << kUsage;
+    return kUsageError;
+}
+
+std::optional<std::string> parseArguments(int argc, char** argv, Arguments& out) {
+    std::vector<std::string> files;
+    bool options = true;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (options && arg == "--") {
+            options = false;
+        } else if (options && arg.rfind("--printer-model=", 0) == 0) {
+            const auto model = escp::printerModelNamed(arg.substr(16));
+            if (!model) return "unknown printer model " + arg.substr(16) + " (ibm or epson-fx)";
+            out.model = *model;
+        } else if (options && arg.size() > 1 && arg[0] == '-') {
+            return "unknown option " + arg;
+        } else {
+            files.push_back(arg);
+        }
+    }
+    if (files.size() != 2) return "needs an INPUT and an OUTPUT";
+    out.input = files[0];
+    out.output = files[1];
+    if (!escp::documentKindOf(out.output)) return "OUTPUT must end in .pdf or .png: " + out.output;
+    return std::nullopt;
+}
+
+std::optional<std::string> readInput(const std::string& name, std::string& bytes) {
+    if (name == "-") {
+        bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        if (std::cin.bad()) return "cannot read standard input";
+        return std::nullopt;
+    }
+    std::ifstream in(name, std::ios::binary);
+    if (!in) return "cannot read " + name + ": " + std::strerror(errno);
+    std::ostringstream content;
+    content << in.rdbuf();
+    if (in.bad()) return "cannot read " + name + ": " + std::strerror(errno);
+    bytes = content.str();
+    return std::nullopt;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+        std::cout << kUsage;
+        return 0;
+    }
+    Arguments args;
+    if (auto error = parseArguments(argc, argv, args)) return usageError(*error);
+    std::string bytes;
+    if (auto error = readInput(args.input, bytes)) {
+        std::cerr << "quorvex-render: " << *error << "\n";
+        return kRunError;
+    }
+    try {
+        escp::Interpreter printer(args.model);
+        printer.feed(bytes);
+        if (*escp::documentKindOf(args.output) == escp::DocumentKind::pdf) {
+            escp::writePdfDocument(printer.pages(), args.output);
+        } else {
+            escp::writePngDocument(printer.pages(), args.output);
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "quorvex-render: " << e.what() << "\n";
+        return kRunError;
+    }
+    return 0;
+}

@@ -123,7 +123,6 @@ TEST_P(SquareComments, RowsFourToNine) {
     CommentTable(1) = std::string(GetParam().length, 'c');
     for (int k = 2; k <= 6; ++k) CommentTable(k) = "LINE " + std::to_string(k);
     printLabels2x2();
-    const std::string rows = "LINE 2";
     EXPECT_EQ(printed, draftPreamble("WORK DISK", 1) + CRLF +
                            afterHeading(commentRows({GetParam().row, "LINE 2", "LINE 3", "LINE 4", "LINE 5", "LINE 6"}),
                                         summaryLine(kSevenSummary)));

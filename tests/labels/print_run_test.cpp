@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "labels/print_run.h"
+#include "screen/status_box.h"
+#include "tests/labels/label_fixture.h"
+
+namespace {
+
+using namespace lpt;
+
+class PrintRunTest : public LabelTest {
+protected:
+    void SetUp() override {
+        LabelTest::SetUp();
+        AppState.blankLabels = 1;
+    }
+};
+
+struct SequenceCase {
+    std::string templateName;
+    int16_t serialBefore;
+    int16_t serialAfter;
+    std::string sequenceName;
+};
+
+class SequenceNumbering : public PrintRunTest, public ::testing::WithParamInterface<SequenceCase> {};
+
+TEST_P(SequenceNumbering, EveryRunUsesUpOneNumber) {
+    AppState.templateName = GetParam().templateName;
+    AppState.serialNumber = GetParam().serialBefore;
+    AppState.copies = 0;
+    runPrintJob();
+    EXPECT_EQ(AppState.serialNumber, GetParam().serialAfter);
+    EXPECT_EQ(AppState.sequenceName, GetParam().sequenceName);
+    EXPECT_EQ(printed, "") << "no copies, no bytes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, SequenceNumbering,
+                         ::testing::Values(SequenceCase{"DISK", 6, 7, "DISK 7     "},
+                                           SequenceCase{" NO NAME ", 0, 1, " NO NAME  1"},
+                                           SequenceCase{"ABCDEFGHI", 11, 12, "ABCDEFGHI 1"},
+                                           SequenceCase{"ABCDEFGHIJ", 0, 1, "ABCDEFGHIJ "},
+                                           SequenceCase{"", -5, -4, "-4         "},
+                                           SequenceCase{"DISK", 32767, -32768, "DISK-32768 "},
+                                           SequenceCase{"BACKUP", 32767, -32768, "BACKUP-3276"}));
+
+TEST_F(PrintRunTest, SequenceHeadingAtTheWrapPrintsTheNewName) {
+    AppState.templateName = "DISK";
+    AppState.serialNumber = 32767;
+    AppState.headingStyle = 3;
+    AppState.labelSize = 4;
+    runPrintJob();
+    EXPECT_EQ(printedLines()[0], draftPreamble("DISK-32768 ") + datePiece("10-07-1992", 25).substr(0, 46));
+}
+
+TEST_F(PrintRunTest, BlankRunBlanksTheFirstHundredEntriesOnly) {
+    loadListing({"KEEP.ME"}, 1, 10, 20);
+    FileTable(101) = "ENTRY101.TXT";
+    AppState.diskName = "VOLUME";
+    AppState.copies = 0;
+    runPrintJob();
+    EXPECT_EQ(FileTable(1), blanks(14));
+    EXPECT_EQ(FileTable(100), blanks(14));
+    EXPECT_EQ(FileTable(101), "ENTRY101.TXT");
+    EXPECT_EQ(AppState.fileCount, 1);
+    EXPECT_EQ(AppState.totalBytes, 10);
+    EXPECT_EQ(AppState.bytesFree, 20);
+    EXPECT_EQ(AppState.diskName, "VOLUME");
+}
+
+TEST_F(PrintRunTest, ShowsThePrintingBox) {
+    runPrintJob();
+    EXPECT_EQ(rowText(15, 31, 48), "\xDA" + std::string(16, '\xC4') + "\xBF");
+    EXPECT_EQ(rowText(16, 31, 48), "\xB3    PRINTING    \xB3");
+    EXPECT_EQ(rowText(17, 31, 48), "\xB3    Stand By    \xB3");
+    EXPECT_EQ(attrAt(16, 31), 0x80 | 0x10 | 15) << "blinking bright white on blue";
+}
+
+TEST_F(PrintRunTest, BlankRunAfterStartUpPrintsTheStartUpName) {
+    AppState.labelSize = 1;
+    runPrintJob();
+    EXPECT_EQ(printedLines()[0], draftPreamble(" NO NAME   ") + S1 + "Date: 10-07-1992" + T);
+}
+
+TEST_F(PrintRunTest, HandsOverByLabelSize) {
+    const struct {
+        int16_t size;
+        size_t lines;
+        std::string line2;
+    } cases[] = {{1, 12, dashes(54) + spacing},
+                 {2, 12, dashes(68) + spacing},
+                 {3, 24, blanks(12) + S1 + "Date: 10-07-1992" + T},
+                 {4, 18, dashes(79)},
+                 {0, 12, dashes(54) + spacing},
+                 {9, 12, dashes(54) + spacing}};
+    for (const auto& c : cases) {
+        printed.clear();
+        AppState.labelSize = c.size;
+        AppState.copies = 2;
+        runPrintJob();
+        const std::vector<std::string> lines = printedLines();
+        ASSERT_EQ(lines.size(), 2 * c.lines + 1) << "size " << c.size;
+        EXPECT_EQ(lines[1], c.line2) << "size " << c.size;
+        EXPECT_EQ(lines[c.lines + 1], c.line2) << "second copy, size " << c.size;
+    }
+}
+
+}  // namespace

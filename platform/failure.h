@@ -39,6 +39,7 @@ inline constexpr FailureAddress readListing{0x1B07, 0x0145};
 inline constexpr FailureAddress closeListing{0x1B07, 0x01D2};
 inline constexpr FailureAddress deleteListing{0x1B07, 0x01E8};
 inline constexpr FailureAddress musicString{0x1B62, 0x0077};
+inline constexpr FailureAddress soundTone{0x1B62, 0x00A4};
 inline constexpr FailureAddress printerOpen{0x1C10, 0x0020};
 inline constexpr FailureAddress printerWrite{0x1C10, 0x0134};
 inline constexpr FailureAddress printerJobEnd{0x1C10, 0x0188};

@@ -1,0 +1,83 @@
+// The Linux PC-speaker driver: an input device that takes EV_SND / SND_TONE events with the
+// frequency in hertz, 0 for quiet.
+#include <fcntl.h>
+#include <glob.h>
+#include <linux/input.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/sound/sound_output.h"
+
+namespace {
+
+std::vector<std::string> matchingPaths(const char* pattern) {
+    std::vector<std::string> paths;
+    glob_t found{};
+    if (::glob(pattern, 0, nullptr, &found) == 0)
+        for (size_t i = 0; i < found.gl_pathc; ++i) paths.emplace_back(found.gl_pathv[i]);
+    ::globfree(&found);
+    return paths;
+}
+
+bool takesTones(int fd) {
+    unsigned long bits[(SND_MAX + 1 + 8 * sizeof(unsigned long) - 1) / (8 * sizeof(unsigned long))] = {};
+    if (::ioctl(fd, EVIOCGBIT(EV_SND, sizeof bits), bits) < 0) return false;
+    constexpr size_t kBitsPerWord = 8 * sizeof(unsigned long);
+    return (bits[SND_TONE / kBitsPerWord] >> (SND_TONE % kBitsPerWord)) & 1;
+}
+
+int openToneDevice() {
+    std::vector<std::string> candidates = matchingPaths("/dev/input/by-path/*-event-spkr");
+    for (const std::string& path : matchingPaths("/dev/input/event*")) candidates.push_back(path);
+    for (const std::string& path : candidates) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        if (takesTones(fd)) return fd;
+        ::close(fd);
+    }
+    return -1;
+}
+
+class PcSpeakerOutput : public SoundOutput {
+public:
+    explicit PcSpeakerOutput(int fd) : fd_(fd) {}
+    ~PcSpeakerOutput() override { finish(); }
+    void play(const ToneSpan& span, SpanTimeline& timeline) override {
+        while (timeline.now() < span.start) timeline.waitUntil(span.start);
+        tone(span.frequency);
+        timeline.waitForEnd();
+    }
+    void idle() override { tone(0); }
+    void finish() override {
+        if (fd_ < 0) return;
+        tone(0);
+        ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    void tone(double frequency) {
+        input_event event{};
+        event.type = EV_SND;
+        event.code = SND_TONE;
+        event.value = static_cast<int>(std::lround(frequency));
+        if (fd_ >= 0 && ::write(fd_, &event, sizeof event) != static_cast<ssize_t>(sizeof event)) {
+            // The device went away; the rest is silent.
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    int fd_;
+};
+
+}  // namespace
+
+std::unique_ptr<SoundOutput> openPcSpeakerOutput() {
+    const int fd = openToneDevice();
+    if (fd < 0) return nullptr;
+    return std::make_unique<PcSpeakerOutput>(fd);
+}

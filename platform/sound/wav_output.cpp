@@ -1,0 +1,130 @@
+// Records what is played as a 16-bit mono WAV file, in the order and with the silences it
+// would be heard in. The header is brought up to date after every piece, so the file can
+// be read while it grows.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <vector>
+
+#include "platform/sound/sound_output.h"
+#include "platform/sound/square_wave.h"
+
+namespace {
+
+constexpr double kLongestGap = 1.0;
+constexpr int kHeaderBytes = 44;
+
+void putLittleEndian(unsigned char* at, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) at[i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+std::array<unsigned char, kHeaderBytes> wavHeader(uint32_t dataBytes) {
+    std::array<unsigned char, kHeaderBytes> h{};
+    std::memcpy(&h[0], "RIFF", 4);
+    putLittleEndian(&h[4], 36 + dataBytes, 4);
+    std::memcpy(&h[8], "WAVEfmt ", 8);
+    putLittleEndian(&h[16], 16, 4);  // size of the format block
+    putLittleEndian(&h[20], 1, 2);   // PCM
+    putLittleEndian(&h[22], 1, 2);   // mono
+    putLittleEndian(&h[24], kSampleRate, 4);
+    putLittleEndian(&h[28], kSampleRate * 2, 4);
+    putLittleEndian(&h[32], 2, 2);
+    putLittleEndian(&h[34], 16, 2);
+    std::memcpy(&h[36], "data", 4);
+    putLittleEndian(&h[40], dataBytes, 4);
+    return h;
+}
+
+class WavOutput : public SoundOutput {
+public:
+    explicit WavOutput(int fd) : fd_(fd) {
+        const auto header = wavHeader(0);
+        writeAll(header.data(), header.size());
+    }
+    ~WavOutput() override { finish(); }
+    void play(const ToneSpan& span, SpanTimeline& timeline) override;
+    void finish() override;
+
+private:
+    void append(double frequency, double seconds);
+    void writeHeader();
+    void writeAll(const unsigned char* bytes, size_t count);
+
+    int fd_;
+    SquareWave wave_;
+    double recordedSeconds_ = 0;    // the file's own timeline
+    std::optional<double> lastEnd_;  // on the sound clock
+    uint64_t samples_ = 0;
+};
+
+void WavOutput::play(const ToneSpan& span, SpanTimeline& timeline) {
+    // A span is final once it is over; only then is its length known.
+    timeline.waitForEnd();
+    const double end = timeline.end();
+    if (end <= span.start) return;
+    if (lastEnd_) append(0, std::min(span.start - *lastEnd_, kLongestGap));
+    wave_.restart();
+    append(span.frequency, end - span.start);
+    lastEnd_ = end;
+    writeHeader();
+}
+
+// Sample boundaries come from the running total, so lengths do not drift by rounding.
+void WavOutput::append(double frequency, double seconds) {
+    if (seconds <= 0 || fd_ < 0) return;
+    const auto first = std::llround(recordedSeconds_ * kSampleRate);
+    recordedSeconds_ += seconds;
+    const auto count = static_cast<size_t>(std::llround(recordedSeconds_ * kSampleRate) - first);
+    std::vector<int16_t> samples(count);
+    wave_.render(frequency, samples);
+    std::vector<unsigned char> bytes(count * 2);
+    for (size_t i = 0; i < count; ++i) putLittleEndian(&bytes[2 * i], static_cast<uint16_t>(samples[i]), 2);
+    writeAll(bytes.data(), bytes.size());
+    samples_ += count;
+}
+
+void WavOutput::writeAll(const unsigned char* bytes, size_t count) {
+    while (count > 0 && fd_ >= 0) {
+        const ssize_t written = ::write(fd_, bytes, count);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) {
+            // A full disk ends the recording; the program goes on without sound.
+            ::close(fd_);
+            fd_ = -1;
+            return;
+        }
+        bytes += written;
+        count -= static_cast<size_t>(written);
+    }
+}
+
+void WavOutput::writeHeader() {
+    if (fd_ < 0) return;
+    const auto header = wavHeader(static_cast<uint32_t>(std::min<uint64_t>(samples_ * 2, 0xFFFFFFD0u)));
+    // A header that cannot be rewritten leaves the last one, which still describes a valid file.
+    (void)!::pwrite(fd_, header.data(), header.size(), 0);
+}
+
+void WavOutput::finish() {
+    if (fd_ < 0) return;
+    writeHeader();
+    ::close(fd_);
+    fd_ = -1;
+}
+
+}  // namespace
+
+std::unique_ptr<SoundOutput> openWavOutput(const std::string& path, std::string& error) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return nullptr;
+    }
+    return std::make_unique<WavOutput>(fd);
+}

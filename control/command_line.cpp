@@ -1,10 +1,21 @@
 #include "control/command_line.h"
 
 #include "control/app_state.h"
+#include "control/command_tail.h"
 #include "platform/console.h"
+#include "platform/dos.h"
 #include "screen/menu_panel.h"
+#include "screen/prompts.h"
 
 void applyCommandLine() {
+    const std::string tail = commandTailText(dosCommandTail());
+    applyTailOptions(tail);
+    if (tail.find('?') != std::string::npos) {
+        // The colour option is not applied yet, so help shows in the start-up colour.
+        refreshMenuPanel();
+        showHelpScreen();
+    }
+    if (const auto colour = colourOption(tail)) AppState.menuColor = *colour;
     selectTextMode0();
     setColour(AppState.menuColor);
     refreshMenuPanel();

@@ -14,13 +14,17 @@ std::string addressText(FailureAddress address) {
 }  // namespace
 
 int performErrorStop(const PlatformFailure& failure) {
-    writeText("", true);
-    writeText(failure.message(), false);
-    writeText(" in ", false);
-    writeText("module ", false);
-    writeText("QUORVEX ", false);
-    writeText(" at address ", false);
-    writeText(addressText(failure.address()), true);
+    if (dynamic_cast<const BreakRequest*>(&failure)) {
+        writeText(failure.message(), true);
+    } else {
+        writeText("", true);
+        writeText(failure.message(), false);
+        writeText(" in ", false);
+        writeText("module ", false);
+        writeText("QUORVEX ", false);
+        writeText(" at address ", false);
+        writeText(addressText(failure.address()), true);
+    }
     writeText("", true);
     writeText("Hit any key to return to system", false);
     pc().keyboard.flush();

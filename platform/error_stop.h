@@ -3,5 +3,11 @@
 
 #include "platform/failure.h"
 
+// Ctrl-C or Ctrl-Break during line entry: the report is "*Break*" alone, the end the same.
+class BreakRequest : public PlatformFailure {
+public:
+    BreakRequest() : PlatformFailure("*Break*", failure_at::readLineBreak) {}
+};
+
 // Writes the report, waits for a key and gives the exit status the program ends with.
 int performErrorStop(const PlatformFailure& failure);

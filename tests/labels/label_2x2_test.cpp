@@ -76,6 +76,8 @@ struct HeadingCase {
     int pad;
 };
 
+void PrintTo(const HeadingCase& c, std::ostream* os) { *os << c.name; }
+
 class SquareHeading : public SquareLabelTest, public ::testing::WithParamInterface<HeadingCase> {};
 
 TEST_P(SquareHeading, TrimmedAndCentred) {
@@ -115,6 +117,8 @@ struct CommentCase {
     size_t length;
     std::string row;  // row 4 after its ESC "S0", up to the row's own line end
 };
+
+void PrintTo(const CommentCase& c, std::ostream* os) { *os << c.length; }
 
 class SquareComments : public SquareLabelTest, public ::testing::WithParamInterface<CommentCase> {};
 

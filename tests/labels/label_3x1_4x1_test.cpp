@@ -121,6 +121,8 @@ struct HeadingCase {
     std::string heading;
 };
 
+void PrintTo(const HeadingCase& c, std::ostream* os) { *os << c.name; }
+
 class StripHeading : public StripLabelTest, public ::testing::WithParamInterface<HeadingCase> {};
 
 TEST_P(StripHeading, LineOneCarriesTheChosenHeading) {
@@ -148,6 +150,8 @@ struct CommentCase {
     // What follows row 1's ESC "S0", up to the row's own line end.
     std::string firstRow;
 };
+
+void PrintTo(const CommentCase& c, std::ostream* os) { *os << c.length; }
 
 class StripComments : public StripLabelTest, public ::testing::WithParamInterface<CommentCase> {};
 

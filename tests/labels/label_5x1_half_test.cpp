@@ -92,6 +92,8 @@ struct HeadingCase {
     std::string heading;
 };
 
+void PrintTo(const HeadingCase& c, std::ostream* os) { *os << c.name; }
+
 class WideHeading : public WideLabelTest, public ::testing::WithParamInterface<HeadingCase> {};
 
 TEST_P(WideHeading, HeadingThenTheDateAfterTwentyFiveBlanks) {
@@ -114,6 +116,8 @@ struct CommentCase {
     size_t length;
     std::string row;  // row 2 after its ESC "S0" and 5 blanks, up to the row's own line end
 };
+
+void PrintTo(const CommentCase& c, std::ostream* os) { *os << c.length; }
 
 class WideComments : public WideLabelTest, public ::testing::WithParamInterface<CommentCase> {};
 

@@ -22,6 +22,8 @@ struct PieceCase {
     int columnAfter;
 };
 
+void PrintTo(const PieceCase& c, std::ostream* os) { *os << c.name; }
+
 class PrinterChannelPieces : public LabelTest, public ::testing::WithParamInterface<PieceCase> {};
 
 TEST_P(PrinterChannelPieces, SendsExactlyTheseBytes) {

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/failure.h"
+#include "platform/printer_port.h"
+#include "tests/platform/printer_port_temp_folder.h"
+
+namespace {
+
+class PrinterTargetTest : public ::testing::Test {
+protected:
+    void TearDown() override { closePrinterPort(); }
+    PrinterTempFolder folder;
+};
+
+TEST_F(PrinterTargetTest, FileIsOpenedOnTheFirstByteAndAppendedTo) {
+    const std::string path = folder.file("labels.prn");
+    configurePrinterPort(path);
+    EXPECT_FALSE(std::filesystem::exists(path)) << "nothing is opened before a byte is sent";
+    printerWrite(std::string("\x1bS0", 3));
+    printerWrite(std::string(1, '\0'));
+    printerIdle();
+    closePrinterPort();
+    EXPECT_EQ(PrinterTempFolder::contents(path), std::string("\x1bS0\0", 4));
+
+    configurePrinterPort(path);
+    printerWrite("NEXT RUN\r\n");
+    closePrinterPort();
+    EXPECT_EQ(PrinterTempFolder::contents(path), std::string("\x1bS0\0NEXT RUN\r\n", 14)) << "never truncated";
+}
+
+TEST_F(PrinterTargetTest, WithoutATargetLabelsGoToTheDefaultFileInTheCurrentFolder) {
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder.file(""));
+    configurePrinterPort("");
+    printerWrite("X");
+    closePrinterPort();
+    std::filesystem::current_path(before);
+    EXPECT_EQ(defaultPrinterTarget(), "LPT1.PRN");
+    EXPECT_EQ(PrinterTempFolder::contents(folder.file("LPT1.PRN")), "X");
+}
+
+TEST_F(PrinterTargetTest, CharacterDeviceTakesRawBytes) {
+    configurePrinterPort("/dev/null");
+    EXPECT_NO_THROW(printerWrite(std::string(100000, '\xC4')));
+    EXPECT_NO_THROW(printerIdle());
+}
+
+TEST_F(PrinterTargetTest, SpoolerGetsOneJobPerRun) {
+    const std::string out = folder.file("spooled");
+    const std::string jobs = folder.file("jobs");
+    configurePrinterPort("|cat >> '" + out + "'; echo job >> '" + jobs + "'");
+    printerWrite("FIRST ");
+    printerWrite("LABEL\r\n");
+    printerIdle();
+    EXPECT_EQ(PrinterTempFolder::contents(out), "FIRST LABEL\r\n") << "the job is handed over at the wait for a key";
+    printerIdle();
+    printerWrite("SECOND\r\n");
+    printerIdle();
+    EXPECT_EQ(PrinterTempFolder::contents(out), "FIRST LABEL\r\nSECOND\r\n");
+    EXPECT_EQ(PrinterTempFolder::contents(jobs), "job\njob\n") << "a wait without printing starts no job";
+}
+
+TEST_F(PrinterTargetTest, SpoolerOutputStaysOffTheScreen) {
+    const std::string marker = folder.file("ran");
+    // The spooler's own messages would land on the terminal; they go nowhere instead.
+    configurePrinterPort("|cat; echo 'request id is lp-1'; echo oops >&2; touch '" + marker + "'");
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    printerWrite("X");
+    printerIdle();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_TRUE(std::filesystem::exists(marker));
+}
+
+TEST_F(PrinterTargetTest, ABareBarIsRejected) { EXPECT_THROW(configurePrinterPort("|"), std::invalid_argument); }
+
+}  // namespace

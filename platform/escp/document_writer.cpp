@@ -46,10 +46,27 @@ std::string lowerExtension(const std::string& path) {
     return ext;
 }
 
-const std::vector<Page>& atLeastOnePage(const std::vector<Page>& pages) {
-    static const std::vector<Page> blankSheet(1);
-    return pages.empty() ? blankSheet : pages;
-}
+// The sheets to draw: at least one, and one more when the last line reaches across the
+// perforation onto a page that has nothing else yet.
+class Sheets {
+public:
+    explicit Sheets(const std::vector<Page>& pages) : pages_(pages) {
+        if (pages_.empty()) {
+            count_ = 1;
+        } else {
+            count_ = pages_.size() + (overflowsPage(pages_.back()) ? 1 : 0);
+            extra_.length = pages_.back().length;
+        }
+    }
+    size_t size() const { return count_; }
+    const Page& operator[](size_t i) const { return i < pages_.size() ? pages_[i] : extra_; }
+    const Page* before(size_t i) const { return i > 0 ? &(*this)[i - 1] : nullptr; }
+
+private:
+    const std::vector<Page>& pages_;
+    Page extra_;
+    size_t count_ = 0;
+};
 
 void writePngPage(const Page& page, const Page* previous, const std::string& path) {
     const int width = kPaperWidth * kPngDotsPerInch / kUnitsPerInch;
@@ -86,17 +103,17 @@ std::string pngPagePath(const std::string& path, size_t index) {
 }
 
 void writePdfDocument(const std::vector<Page>& pages, const std::string& path) {
-    const std::vector<Page>& sheets = atLeastOnePage(pages);
+    const Sheets sheets(pages);
     AtomicFile file(path);
     {
         Surface surface(cairo_pdf_surface_create_for_stream(writeToFile, file.stream(), kPaperWidth * kPointsPerUnit,
-                                                            sheets.front().length * kPointsPerUnit));
+                                                            sheets[0].length * kPointsPerUnit));
         cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Quorvex virtual ESC/P printer");
         Context cr(cairo_create(surface.get()));
         cairo_scale(cr.get(), kPointsPerUnit, kPointsPerUnit);
         for (size_t i = 0; i < sheets.size(); ++i) {
             cairo_pdf_surface_set_size(surface.get(), kPaperWidth * kPointsPerUnit, sheets[i].length * kPointsPerUnit);
-            drawPage(cr.get(), sheets[i], i > 0 ? &sheets[i - 1] : nullptr);
+            drawPage(cr.get(), sheets[i], sheets.before(i));
             cairo_show_page(cr.get());
         }
         check(cairo_status(cr.get()), path);
@@ -108,9 +125,9 @@ void writePdfDocument(const std::vector<Page>& pages, const std::string& path) {
 }
 
 void writePngDocument(const std::vector<Page>& pages, const std::string& path, size_t firstPage) {
-    const std::vector<Page>& sheets = atLeastOnePage(pages);
+    const Sheets sheets(pages);
     for (size_t i = firstPage; i < sheets.size(); ++i) {
-        writePngPage(sheets[i], i > 0 ? &sheets[i - 1] : nullptr, pngPagePath(path, i));
+        writePngPage(sheets[i], sheets.before(i), pngPagePath(path, i));
     }
 }
 

@@ -88,6 +88,7 @@ void Interpreter::takeTextByte(unsigned char byte) {
 }
 
 void Interpreter::takeEscapeByte(unsigned char byte) {
+    if (escape_.empty() && byte == kESC) return;  // a stray ESC: the second one starts the sequence
     escape_ += static_cast<char>(byte);
     const std::optional<EscapeLength> length = measureEscape(escape_);
     if (!length || escape_.size() < length->header) return;

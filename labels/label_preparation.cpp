@@ -15,7 +15,8 @@ std::string columnsWide(const std::string& text, int columns) {
 void padHeading() { AppState.diskName = columnsWide(AppState.diskName, kHeadingColumns); }
 
 void padFileNames(int lastIndex) {
-    for (int i = 1; i <= lastIndex; ++i) FileTable(i) = columnsWide(FileTable(i), kEntryColumns);
+    // In place: the 3x1 and 4x1 labels pad all 1024 entries before every copy.
+    for (int i = 1; i <= lastIndex; ++i) FileTable(i).resize(kEntryColumns, ' ');
 }
 
 void chooseHeading() {

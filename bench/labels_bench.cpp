@@ -1,0 +1,87 @@
+// Time to produce 1,000 labels of each size, into memory and into a printer file.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "control/app_state.h"
+#include "labels/label_layouts.h"
+#include "labels/printer_channel.h"
+#include "platform/printer_port.h"
+#include "platform/printer_sink.h"
+
+namespace {
+
+class CountingSink : public PrinterSink {
+public:
+    explicit CountingSink(size_t& bytes) : bytes_(bytes) {}
+    void write(std::string_view bytes) override { bytes_ += bytes.size(); }
+
+private:
+    size_t& bytes_;
+};
+
+void prepareThousandLabels(int16_t labelSize) {
+    initAppState();
+    resetPrinterChannel();
+    AppState.labelSize = labelSize;
+    AppState.copies = 1000;
+    AppState.printQuality = 2;
+    AppState.diskName = "BENCH DISK";
+    for (int i = 1; i <= 45; ++i) FileTable(i) = ("FILE" + std::to_string(1000 + i) + ".DAT").substr(0, 12);
+    AppState.fileCount = 45;
+    AppState.totalBytes = 1234567;
+    AppState.bytesFree = 89012;
+}
+
+void printBySize(int16_t labelSize) {
+    if (labelSize == 3) {
+        printLabels2x2();
+    } else if (labelSize == 4) {
+        printLabels5x1Half();
+    } else {
+        printLabels3x1Or4x1();
+    }
+}
+
+void BM_ThousandLabelsInMemory(benchmark::State& state) {
+    const auto labelSize = static_cast<int16_t>(state.range(0));
+    size_t bytes = 0;
+    for (auto _ : state) {
+        prepareThousandLabels(labelSize);
+        attachPrinterSink(std::make_unique<CountingSink>(bytes));
+        printBySize(labelSize);
+    }
+    closePrinterPort();
+    state.SetBytesProcessed(static_cast<int64_t>(bytes));
+    state.counters["labels/s"] = benchmark::Counter(1000.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_ThousandLabelsToFile(benchmark::State& state) {
+    const auto labelSize = static_cast<int16_t>(state.range(0));
+    std::string folder = (std::filesystem::temp_directory_path() / "labels-bench-XXXXXX").string();
+    if (::mkdtemp(folder.data()) == nullptr) {
+        state.SkipWithError("mkdtemp failed");
+        return;
+    }
+    const std::string path = folder + "/LPT1.PRN";
+    for (auto _ : state) {
+        prepareThousandLabels(labelSize);
+        configurePrinterPort(path);
+        printBySize(labelSize);
+        closePrinterPort();
+        state.PauseTiming();
+        std::filesystem::remove(path);
+        state.ResumeTiming();
+    }
+    std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+
+// 1: 3x1, 2: 4x1, 3: 2x2, 4: 5x1½.
+BENCHMARK(BM_ThousandLabelsInMemory)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThousandLabelsToFile)->DenseRange(1, 4)->Unit(benchmark::kMillisecond);

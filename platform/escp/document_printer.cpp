@@ -51,11 +51,16 @@ private:
 
 bool isDocumentTarget(const std::string& target) { return escp::documentKindOf(target).has_value(); }
 
+void checkPrinterModel(const std::string& model) {
+    if (!escp::printerModelNamed(model)) {
+        throw std::invalid_argument("unknown --printer-model=" + model + " (ibm or epson-fx)");
+    }
+}
+
 std::unique_ptr<PrinterSink> openDocumentPrinter(const std::string& path, const std::string& model) {
     const std::optional<escp::PrinterModel> printerModel = escp::printerModelNamed(model);
-    if (!printerModel) throw std::invalid_argument("unknown printer model " + model + " (ibm or epson-fx)");
     const std::optional<escp::DocumentKind> kind = escp::documentKindOf(path);
-    if (!kind) raiseFailure("Device unavailable", failure_at::printerOpen);
+    if (!printerModel || !kind) raiseFailure("Device unavailable", failure_at::printerOpen);
     try {
         escp::AtomicFile probe(path);  // the folder must take the document; nothing is replaced yet
     } catch (const std::runtime_error&) {

@@ -9,4 +9,7 @@
 // True for a target the virtual printer handles (a name ending in .pdf or .png).
 bool isDocumentTarget(const std::string& target);
 // model: "ibm" (ESC 2 starts the stored ESC A spacing) or "epson-fx".
+// Raises "Device unavailable" when the document's folder takes no file.
 std::unique_ptr<PrinterSink> openDocumentPrinter(const std::string& path, const std::string& model);
+// Throws std::invalid_argument for a model the virtual printer does not know.
+void checkPrinterModel(const std::string& model);

@@ -1,3 +1,50 @@
 #include "platform/terminal.h"
 
-std::string attachTerminal(VirtualPc&) { return {}; }
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "platform/machine.h"
+#include "platform/terminal/terminal_key_source.h"
+#include "platform/terminal/terminal_modes.h"
+#include "platform/terminal/terminal_output.h"
+#include "platform/terminal/terminal_presenter.h"
+#include "platform/terminal/terminal_signals.h"
+
+namespace {
+
+// The terminal as the machine sees it: the presenter, told of resizes and resumes, and at the
+// end the last frame shown and the terminal's modes put back.
+class TerminalConnection : public Presenter {
+public:
+    TerminalConnection() : output_(STDOUT_FILENO), presenter_(output_, colourDepthFor(std::getenv("COLORTERM"))) {}
+
+    void present(const VideoAdapter& video, CursorPosition cursor) override {
+        if (takeRedrawRequest()) presenter_.invalidate();
+        presenter_.present(video, cursor);
+    }
+    void ringBell() override { presenter_.ringBell(); }
+    void restore() override {
+        if (!rawModeOn()) return;
+        // The closing screen stays in view with the cursor where the program left it.
+        present(pc().video, pc().console.cursor);
+        presenter_.restore();
+        leaveRawMode();
+    }
+
+private:
+    FdTerminalOutput output_;
+    TerminalPresenter presenter_;
+};
+
+}  // namespace
+
+std::string attachTerminal(VirtualPc& machine) {
+    if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return "standard input and output must be a terminal";
+    installTerminalSignalHandlers();
+    if (!enterRawMode(STDIN_FILENO)) return "standard input and output must be a terminal";
+    machine.presenter = std::make_unique<TerminalConnection>();
+    machine.keys = std::make_unique<TerminalKeySource>(STDIN_FILENO);
+    return {};
+}

@@ -1,0 +1,24 @@
+// The control sequence (SGR) that shows a PC text attribute in a terminal. PC colour numbers
+// are IRGB (bit 0 blue, bit 2 red); ANSI colour numbers are BGR (bit 0 red, bit 2 blue).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+enum class ColourDepth { sixteen, trueColour };
+
+// From the value of COLORTERM: "truecolor" or "24bit" give 24-bit colour.
+ColourDepth colourDepthFor(const char* colorterm);
+
+// The ANSI colour number (0-7) of a PC colour number (0-7).
+int ansiColour(int pcColour);
+
+// A complete SGR sequence for the attribute of a colour adapter: foreground bits 0-3,
+// background bits 4-6, blink bit 7.
+std::string colourSgr(uint8_t attribute, ColourDepth depth);
+
+// A complete SGR sequence for the attribute of a monochrome adapter: underline (01h),
+// intense (bit 3), reverse (70h), blink (bit 7).
+std::string monoSgr(uint8_t attribute);
+// A monochrome adapter shows nothing of a cell whose foreground and background are both 0.
+bool monoHidden(uint8_t attribute);

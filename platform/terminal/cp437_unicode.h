@@ -1,0 +1,19 @@
+// Code page 437 and Unicode, both ways: the IBM PC's character set as its display adapter
+// draws it, glyphs for the control bytes included.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace cp437 {
+
+// Byte 0 shows as a blank; 1-31 and 127 are the PC's graphic symbols.
+char32_t toUnicode(uint8_t byte);
+// The byte that shows this character, if code page 437 has one. Control characters map to
+// themselves, so typed text keeps its meaning.
+std::optional<uint8_t> fromUnicode(char32_t code);
+// One character as UTF-8.
+void appendUtf8(std::string& out, char32_t code);
+
+}  // namespace cp437

@@ -1,0 +1,81 @@
+#include "platform/terminal/terminal_key_source.h"
+
+#include <poll.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+
+#include "platform/failure.h"
+#include "platform/terminal/terminal_signals.h"
+
+namespace {
+
+constexpr char kCtrlZ = 26;
+// A shell reports a program ended by signal N as 128 + N; a hangup ends with 1.
+constexpr int kHangUpExitCode = 1;
+
+int64_t nowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+void endOnSignal() {
+    if (const int signal = pendingEndSignal()) endProgram(signal == SIGHUP ? kHangUpExitCode : 128 + signal);
+}
+
+}  // namespace
+
+void TerminalKeySource::pump(Keyboard& keyboard, int timeoutMs) {
+    endOnSignal();
+    const int64_t deadline = nowMs() + std::max(timeoutMs, 0);
+    for (;;) {
+        const int64_t now = nowMs();
+        int wait = static_cast<int>(std::max<int64_t>(deadline - now, 0));
+        if (const int expiry = decoder_.msUntilExpiry(now); expiry >= 0) wait = std::min(wait, expiry);
+        const bool completed = waitAndRead(wait);
+        deliverKeys(keyboard);
+        if (!completed || keyboard.hasKey() || nowMs() >= deadline) return;
+    }
+}
+
+bool TerminalKeySource::waitAndRead(int timeoutMs) {
+    pollfd input{fd_, POLLIN, 0};
+    setWaitingForKey(true);
+    const int ready = poll(&input, 1, timeoutMs);
+    setWaitingForKey(false);
+    endOnSignal();
+    if (ready < 0) return errno != EINTR;
+    if (ready == 0) {
+        decoder_.expire(nowMs());
+    } else if (input.revents & POLLIN) {
+        readInput();
+    } else {
+        hangUp();
+    }
+    return true;
+}
+
+void TerminalKeySource::readInput() {
+    char buffer[256];
+    const ssize_t n = read(fd_, buffer, sizeof buffer);
+    if (n > 0) {
+        decoder_.feed(std::string_view(buffer, static_cast<size_t>(n)), nowMs());
+    } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+        hangUp();
+    }
+}
+
+void TerminalKeySource::deliverKeys(Keyboard& keyboard) {
+    for (std::string& key : decoder_.takeKeys()) {
+        if (key.size() == 1 && key[0] == kCtrlZ) {
+            suspendProgram();
+        } else {
+            keyboard.push(std::move(key));
+        }
+    }
+}
+
+void TerminalKeySource::hangUp() { endProgram(kHangUpExitCode); }

@@ -1,0 +1,24 @@
+// Keys from the terminal on standard input: read when they arrive, decoded, put into the
+// keyboard buffer. Waiting sleeps in the kernel, so an idle program costs no CPU.
+#pragma once
+
+#include "platform/keyboard.h"
+#include "platform/terminal/key_decoder.h"
+
+class TerminalKeySource : public KeySource {
+public:
+    explicit TerminalKeySource(int fd) : fd_(fd) {}
+    // Ends the program (exit status 1) when the terminal hangs up, and ends it after an
+    // ending signal that arrived while it waited.
+    void pump(Keyboard& keyboard, int timeoutMs) override;
+
+private:
+    // One wait of at most timeoutMs; false when the wait was cut short by a signal.
+    bool waitAndRead(int timeoutMs);
+    void readInput();
+    void deliverKeys(Keyboard& keyboard);
+    [[noreturn]] void hangUp();
+
+    int fd_;
+    KeyDecoder decoder_;
+};

@@ -1,0 +1,102 @@
+#include "platform/terminal/terminal_presenter.h"
+
+#include <algorithm>
+
+#include "platform/terminal/cp437_unicode.h"
+
+namespace {
+
+constexpr const char* kReset = "\x1b[0m";
+constexpr const char* kClear = "\x1b[0m\x1b[2J";
+
+std::string cursorTo(int row, int column) {
+    return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+}
+
+}  // namespace
+
+void TerminalPresenter::present(const VideoAdapter& video, CursorPosition cursor) {
+    const TerminalSize size = output_.size();
+    if (size != size_) {
+        size_ = size;
+        frameValid_ = false;
+        noticeShown_ = false;
+    }
+    if (size.columns < kScreenColumns || size.rows < kScreenRows) {
+        if (!noticeShown_) showSizeNotice(size);
+        return;
+    }
+    const bool unchanged = frameValid_ && video.generation() == generation_ && video.monochrome() == frameMono_ &&
+                           cursor.row == cursor_.row && cursor.column == cursor_.column;
+    if (unchanged) return;
+
+    std::string out;
+    const bool full = !frameValid_ || video.monochrome() != frameMono_;
+    if (full) {
+        out += kClear;
+        sgr_.clear();
+        outRow_ = 0;
+    }
+    drawCells(video, full, out);
+    frameValid_ = true;
+    frameMono_ = video.monochrome();
+    generation_ = video.generation();
+    placeCursor(cursor, out);
+    cursor_ = cursor;
+    if (!out.empty()) output_.write(out);
+}
+
+void TerminalPresenter::drawCells(const VideoAdapter& video, bool all, std::string& out) {
+    for (int row = 1; row <= kScreenRows; ++row) {
+        for (int column = 1; column <= kScreenColumns; ++column) {
+            const Cell cell{video.charAt(row, column), video.attrAt(row, column)};
+            Cell& shown = frame_[static_cast<size_t>((row - 1) * kScreenColumns + column - 1)];
+            if (!all && cell == shown) continue;
+            drawCell(row, column, cell, video.monochrome(), out);
+            shown = cell;
+        }
+    }
+}
+
+void TerminalPresenter::drawCell(int row, int column, Cell cell, bool mono, std::string& out) {
+    if (outRow_ != row || outColumn_ != column) out += cursorTo(row, column);
+    std::string sgr = mono ? monoSgr(cell.attribute) : colourSgr(cell.attribute, depth_);
+    if (sgr != sgr_) {
+        out += sgr;
+        sgr_ = std::move(sgr);
+    }
+    const bool hidden = mono && monoHidden(cell.attribute);
+    cp437::appendUtf8(out, hidden ? U' ' : cp437::toUnicode(cell.character));
+    // After the last column the terminal waits to wrap; the position is not worth guessing.
+    outRow_ = column < kScreenColumns ? row : 0;
+    outColumn_ = column + 1;
+}
+
+void TerminalPresenter::placeCursor(CursorPosition cursor, std::string& out) {
+    const int row = std::clamp(cursor.row, 1, kScreenRows);
+    const int column = std::clamp(cursor.column, 1, kScreenColumns);
+    if (outRow_ == row && outColumn_ == column) return;
+    out += cursorTo(row, column);
+    outRow_ = row;
+    outColumn_ = column;
+}
+
+void TerminalPresenter::showSizeNotice(TerminalSize size) {
+    const std::string notice =
+        "needs " + std::to_string(kScreenColumns) + "x" + std::to_string(kScreenRows) + ", have " +
+        std::to_string(size.columns) + "x" + std::to_string(size.rows);
+    const int row = std::max(1, (size.rows + 1) / 2);
+    const int column = std::max(1, (size.columns - static_cast<int>(notice.size())) / 2 + 1);
+    output_.write(std::string(kClear) + cursorTo(row, column) + notice);
+    noticeShown_ = true;
+    frameValid_ = false;
+    sgr_ = kReset;
+    outRow_ = 0;
+}
+
+void TerminalPresenter::ringBell() { output_.write("\a"); }
+
+void TerminalPresenter::restore() {
+    output_.write("\x1b[0m\x1b[?25h");
+    sgr_ = kReset;
+}

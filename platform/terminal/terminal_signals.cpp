@@ -1,0 +1,106 @@
+#include "platform/terminal/terminal_signals.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/terminal/terminal_modes.h"
+
+namespace {
+
+volatile sig_atomic_t waitingForKey = 0;
+volatile sig_atomic_t endSignal = 0;
+volatile sig_atomic_t redrawRequested = 0;
+volatile sig_atomic_t suspended = 0;
+
+constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+
+void install(int signal, void (*handler)(int), int flags) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = flags;
+    sigaction(signal, &action, nullptr);
+}
+
+void dieOf(int signal) {
+    restoreTerminalFromSignal();
+    install(signal, SIG_DFL, 0);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(signal);
+    _exit(128 + signal);
+}
+
+void onEndingSignal(int signal) {
+    if (waitingForKey) {
+        endSignal = signal;
+        return;
+    }
+    dieOf(signal);
+}
+
+void onFatalSignal(int signal) { dieOf(signal); }
+
+void onStop(int) {
+    const int savedErrno = errno;
+    restoreTerminalFromSignal();
+    suspended = 1;
+    install(SIGTSTP, SIG_DFL, 0);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTSTP);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(SIGTSTP);
+    // Running again: SIGCONT has put the terminal back into raw mode.
+    install(SIGTSTP, onStop, SA_RESTART);
+    errno = savedErrno;
+}
+
+void onContinue(int) {
+    const int savedErrno = errno;
+    if (suspended) {
+        enterRawMode(STDIN_FILENO);
+        suspended = 0;
+    }
+    redrawRequested = 1;
+    errno = savedErrno;
+}
+
+void onResize(int) { redrawRequested = 1; }
+
+void restoreAtExit() { restoreTerminalFromSignal(); }
+
+}  // namespace
+
+void installTerminalSignalHandlers() {
+    for (int signal : kEndingSignals) install(signal, onEndingSignal, 0);
+    for (int signal : kFatalSignals) install(signal, onFatalSignal, SA_RESETHAND | SA_NODEFER);
+    install(SIGTSTP, onStop, SA_RESTART);
+    install(SIGCONT, onContinue, SA_RESTART);
+    install(SIGWINCH, onResize, 0);
+    install(SIGPIPE, SIG_IGN, 0);
+    // A direct exit() elsewhere must not leave the terminal raw either.
+    static bool atExitInstalled = false;
+    if (!atExitInstalled) {
+        std::atexit(restoreAtExit);
+        atExitInstalled = true;
+    }
+}
+
+void setWaitingForKey(bool waiting) { waitingForKey = waiting ? 1 : 0; }
+
+int pendingEndSignal() { return endSignal; }
+
+void suspendProgram() { raise(SIGTSTP); }
+
+bool takeRedrawRequest() {
+    if (!redrawRequested) return false;
+    redrawRequested = 0;
+    return true;
+}

@@ -1,0 +1,19 @@
+// The signals a terminal program must answer: ends (SIGTERM, SIGHUP, SIGINT, SIGQUIT), crashes,
+// suspend and resume, window size changes. Every end puts the terminal back first.
+#pragma once
+
+// Installs the handlers; SIGPIPE is ignored, so a closed pipe is a write error, not an end.
+void installTerminalSignalHandlers();
+
+// While the program sleeps waiting for a key, an ending signal is only noted, so that the
+// program can end through its normal way out; at any other time it ends the program at once.
+void setWaitingForKey(bool waiting);
+// The ending signal noted while waiting, 0 when none.
+int pendingEndSignal();
+
+// Suspends the program as Ctrl-Z does in a normal terminal program; returns once resumed,
+// with raw mode back on.
+void suspendProgram();
+
+// True once after a resize or a resume: what the terminal shows is no longer known.
+bool takeRedrawRequest();

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "platform/drives/drive_map.h"
+#include "platform/drives/work_drive.h"
 #include "platform/machine.h"
 #include "platform/printer_port.h"
 #include "platform/speaker.h"
@@ -10,6 +12,9 @@ std::string setUpVirtualPc(const HostOptions& options) {
     VirtualPc& machine = pc();
     machine.commandTail = options.commandTail;
     machine.video.fitMonochrome(options.mono);
+    mapDrive('A', options.driveA);
+    mapDrive('B', options.driveB);
+    if (auto error = setUpWorkDrive(options.driveC); !error.empty()) return error;
     try {
         configureSpeaker(options.sound);
         configurePrinterPort(options.printer, options.printerModel);
@@ -26,4 +31,5 @@ void takeDownVirtualPc() {
         // The program is ending; a printer that fails now has nothing left to stop.
     }
     shutdownSpeaker();
+    removeWorkDrive();
 }

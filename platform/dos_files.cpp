@@ -1,0 +1,133 @@
+#include "platform/dos_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <map>
+#include <vector>
+
+#include "platform/dos_path.h"
+#include "platform/drives/drive_map.h"
+#include "platform/drives/work_drive.h"
+
+namespace {
+
+struct OpenFile {
+    int fd = -1;
+    bool writing = false;
+    std::vector<unsigned char> buffer;
+    size_t position = 0;
+    bool drained = false;  // the host file has no more bytes to give
+};
+
+std::map<DosHandle, OpenFile>& openFiles() {
+    static std::map<DosHandle, OpenFile> files;
+    return files;
+}
+
+OpenFile& fileOf(DosHandle handle, FailureAddress at) {
+    auto it = openFiles().find(handle);
+    if (it == openFiles().end()) raiseFailure("Bad file number", at);
+    return it->second;
+}
+
+DosHandle remember(int fd, bool writing) {
+    static DosHandle next = 5;  // DOS's first free handle after the five standard ones
+    const DosHandle handle = next++;
+    openFiles()[handle] = OpenFile{fd, writing, {}, 0, false};
+    return handle;
+}
+
+// Makes sure a character is buffered if the file has one; false at its end.
+bool fill(OpenFile& file, FailureAddress at) {
+    if (file.position < file.buffer.size()) return true;
+    if (file.drained) return false;
+    file.buffer.resize(65536);
+    file.position = 0;
+    ssize_t got;
+    do got = ::read(file.fd, file.buffer.data(), file.buffer.size());
+    while (got < 0 && errno == EINTR);
+    if (got < 0) raiseFailure("Disk-media error", at);
+    file.buffer.resize(static_cast<size_t>(got));
+    if (got == 0) file.drained = true;
+    return got > 0;
+}
+
+bool isRegularFile(int fd) {
+    struct stat info{};
+    return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+}
+
+}  // namespace
+
+DosHandle dosOpenForReading(std::string_view dosPath, FailureAddress at) {
+    ResolvedDosPath path = resolveDosPath(dosPath, DosPathUse::read, at);
+    const int fd = ::openat(path.folder.get(), path.hostName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) raiseFailure(dosFileError(errno), at);
+    if (!isRegularFile(fd)) {
+        ::close(fd);
+        raiseFailure("Path/File access error", at);
+    }
+    return remember(fd, false);
+}
+
+int dosPeekCharacter(DosHandle handle, FailureAddress at) {
+    OpenFile& file = fileOf(handle, at);
+    if (file.writing || !fill(file, at)) return -1;
+    return file.buffer[file.position];
+}
+
+bool dosAtEndOfFile(DosHandle handle, FailureAddress at) {
+    const int next = dosPeekCharacter(handle, at);
+    return next < 0 || next == kDosEndOfFile;
+}
+
+unsigned char dosReadCharacter(DosHandle handle, FailureAddress at) {
+    OpenFile& file = fileOf(handle, at);
+    if (file.writing || !fill(file, at)) raiseFailure("Input past end of file", at);
+    return file.buffer[file.position++];
+}
+
+void dosCloseFile(DosHandle handle, FailureAddress at) {
+    OpenFile& file = fileOf(handle, at);
+    const int fd = file.fd;
+    openFiles().erase(handle);
+    if (::close(fd) != 0 && errno != EINTR) raiseFailure("Disk-media error", at);
+}
+
+void dosDeleteFile(std::string_view dosPath, FailureAddress at) {
+    ResolvedDosPath path = resolveDosPath(dosPath, DosPathUse::write, at);
+    struct stat info{};
+    if (::fstatat(path.folder.get(), path.hostName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
+        raiseFailure(dosFileError(errno), at);
+    if (!S_ISREG(info.st_mode)) raiseFailure("Path/File access error", at);
+    if (::unlinkat(path.folder.get(), path.hostName.c_str(), 0) != 0) raiseFailure(dosFileError(errno), at);
+    if (path.workDrive) forgetWorkDriveFile(path.hostName);
+}
+
+DosHandle dosCreateFile(std::string_view dosPath, bool append, FailureAddress at) {
+    ResolvedDosPath path = resolveDosPath(dosPath, DosPathUse::create, at);
+    const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+    const int fd = ::openat(path.folder.get(), path.hostName.c_str(), flags, 0600);
+    if (fd < 0) raiseFailure(dosFileError(errno), at);
+    if (!isRegularFile(fd)) {
+        ::close(fd);
+        raiseFailure("Path/File access error", at);
+    }
+    if (path.workDrive) rememberWorkDriveFile(path.hostName);
+    return remember(fd, true);
+}
+
+void dosWriteFile(DosHandle handle, std::string_view bytes, FailureAddress at) {
+    OpenFile& file = fileOf(handle, at);
+    if (!file.writing) raiseFailure("Bad file mode", at);
+    while (!bytes.empty()) {
+        const ssize_t put = ::write(file.fd, bytes.data(), bytes.size());
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0) raiseFailure(errno == ENOSPC ? "Disk full" : "Disk-media error", at);
+        bytes.remove_prefix(static_cast<size_t>(put));
+    }
+}

@@ -1,0 +1,82 @@
+#include "platform/drives/drive_map.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+
+#include "platform/drives/byte_source.h"
+#include "platform/drives/fat_volume.h"
+#include "platform/drives/folder_drive.h"
+
+namespace {
+
+std::array<std::string, 3>& mapping() {
+    static std::array<std::string, 3> paths;
+    return paths;
+}
+
+int driveIndex(char letter) {
+    if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
+    return letter >= 'A' && letter <= 'C' ? letter - 'A' : -1;
+}
+
+bool meansNoMedium(int error) { return error == ENOMEDIUM || error == ENXIO || error == ENODEV || error == ENOENT; }
+
+DriveReading readDisk(int fd, const std::vector<std::string>& directoryPath) {
+    struct stat info{};
+    if (::fstat(fd, &info) != 0) return driveFault(DriveFault::generalFailure);
+    uint64_t size = 0;
+    if (S_ISREG(info.st_mode)) {
+        size = static_cast<uint64_t>(info.st_size);
+    } else if (S_ISBLK(info.st_mode)) {
+        const off_t end = ::lseek(fd, 0, SEEK_END);
+        if (end < 0) return driveFault(meansNoMedium(errno) ? DriveFault::notReady : DriveFault::generalFailure);
+        // A card reader or USB floppy drive without a disk reports no size at all.
+        if (end == 0) return driveFault(DriveFault::notReady);
+        size = static_cast<uint64_t>(end);
+    } else {
+        return driveFault(DriveFault::generalFailure);
+    }
+    FileSource disk(fd, size);
+    DriveReading reading = readFatVolume(disk, directoryPath);
+    if (reading.fault == DriveFault::generalFailure && meansNoMedium(disk.lastError()))
+        reading.fault = DriveFault::notReady;
+    return reading;
+}
+
+}  // namespace
+
+bool isDrive(char letter) { return driveIndex(letter) >= 0; }
+
+void mapDrive(char letter, const std::string& hostPath) {
+    if (const int i = driveIndex(letter); i >= 0) mapping()[i] = hostPath;
+}
+
+std::string driveHostPath(char letter) {
+    const int i = driveIndex(letter);
+    return i >= 0 ? mapping()[i] : std::string();
+}
+
+bool isFolderDrive(char letter) {
+    const std::string path = driveHostPath(letter);
+    struct stat info{};
+    return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+DriveReading readDriveDirectory(char letter, const std::vector<std::string>& directoryPath) {
+    const std::string path = driveHostPath(letter);
+    if (path.empty()) return driveFault(DriveFault::notReady);
+    struct stat info{};
+    if (::stat(path.c_str(), &info) != 0)
+        return driveFault(meansNoMedium(errno) ? DriveFault::notReady : DriveFault::generalFailure);
+    if (S_ISDIR(info.st_mode)) return readFolderDrive(path, directoryPath);
+    // Non-blocking, so that a FIFO or a slow device given by mistake cannot hang the open.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return driveFault(meansNoMedium(errno) ? DriveFault::notReady : DriveFault::generalFailure);
+    DriveReading reading = readDisk(fd, directoryPath);
+    ::close(fd);
+    return reading;
+}

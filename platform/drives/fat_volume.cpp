@@ -1,0 +1,266 @@
+#include "platform/drives/fat_volume.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+
+namespace {
+
+constexpr size_t kEntryBytes = 32;
+constexpr uint8_t kAttrHidden = 0x02, kAttrSystem = 0x04, kAttrVolume = 0x08, kAttrDirectory = 0x10;
+constexpr uint8_t kAttrLongName = 0x0F;
+
+uint16_t u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t u32(const uint8_t* p) { return u16(p) | (static_cast<uint32_t>(u16(p + 2)) << 16); }
+
+struct Geometry {
+    uint32_t bytesPerSector = 0;
+    uint32_t sectorsPerCluster = 0;
+    uint32_t reservedSectors = 0;
+    uint32_t fatCount = 0;
+    uint32_t rootEntries = 0;
+    uint32_t totalSectors = 0;
+    uint32_t sectorsPerFat = 0;
+    bool hasSerial = false;
+    uint32_t serial = 0;
+};
+
+// The layout worked out from a geometry: byte offsets and the number of data clusters.
+struct Layout {
+    uint64_t fatStart = 0;
+    uint64_t fatBytes = 0;
+    uint64_t rootStart = 0;
+    uint64_t rootBytes = 0;
+    uint64_t dataStart = 0;
+    uint64_t clusterBytes = 0;
+    uint32_t clusterCount = 0;
+    int fatBits = 0;
+};
+
+bool powerOfTwo(uint32_t v) { return v != 0 && (v & (v - 1)) == 0; }
+
+std::optional<Geometry> geometryFromBpb(const uint8_t* boot) {
+    Geometry g;
+    g.bytesPerSector = u16(boot + 11);
+    g.sectorsPerCluster = boot[13];
+    g.reservedSectors = u16(boot + 14);
+    g.fatCount = boot[16];
+    g.rootEntries = u16(boot + 17);
+    g.totalSectors = u16(boot + 19) != 0 ? u16(boot + 19) : u32(boot + 32);
+    g.sectorsPerFat = u16(boot + 22);
+    const uint8_t media = boot[21];
+    const bool sane = g.bytesPerSector >= 128 && g.bytesPerSector <= 4096 && powerOfTwo(g.bytesPerSector) &&
+                      powerOfTwo(g.sectorsPerCluster) && g.reservedSectors >= 1 && g.fatCount >= 1 &&
+                      g.fatCount <= 4 && g.rootEntries >= 1 && g.totalSectors >= 1 && g.sectorsPerFat >= 1 &&
+                      (media == 0xF0 || media >= 0xF8);
+    if (!sane) return std::nullopt;
+    if (boot[38] == 0x29) {
+        g.hasSerial = true;
+        g.serial = u32(boot + 39);
+    }
+    return g;
+}
+
+// DOS 1.x disks have no BPB: the media byte at the start of the FAT names the format.
+std::optional<Geometry> geometryFromMediaByte(const uint8_t* fatStart) {
+    if (fatStart[1] != 0xFF || fatStart[2] != 0xFF) return std::nullopt;
+    struct Format {
+        uint8_t media;
+        uint32_t sectors, perCluster, perFat, rootEntries;
+    };
+    static constexpr Format kFormats[] = {
+        {0xFE, 320, 1, 1, 64},   // 160 KB, single-sided, 8 sectors a track
+        {0xFC, 360, 1, 2, 64},   // 180 KB, single-sided, 9 sectors a track
+        {0xFF, 640, 2, 1, 112},  // 320 KB, double-sided, 8 sectors a track
+        {0xFD, 720, 2, 2, 112},  // 360 KB, double-sided, 9 sectors a track
+    };
+    for (const Format& f : kFormats) {
+        if (f.media != fatStart[0]) continue;
+        Geometry g;
+        g.bytesPerSector = 512;
+        g.sectorsPerCluster = f.perCluster;
+        g.reservedSectors = 1;
+        g.fatCount = 2;
+        g.rootEntries = f.rootEntries;
+        g.totalSectors = f.sectors;
+        g.sectorsPerFat = f.perFat;
+        return g;
+    }
+    return std::nullopt;
+}
+
+// The bytes of the FAT that hold entries 0 to the last cluster's.
+uint64_t fatBytesUsed(const Layout& l) {
+    const uint64_t last = uint64_t{l.clusterCount} + 1;
+    return l.fatBits == 16 ? 2 * last + 2 : last + last / 2 + 2;
+}
+
+std::optional<Layout> layoutOf(const Geometry& g, DriveFault& fault) {
+    Layout l;
+    const uint64_t bps = g.bytesPerSector;
+    l.fatStart = g.reservedSectors * bps;
+    l.fatBytes = g.sectorsPerFat * bps;
+    l.rootStart = l.fatStart + g.fatCount * l.fatBytes;
+    l.rootBytes = g.rootEntries * kEntryBytes;
+    const uint64_t rootSectors = (l.rootBytes + bps - 1) / bps;
+    const uint64_t dataSector = g.reservedSectors + uint64_t{g.fatCount} * g.sectorsPerFat + rootSectors;
+    fault = DriveFault::generalFailure;
+    if (dataSector >= g.totalSectors) return std::nullopt;
+    l.dataStart = dataSector * bps;
+    l.clusterBytes = g.sectorsPerCluster * bps;
+    const uint64_t clusters = (g.totalSectors - dataSector) / g.sectorsPerCluster;
+    if (clusters == 0) return std::nullopt;
+    if (clusters >= 65525) {
+        fault = DriveFault::invalidMedia;  // FAT32 or larger: not a disk DOS of this age reads
+        return std::nullopt;
+    }
+    l.clusterCount = static_cast<uint32_t>(clusters);
+    l.fatBits = clusters < 4085 ? 12 : 16;
+    if (fatBytesUsed(l) > l.fatBytes) return std::nullopt;
+    return l;
+}
+
+class Volume {
+public:
+    Volume(ByteSource& disk, const Layout& layout) : disk_(disk), layout_(layout) {}
+
+    bool loadFat() {
+        fat_.resize(fatBytesUsed(layout_));
+        return disk_.read(layout_.fatStart, fat_.size(), fat_.data());
+    }
+
+    uint32_t fatEntry(uint32_t cluster) const {
+        if (layout_.fatBits == 16) return u16(&fat_[cluster * 2]);
+        const uint16_t pair = u16(&fat_[cluster + cluster / 2]);
+        return (cluster & 1) ? pair >> 4 : pair & 0x0FFF;
+    }
+
+    uint64_t freeBytes() const {
+        uint64_t freeClusters = 0;
+        for (uint32_t c = 2; c < layout_.clusterCount + 2; ++c) freeClusters += fatEntry(c) == 0;
+        return freeClusters * layout_.clusterBytes;
+    }
+
+    bool readRoot(std::vector<uint8_t>& out) {
+        out.resize(layout_.rootBytes);
+        return disk_.read(layout_.rootStart, out.size(), out.data());
+    }
+
+    // A subdirectory's clusters in chain order; false for a broken, looping or unreadable chain.
+    bool readChain(uint32_t first, std::vector<uint8_t>& out) {
+        out.clear();
+        std::vector<bool> seen(layout_.clusterCount + 2, false);
+        const uint32_t endMark = layout_.fatBits == 16 ? 0xFFF8 : 0xFF8;
+        for (uint32_t c = first;;) {
+            if (c < 2 || c >= layout_.clusterCount + 2 || seen[c]) return false;
+            seen[c] = true;
+            const size_t at = out.size();
+            out.resize(at + layout_.clusterBytes);
+            if (!disk_.read(layout_.dataStart + (c - 2) * layout_.clusterBytes, layout_.clusterBytes, &out[at]))
+                return false;
+            c = fatEntry(c);
+            if (c >= endMark) return true;
+        }
+    }
+
+private:
+    ByteSource& disk_;
+    Layout layout_;
+    std::vector<uint8_t> fat_;
+};
+
+bool isEnd(const uint8_t* e) { return e[0] == 0x00; }
+bool isSkipped(const uint8_t* e) { return e[0] == 0xE5 || e[11] == kAttrLongName; }
+
+std::string entryName11(const uint8_t* e) {
+    std::string name(reinterpret_cast<const char*>(e), 11);
+    if (e[0] == 0x05) name[0] = static_cast<char>(0xE5);  // 05h stands for a name that begins with E5h
+    return name;
+}
+
+void readLabel(const std::vector<uint8_t>& root, DiskListing& listing) {
+    for (size_t at = 0; at + kEntryBytes <= root.size(); at += kEntryBytes) {
+        const uint8_t* e = &root[at];
+        if (isEnd(e)) return;
+        if (isSkipped(e) || !(e[11] & kAttrVolume)) continue;
+        listing.hasLabel = true;
+        listing.label = entryName11(e);
+        return;
+    }
+}
+
+void collectVisible(const std::vector<uint8_t>& dir, DiskListing& listing) {
+    for (size_t at = 0; at + kEntryBytes <= dir.size(); at += kEntryBytes) {
+        const uint8_t* e = &dir[at];
+        if (isEnd(e)) return;
+        if (isSkipped(e) || (e[11] & (kAttrVolume | kAttrHidden | kAttrSystem))) continue;
+        const std::string name = entryName11(e);
+        DirectoryEntry entry;
+        entry.name = name.substr(0, 8);
+        entry.extension = name.substr(8, 3);
+        entry.directory = (e[11] & kAttrDirectory) != 0;
+        entry.size = entry.directory ? 0 : u32(e + 28);
+        entry.time = u16(e + 22);
+        entry.date = u16(e + 24);
+        listing.entries.push_back(std::move(entry));
+    }
+}
+
+// The first cluster of the subdirectory named name11 in dir; nullopt when there is none.
+std::optional<uint32_t> findSubdirectory(const std::vector<uint8_t>& dir, const std::string& name11) {
+    for (size_t at = 0; at + kEntryBytes <= dir.size(); at += kEntryBytes) {
+        const uint8_t* e = &dir[at];
+        if (isEnd(e)) break;
+        if (isSkipped(e) || (e[11] & kAttrVolume) || !(e[11] & kAttrDirectory)) continue;
+        if (entryName11(e) == name11) return u16(e + 26);
+    }
+    return std::nullopt;
+}
+
+std::optional<Geometry> readGeometry(ByteSource& disk, DriveFault& fault) {
+    uint8_t boot[512];
+    fault = DriveFault::generalFailure;
+    if (!disk.read(0, sizeof boot, boot)) return std::nullopt;
+    if (auto g = geometryFromBpb(boot)) return g;
+    uint8_t fatStart[3];
+    if (disk.read(512, sizeof fatStart, fatStart)) {
+        if (auto g = geometryFromMediaByte(fatStart)) return g;
+    }
+    // A disk of zeros has never been formatted; anything else is some other kind of disk.
+    const bool blank = std::all_of(std::begin(boot), std::end(boot), [](uint8_t b) { return b == 0; });
+    fault = blank ? DriveFault::generalFailure : DriveFault::invalidMedia;
+    return std::nullopt;
+}
+
+}  // namespace
+
+DriveReading readFatVolume(ByteSource& disk, const std::vector<std::string>& directoryPath) {
+    DriveFault fault = DriveFault::none;
+    const auto geometry = readGeometry(disk, fault);
+    if (!geometry) return driveFault(fault);
+    const auto layout = layoutOf(*geometry, fault);
+    if (!layout) return driveFault(fault);
+    // A disk shorter than its own boot sector says has lost part of itself.
+    if (disk.size() / geometry->bytesPerSector < geometry->totalSectors) return driveFault(DriveFault::generalFailure);
+
+    Volume volume(disk, *layout);
+    std::vector<uint8_t> dir;
+    if (!volume.loadFat() || !volume.readRoot(dir)) return driveFault(DriveFault::generalFailure);
+
+    DriveReading reading;
+    reading.listing.hasSerial = geometry->hasSerial;
+    reading.listing.serial = geometry->serial;
+    readLabel(dir, reading.listing);
+    for (const std::string& name11 : directoryPath) {
+        const auto cluster = findSubdirectory(dir, name11);
+        if (!cluster) return driveFault(DriveFault::pathNotFound);
+        if (*cluster == 0) {  // ".." of a first-level directory is the root
+            if (!volume.readRoot(dir)) return driveFault(DriveFault::generalFailure);
+        } else if (!volume.readChain(*cluster, dir)) {
+            return driveFault(DriveFault::generalFailure);
+        }
+    }
+    collectVisible(dir, reading.listing);
+    reading.listing.freeBytes = volume.freeBytes();
+    return reading;
+}

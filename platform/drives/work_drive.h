@@ -1,0 +1,16 @@
+// Drive C:, where the temporary listing file is written: a private folder made for this run
+// (mode 0700, under $XDG_RUNTIME_DIR or the temporary directory) or a folder the user names.
+#pragma once
+
+#include <string>
+
+// folder empty: make the private one. Maps C: to it. Returns an error text, empty on success.
+std::string setUpWorkDrive(const std::string& folder);
+
+// Deletes the files this run created on C: and, for the private folder, the folder itself.
+// Safe to call more than once and from a signal handler (it only unlinks and removes).
+void removeWorkDrive();
+
+// The files DOS services create on C: are remembered here, so that every end removes them.
+void rememberWorkDriveFile(const std::string& hostName);
+void forgetWorkDriveFile(const std::string& hostName);

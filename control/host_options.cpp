@@ -63,6 +63,7 @@ std::string hostUsageText() {
            "  --printer=TARGET   where LPT1 goes: a file (appended), a device such as\n"
            "                     /dev/usb/lp0, or |COMMAND for a spooler (e.g. '|lp -o raw');\n"
            "                     default: " + defaultPrinterTarget() + " in the current folder\n"
+           "  --printer-model=M  a .pdf/.png printer spaces lines as ibm (default) or epson-fx\n"
            "  --sound=MODE       auto, alsa, pcspkr, none or wav:FILE (default auto)\n"
            "  --mono             monochrome display adapter\n"
            "  --help             this text\n"

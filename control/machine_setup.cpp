@@ -4,6 +4,7 @@
 
 #include "platform/drives/drive_map.h"
 #include "platform/drives/work_drive.h"
+#include "platform/escp/document_printer.h"
 #include "platform/machine.h"
 #include "platform/printer_port.h"
 #include "platform/speaker.h"
@@ -17,6 +18,7 @@ std::string setUpVirtualPc(const HostOptions& options) {
     if (auto error = setUpWorkDrive(options.driveC); !error.empty()) return error;
     try {
         configureSpeaker(options.sound);
+        checkPrinterModel(options.printerModel);
         configurePrinterPort(options.printer, options.printerModel);
     } catch (const std::invalid_argument& e) {
         return e.what();

@@ -1,0 +1,198 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/terminal/attribute_colours.h"
+#include "platform/terminal/terminal_presenter.h"
+
+namespace {
+
+class FakeTerminal : public TerminalOutput {
+public:
+    void write(std::string_view bytes) override { written.append(bytes); }
+    TerminalSize size() override { return terminalSize; }
+    std::string take() {
+        std::string bytes;
+        bytes.swap(written);
+        return bytes;
+    }
+    std::string written;
+    TerminalSize terminalSize{80, 25};
+};
+
+const std::string kClearScreen = "\x1b[0m\x1b[2J";
+
+class TerminalPresenterTest : public ::testing::Test {
+protected:
+    void show(CursorPosition cursor = {1, 1}) { presenter.present(video, cursor); }
+
+    FakeTerminal terminal;
+    TerminalPresenter presenter{terminal, ColourDepth::sixteen};
+    VideoAdapter video;
+};
+
+// Counts the characters (not bytes) of UTF-8 text outside control sequences.
+int shownCharacters(const std::string& bytes) {
+    int count = 0;
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\x1b') {
+            while (i < bytes.size() && !(bytes[i] >= 0x40 && bytes[i] <= 0x7E && bytes[i] != '[')) ++i;
+            continue;
+        }
+        if ((static_cast<unsigned char>(bytes[i]) & 0xC0) != 0x80) ++count;
+    }
+    return count;
+}
+
+TEST_F(TerminalPresenterTest, FirstFrameClearsAndDrawsEveryCell) {
+    video.putCell(1, 1, 'A', 0x4B);
+    show();
+    const std::string bytes = terminal.take();
+    const std::string start = kClearScreen + "\x1b[1;1H" "\x1b[0;96;41m" "A" "\x1b[0;37;40m" " ";
+    EXPECT_EQ(bytes.substr(0, start.size()), start);
+    EXPECT_EQ(shownCharacters(bytes), 2000);
+    // Row 2 starts with a cursor move, since the terminal's wrap after column 80 is not trusted.
+    EXPECT_NE(bytes.find("\x1b[2;1H"), std::string::npos);
+    EXPECT_EQ(bytes.substr(bytes.size() - 6), "\x1b[1;1H");
+}
+
+TEST_F(TerminalPresenterTest, NothingChangedSendsNothing) {
+    show();
+    terminal.take();
+    show();
+    video.putCell(5, 5, ' ', 7);  // a store of what is already there
+    show();
+    EXPECT_EQ(terminal.take(), "");
+}
+
+TEST_F(TerminalPresenterTest, OneChangedCellSendsOnlyThatCell) {
+    show({13, 1});
+    terminal.take();
+    video.putCell(7, 30, 'B', 0x0F);
+    show({13, 1});
+    EXPECT_EQ(terminal.take(), "\x1b[7;30H" "\x1b[0;97;40m" "B" "\x1b[13;1H");
+}
+
+TEST_F(TerminalPresenterTest, NeighbouringCellsShareTheMoveAndTheColour) {
+    show({13, 1});
+    terminal.take();
+    video.putCell(9, 27, 'O', 0x0F);
+    video.putCell(9, 28, 'K', 0x0F);
+    video.putCell(9, 29, '!', 0x4E);
+    show({13, 1});
+    EXPECT_EQ(terminal.take(), "\x1b[9;27H" "\x1b[0;97;40m" "OK" "\x1b[0;93;41m" "!" "\x1b[13;1H");
+}
+
+TEST_F(TerminalPresenterTest, CursorOnlyMoveAndClamping) {
+    show({1, 1});
+    terminal.take();
+    show({13, 81});
+    EXPECT_EQ(terminal.take(), "\x1b[13;80H");
+    show({30, 0});
+    EXPECT_EQ(terminal.take(), "\x1b[25;1H");
+}
+
+TEST_F(TerminalPresenterTest, CodePage437GoesOutAsUtf8) {
+    show();
+    terminal.take();
+    video.putCell(1, 1, 0xDA, 0x07);
+    video.putCell(1, 2, 0xAC, 0x07);
+    video.putCell(1, 3, 0x01, 0x07);
+    video.putCell(1, 4, 0x00, 0x07);
+    show();
+    // The cursor already stands at row 1, column 1: no move before the first cell.
+    EXPECT_EQ(terminal.take(), "\xe2\x94\x8c" "\xc2\xbc" "\xe2\x98\xba" " " "\x1b[1;1H");
+}
+
+TEST_F(TerminalPresenterTest, SmallTerminalGetsANoticeUntilItGrows) {
+    terminal.terminalSize = {70, 20};
+    show();
+    EXPECT_EQ(terminal.take(), kClearScreen + "\x1b[10;24H" "needs 80x25, have 70x20");
+    video.putCell(1, 1, 'X', 7);
+    show();
+    EXPECT_EQ(terminal.take(), "");
+    terminal.terminalSize = {80, 24};
+    show();
+    EXPECT_EQ(terminal.take(), kClearScreen + "\x1b[12;29H" "needs 80x25, have 80x24");
+    terminal.terminalSize = {80, 25};
+    show();
+    const std::string bytes = terminal.take();
+    EXPECT_EQ(bytes.substr(0, kClearScreen.size()), kClearScreen);
+    EXPECT_EQ(shownCharacters(bytes), 2000);
+}
+
+TEST_F(TerminalPresenterTest, ResizeAndInvalidateRedrawEverything) {
+    show();
+    terminal.take();
+    terminal.terminalSize = {120, 40};
+    show();
+    EXPECT_EQ(shownCharacters(terminal.take()), 2000);
+    presenter.invalidate();
+    show();
+    EXPECT_EQ(shownCharacters(terminal.take()), 2000);
+}
+
+TEST_F(TerminalPresenterTest, MonochromeShowsNothingOfAHiddenCell) {
+    video.fitMonochrome(true);
+    show();
+    terminal.take();
+    video.putCell(3, 3, 'H', 0x00);
+    video.putCell(3, 4, 'U', 0x01);
+    show();
+    // The hidden cell has the plain look of the blanks sent last, so no colour change before it.
+    EXPECT_EQ(terminal.take(), "\x1b[3;3H" " " "\x1b[0;4m" "U" "\x1b[1;1H");
+}
+
+TEST_F(TerminalPresenterTest, BellAndRestore) {
+    presenter.ringBell();
+    EXPECT_EQ(terminal.take(), "\a");
+    presenter.restore();
+    EXPECT_EQ(terminal.take(), "\x1b[0m\x1b[?25h");
+}
+
+struct ColourCase {
+    int attribute;
+    const char* sixteen;
+    const char* trueColour;
+};
+
+TEST(AttributeColours, ColourAdapter) {
+    const ColourCase cases[] = {
+        {0x07, "\x1b[0;37;40m", "\x1b[0;38;2;170;170;170;48;2;0;0;0m"},
+        {0x0F, "\x1b[0;97;40m", "\x1b[0;38;2;255;255;255;48;2;0;0;0m"},
+        {0x1F, "\x1b[0;97;44m", "\x1b[0;38;2;255;255;255;48;2;0;0;170m"},
+        {0x4B, "\x1b[0;96;41m", "\x1b[0;38;2;85;255;255;48;2;170;0;0m"},
+        {0x4E, "\x1b[0;93;41m", "\x1b[0;38;2;255;255;85;48;2;170;0;0m"},
+        {0x01, "\x1b[0;34;40m", "\x1b[0;38;2;0;0;170;48;2;0;0;0m"},
+        {0x16, "\x1b[0;33;44m", "\x1b[0;38;2;170;85;0;48;2;0;0;170m"},
+        {0x35, "\x1b[0;35;46m", "\x1b[0;38;2;170;0;170;48;2;0;170;170m"},
+        {0x70, "\x1b[0;30;47m", "\x1b[0;38;2;0;0;0;48;2;170;170;170m"},
+        {0x8C, "\x1b[0;5;91;40m", "\x1b[0;5;38;2;255;85;85;48;2;0;0;0m"},
+        {0xFA, "\x1b[0;5;92;47m", "\x1b[0;5;38;2;85;255;85;48;2;170;170;170m"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(colourSgr(static_cast<uint8_t>(c.attribute), ColourDepth::sixteen), c.sixteen) << c.attribute;
+        EXPECT_EQ(colourSgr(static_cast<uint8_t>(c.attribute), ColourDepth::trueColour), c.trueColour) << c.attribute;
+    }
+}
+
+TEST(AttributeColours, MonochromeAdapter) {
+    const std::pair<int, const char*> cases[] = {
+        {0x07, "\x1b[0m"},     {0x0F, "\x1b[0;1m"},   {0x01, "\x1b[0;4m"}, {0x09, "\x1b[0;1;4m"},
+        {0x70, "\x1b[0;7m"},   {0x87, "\x1b[0;5m"},   {0x4B, "\x1b[0;1m"}, {0x1F, "\x1b[0;1m"},
+        {0xF0, "\x1b[0;7;5m"}, {0x81, "\x1b[0;4;5m"},
+    };
+    for (const auto& [attribute, sgr] : cases) EXPECT_EQ(monoSgr(static_cast<uint8_t>(attribute)), sgr) << attribute;
+    for (int hidden : {0x00, 0x08, 0x80, 0x88}) EXPECT_TRUE(monoHidden(static_cast<uint8_t>(hidden)));
+    for (int shown : {0x01, 0x07, 0x70, 0x10}) EXPECT_FALSE(monoHidden(static_cast<uint8_t>(shown)));
+}
+
+TEST(AttributeColours, DepthFromColorterm) {
+    EXPECT_EQ(colourDepthFor("truecolor"), ColourDepth::trueColour);
+    EXPECT_EQ(colourDepthFor("24bit"), ColourDepth::trueColour);
+    EXPECT_EQ(colourDepthFor(""), ColourDepth::sixteen);
+    EXPECT_EQ(colourDepthFor("yes"), ColourDepth::sixteen);
+    EXPECT_EQ(colourDepthFor(nullptr), ColourDepth::sixteen);
+}
+
+}  // namespace

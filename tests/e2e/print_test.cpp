@@ -88,6 +88,22 @@ TEST_F(PrintEndToEnd, BlankLabelGoesToThePrinterFile) {
     EXPECT_EQ(contents(folder + "/labels.prn"), draft3x1(" NO NAME   ", rows, S0 + " " + CRLF));
 }
 
+TEST_F(PrintEndToEnd, EnterPrintsTheDirectoryOfAFloppyImage) {
+    const std::string image = folder + "/disk.img";
+    const std::string build = "cd " + shellQuoted(folder) + " && mkfs.fat -C -n WORKDISK disk.img 1440 >/dev/null &&" +
+                              " head -c 1000 /dev/zero > alpha.txt && head -c 3000 /dev/zero > beta.dat &&" +
+                              " mcopy -i disk.img alpha.txt ::ALPHA.TXT && mcopy -i disk.img beta.dat ::BETA.DAT";
+    ASSERT_EQ(std::system(build.c_str()), 0) << "mkfs.fat and mcopy build the disk";
+    TmuxSession session(program(folder, "--printer=labels.prn --drive-a=" + shellQuoted(image)));
+    printThenQuit(session, "Enter");
+    const std::string rows[6] = {"ALPHA.TXT" + std::string(47, ' '), "BETA.DAT" + std::string(48, ' '),
+                                 std::string(56, ' '),              std::string(56, ' '),
+                                 std::string(56, ' '),              std::string(56, ' ')};
+    // 2,847 free clusters of 512 bytes on an empty 1.44 MB disk, less 2 and 6 for the files.
+    const std::string summary = S0 + "  2 FILES USED    4000 BYTES, WITH 1453568 BYTES FREE. " + T + CRLF;
+    EXPECT_EQ(contents(folder + "/labels.prn"), draft3x1("WORKDISK   ", rows, summary));
+}
+
 struct FailureCase {
     const char* name;
     std::string printer;

@@ -7,11 +7,11 @@ std::unique_ptr<SoundOutput> openSoundOutput(const std::string& mode) {
     if (mode == "none") return std::make_unique<SilentOutput>();
     if (mode == "auto") {
         // No sound card is no reason to stop or to say anything: the run is silent.
-        if (auto alsa = openAlsaOutput(error)) return alsa;
+        if (auto alsa = openAlsaOutput("default", error)) return alsa;
         return std::make_unique<SilentOutput>();
     }
     if (mode == "alsa") {
-        if (auto alsa = openAlsaOutput(error)) return alsa;
+        if (auto alsa = openAlsaOutput("default", error)) return alsa;
         throw std::invalid_argument("cannot open the ALSA sound device: " + error);
     }
     if (mode == "pcspkr") {

@@ -42,6 +42,7 @@ public:
 std::unique_ptr<SoundOutput> openSoundOutput(const std::string& mode);
 
 // Sound outputs; each returns null when it cannot be opened.
-std::unique_ptr<SoundOutput> openAlsaOutput(std::string& error);
+// `device` is an ALSA device name; the program uses "default".
+std::unique_ptr<SoundOutput> openAlsaOutput(const char* device, std::string& error);
 std::unique_ptr<SoundOutput> openPcSpeakerOutput();
 std::unique_ptr<SoundOutput> openWavOutput(const std::string& path, std::string& error);

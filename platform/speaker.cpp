@@ -80,6 +80,8 @@ void playMusicString(std::string_view music) {
 
 bool speakerSounding() { return player().sounding(); }
 
+void silenceSpeakerAtOnce() { silencePcSpeakerAtOnce(); }
+
 void shutdownSpeaker() {
     Speaker& s = speaker();
     if (!s.player) return;

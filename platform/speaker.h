@@ -20,5 +20,8 @@ void soundTone(int frequency, int ticks);
 void playMusicString(std::string_view music);
 // Whether the speaker sounds a tone at this moment.
 bool speakerSounding();
+// For a crash handler (async-signal-safe): the PC-speaker device goes quiet, which it would
+// not do by itself when the program dies.
+void silenceSpeakerAtOnce();
 // Lets a sounding tone end and closes the sound device.
 void shutdownSpeaker();

@@ -6,6 +6,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -13,6 +14,17 @@
 #include "platform/sound/sound_output.h"
 
 namespace {
+
+// The open device, for a crash handler: the driver keeps a tone going after the program is gone.
+std::atomic<int> openSpeakerFd{-1};
+
+void writeTone(int fd, int hertz) {
+    input_event event{};
+    event.type = EV_SND;
+    event.code = SND_TONE;
+    event.value = hertz;
+    (void)!::write(fd, &event, sizeof event);
+}
 
 std::vector<std::string> matchingPaths(const char* pattern) {
     std::vector<std::string> paths;
@@ -44,7 +56,7 @@ int openToneDevice() {
 
 class PcSpeakerOutput : public SoundOutput {
 public:
-    explicit PcSpeakerOutput(int fd) : fd_(fd) {}
+    explicit PcSpeakerOutput(int fd) : fd_(fd) { openSpeakerFd = fd; }
     ~PcSpeakerOutput() override { finish(); }
     void play(const ToneSpan& span, SpanTimeline& timeline) override {
         while (timeline.now() < span.start) timeline.waitUntil(span.start);
@@ -55,6 +67,7 @@ public:
     void finish() override {
         if (fd_ < 0) return;
         tone(0);
+        openSpeakerFd = -1;
         ::close(fd_);
         fd_ = -1;
     }
@@ -67,6 +80,7 @@ private:
         event.value = static_cast<int>(std::lround(frequency));
         if (fd_ >= 0 && ::write(fd_, &event, sizeof event) != static_cast<ssize_t>(sizeof event)) {
             // The device went away; the rest is silent.
+            openSpeakerFd = -1;
             ::close(fd_);
             fd_ = -1;
         }
@@ -80,4 +94,9 @@ std::unique_ptr<SoundOutput> openPcSpeakerOutput() {
     const int fd = openToneDevice();
     if (fd < 0) return nullptr;
     return std::make_unique<PcSpeakerOutput>(fd);
+}
+
+void silencePcSpeakerAtOnce() {
+    const int fd = openSpeakerFd.load();
+    if (fd >= 0) writeTone(fd, 0);
 }

@@ -45,4 +45,6 @@ std::unique_ptr<SoundOutput> openSoundOutput(const std::string& mode);
 // `device` is an ALSA device name; the program uses "default".
 std::unique_ptr<SoundOutput> openAlsaOutput(const char* device, std::string& error);
 std::unique_ptr<SoundOutput> openPcSpeakerOutput();
+// Async-signal-safe: stops the PC-speaker device's tone, if one is open.
+void silencePcSpeakerAtOnce();
 std::unique_ptr<SoundOutput> openWavOutput(const std::string& path, std::string& error);

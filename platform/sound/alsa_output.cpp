@@ -39,8 +39,7 @@ void AlsaOutput::play(const ToneSpan& span, SpanTimeline& timeline) {
     // While the device still has sound queued, a span that follows on is written straight
     // after it; only a real pause lets the device run dry and waits for the span's time.
     if (running_ && span.start > writtenUntil_ + kChunkSeconds) idle();
-    if (!running_)
-        while (timeline.now() < span.start) timeline.waitUntil(span.start);
+    if (!running_) timeline.waitForStart(span.start);
     // A span already long past (the device fell behind) is not worth hearing late.
     if (timeline.now() > timeline.end() + kLateSeconds) return;
     wave_.restart();

@@ -15,18 +15,21 @@ public:
     double now() override { return player_.clock_->now(); }
     double end() override {
         std::lock_guard lock(player_.mutex_);
+        seenChanges_ = player_.changes_;
         const std::optional<ToneSpan> current = player_.schedule_.span(span_.id);
         return current ? current->end : span_.start;
     }
+    // A change since the caller last looked at the end is not slept through.
     void waitUntil(double time) override {
         std::unique_lock lock(player_.mutex_);
-        if (player_.quitting_) return;
+        if (player_.quitting_ || player_.changes_ != seenChanges_) return;
         player_.clock_->waitOn(player_.wake_, lock, time);
     }
 
 private:
     BackgroundPlayer& player_;
     ToneSpan span_;
+    uint64_t seenChanges_ = 0;
 };
 
 BackgroundPlayer::BackgroundPlayer(std::unique_ptr<SoundOutput> output, std::shared_ptr<SoundClock> clock)
@@ -37,12 +40,14 @@ BackgroundPlayer::~BackgroundPlayer() { finish(); }
 void BackgroundPlayer::play(const std::vector<Sound>& sounds) {
     std::lock_guard lock(mutex_);
     schedule_.append(clock_->now(), sounds);
+    ++changes_;
     wake_.notify_all();
 }
 
 void BackgroundPlayer::stop() {
     std::lock_guard lock(mutex_);
     schedule_.stopAt(clock_->now());
+    ++changes_;
     wake_.notify_all();
 }
 

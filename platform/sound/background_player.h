@@ -42,6 +42,7 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     ToneSchedule schedule_;
+    uint64_t changes_ = 0;  // counts the requests that changed the schedule
     bool quitting_ = false;
     bool finished_ = false;
     std::thread thread_;

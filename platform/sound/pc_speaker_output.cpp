@@ -59,7 +59,8 @@ public:
     explicit PcSpeakerOutput(int fd) : fd_(fd) { openSpeakerFd = fd; }
     ~PcSpeakerOutput() override { finish(); }
     void play(const ToneSpan& span, SpanTimeline& timeline) override {
-        while (timeline.now() < span.start) timeline.waitUntil(span.start);
+        timeline.waitForStart(span.start);
+        if (timeline.end() <= span.start) return;
         tone(span.frequency);
         timeline.waitForEnd();
     }

@@ -15,9 +15,13 @@ public:
     virtual double end() = 0;
     // Returns at `time` or earlier, when the schedule changes.
     virtual void waitUntil(double time) = 0;
+    // Returns once the span is due, or at once when it was dropped.
+    void waitForStart(double start) {
+        while (now() < start && end() > start) waitUntil(start);
+    }
     // Returns once the span is over, however it ends.
     void waitForEnd() {
-        while (now() < end()) waitUntil(end());
+        for (double until = end(); now() < until; until = end()) waitUntil(until);
     }
 };
 

@@ -4,10 +4,13 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/escp/atomic_file.h"
 #include "platform/escp/page_renderer.h"
@@ -17,6 +20,7 @@ namespace {
 
 constexpr double kPointsPerUnit = 72.0 / kUnitsPerInch;
 constexpr int32_t kPngDotsPerInch = 300;
+constexpr size_t kMostPngWorkers = 4;
 
 cairo_status_t writeToFile(void* closure, const unsigned char* data, unsigned int length) {
     std::FILE* stream = static_cast<std::FILE*>(closure);
@@ -71,13 +75,16 @@ private:
 void writePngPage(const Page& page, const Page* previous, const std::string& path) {
     const int width = kPaperWidth * kPngDotsPerInch / kUnitsPerInch;
     const int height = static_cast<int>(static_cast<int64_t>(page.length) * kPngDotsPerInch / kUnitsPerInch);
-    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, std::max(height, 1)));
+    // An alpha-only surface is written as a grey PNG: opaque is white paper.
+    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_A8, width, std::max(height, 1)));
     Context cr(cairo_create(surface.get()));
-    cairo_set_source_rgb(cr.get(), 1, 1, 1);
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(cr.get(), 0, 0, 0, 1);
     cairo_paint(cr.get());
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_DEST_OUT);
     cairo_scale(cr.get(), static_cast<double>(kPngDotsPerInch) / kUnitsPerInch,
                 static_cast<double>(kPngDotsPerInch) / kUnitsPerInch);
-    drawPage(cr.get(), page, previous);
+    drawPage(cr.get(), page, previous, Ink::alphaCut);
     check(cairo_status(cr.get()), path);
     AtomicFile file(path);
     check(cairo_surface_write_to_png_stream(surface.get(), writeToFile, file.stream()), path);
@@ -124,11 +131,31 @@ void writePdfDocument(const std::vector<Page>& pages, const std::string& path) {
     file.commit();
 }
 
+// Pages are independent images, so several are drawn and compressed at once; the number of
+// workers is capped to keep memory low (each holds a page of 8.4 million pixels).
 void writePngDocument(const std::vector<Page>& pages, const std::string& path, size_t firstPage) {
     const Sheets sheets(pages);
-    for (size_t i = firstPage; i < sheets.size(); ++i) {
-        writePngPage(sheets[i], sheets.before(i), pngPagePath(path, i));
-    }
+    if (firstPage >= sheets.size()) return;
+    std::atomic<size_t> next{firstPage};
+    std::mutex failureLock;
+    std::exception_ptr failure;
+    auto work = [&] {
+        for (size_t i = next++; i < sheets.size(); i = next++) {
+            try {
+                writePngPage(sheets[i], sheets.before(i), pngPagePath(path, i));
+            } catch (...) {
+                const std::lock_guard<std::mutex> hold(failureLock);
+                if (!failure) failure = std::current_exception();
+            }
+        }
+    };
+    const size_t workers = std::min<size_t>({kMostPngWorkers, sheets.size() - firstPage,
+                                             std::max(1u, std::thread::hardware_concurrency())});
+    std::vector<std::thread> helpers;
+    for (size_t i = 1; i < workers; ++i) helpers.emplace_back(work);
+    work();
+    for (std::thread& helper : helpers) helper.join();
+    if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace escp

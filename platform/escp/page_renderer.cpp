@@ -10,20 +10,24 @@ namespace escp {
 namespace {
 
 // Draft is one pass of a worn ribbon; near-letter quality is struck fully black.
-constexpr double kDraftInk = 0.28;
+constexpr double kDraftDensity = 0.72;
 // Double strike thickens every stroke by this part of the em.
 constexpr double kDoubleStrikeWeight = 0.035;
 
 int32_t typeBottom(const GlyphRun& run) { return run.baseline + run.style.height / 4; }
 
-void selectType(cairo_t* cr, const TypeStyle& style) {
+void selectType(cairo_t* cr, const TypeStyle& style, Ink ink) {
     const TypeFaces& faces = TypeFaces::instance();
     cairo_set_font_face(cr, faces.face(style.emphasized, style.italic));
     cairo_matrix_t matrix;
     cairo_matrix_init_scale(&matrix, style.advance / faces.advancePerEm(), style.height);
     cairo_set_font_matrix(cr, &matrix);
-    const double ink = style.quality == Quality::draft ? kDraftInk : 0.0;
-    cairo_set_source_rgb(cr, ink, ink, ink);
+    const double density = style.quality == Quality::draft ? kDraftDensity : 1.0;
+    if (ink == Ink::alphaCut) {
+        cairo_set_source_rgba(cr, 0, 0, 0, density);
+    } else {
+        cairo_set_source_rgb(cr, 1 - density, 1 - density, 1 - density);
+    }
 }
 
 // One word: blanks are gaps, so the text layer keeps words apart where the paper does.
@@ -58,8 +62,8 @@ void drawUnderline(cairo_t* cr, const GlyphRun& run, double shift) {
     cairo_fill(cr);
 }
 
-void drawRun(cairo_t* cr, const GlyphRun& run, double shift) {
-    selectType(cr, run.style);
+void drawRun(cairo_t* cr, const GlyphRun& run, double shift, Ink ink) {
+    selectType(cr, run.style, ink);
     size_t i = 0;
     while (i < run.text.size()) {
         if (run.text[i] == ' ') {
@@ -83,16 +87,16 @@ bool overflowsPage(const Page& page) {
     return false;
 }
 
-void drawPage(cairo_t* cr, const Page& page, const Page* previous) {
+void drawPage(cairo_t* cr, const Page& page, const Page* previous, Ink ink) {
     cairo_save(cr);
     cairo_rectangle(cr, 0, 0, kPaperWidth, page.length);
     cairo_clip(cr);
     if (previous != nullptr) {
         for (const GlyphRun& run : previous->runs) {
-            if (typeBottom(run) > previous->length) drawRun(cr, run, -previous->length);
+            if (typeBottom(run) > previous->length) drawRun(cr, run, -previous->length, ink);
         }
     }
-    for (const GlyphRun& run : page.runs) drawRun(cr, run, 0);
+    for (const GlyphRun& run : page.runs) drawRun(cr, run, 0, ink);
     cairo_restore(cr);
 }
 

@@ -7,8 +7,13 @@
 
 namespace escp {
 
+// How ink reaches the surface: as grey paint (PDF, colour images), or on an alpha-only image
+// that starts opaque as white paper and loses alpha where ink falls (drawn with DEST_OUT),
+// which makes a grey PNG a third the size of a colour one.
+enum class Ink { grey, alphaCut };
+
 // previous: the page before, whose last line may reach across the perforation onto this one.
-void drawPage(cairo_t* cr, const Page& page, const Page* previous);
+void drawPage(cairo_t* cr, const Page& page, const Page* previous, Ink ink = Ink::grey);
 
 // Whether the type of the page's last lines reaches past its end.
 bool overflowsPage(const Page& page);

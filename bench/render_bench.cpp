@@ -1,0 +1,119 @@
+// The virtual printer's speed: interpreting and rendering a 1,000-label stream.
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/escp/document_writer.h"
+#include "platform/escp/interpreter.h"
+
+namespace {
+
+const std::string ESC = "\x1b";
+const std::string CRLF = "\r\n";
+
+std::string cell(int i) {
+    std::string name = "FILE" + std::to_string(i) + ".DAT";
+    return (name + std::string(14, ' ')).substr(0, 14);
+}
+
+// One 3x1 label in near-letter quality, as the program prints it: 12 lines, one inch.
+std::string label3x1() {
+    std::string s = "\x12" + ESC + "P\x0e" + ESC + "G" + ESC + "x1" + "WORK DISK 7" + ESC + "G" + ESC + "E" + ESC +
+                    "!" + std::string(1, '\0') + "\x0f" + ESC + "S1Date: 10-07-1992" + ESC + "T" + CRLF;
+    s += std::string(54, '-') + ESC + "A\x06" + ESC + "2" + CRLF + ESC + "S0" + ESC + "T" + CRLF;
+    for (int r = 1; r <= 6; ++r) {
+        s += ESC + "S0" + cell(r) + cell(r + 6) + cell(r + 12) + cell(r + 18) + ESC + "T" + CRLF;
+    }
+    s += std::string(54, '-') + ESC + "T" + CRLF;
+    s += ESC + "S0" + " 24 FILES USED   12345 BYTES, WITH  345678 BYTES FREE. " + ESC + "T" + CRLF;
+    s += ESC + "S0" + " " + ESC + "T" + CRLF;
+    return s;
+}
+
+const std::string& thousandLabels() {
+    static const std::string stream = [] {
+        std::string s;
+        for (int i = 0; i < 1000; ++i) s += label3x1();
+        return s;
+    }();
+    return stream;
+}
+
+std::string scratchFile(const char* name) {
+    static const std::string folder = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "render-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) std::abort();
+        return pattern;
+    }();
+    return folder + "/" + name;
+}
+
+void reportPeakMemory(benchmark::State& state) {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void BM_Interpret1000Labels(benchmark::State& state) {
+    size_t pages = 0;
+    for (auto _ : state) {
+        escp::Interpreter printer;
+        printer.feed(thousandLabels());
+        pages = printer.pages().size();
+        benchmark::DoNotOptimize(pages);
+    }
+    state.counters["labels/s"] = benchmark::Counter(1000.0 * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["pages"] = static_cast<double>(pages);
+    reportPeakMemory(state);
+}
+BENCHMARK(BM_Interpret1000Labels)->Unit(benchmark::kMillisecond);
+
+// What the printer does at every idle: the whole PDF written again.
+void BM_RenderPdf1000Labels(benchmark::State& state) {
+    const std::string pdf = scratchFile("labels.pdf");
+    size_t pages = 0;
+    for (auto _ : state) {
+        escp::Interpreter printer;
+        printer.feed(thousandLabels());
+        escp::writePdfDocument(printer.pages(), pdf);
+        pages = printer.pages().size();
+    }
+    state.counters["labels/s"] = benchmark::Counter(1000.0 * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["pages/s"] =
+        benchmark::Counter(static_cast<double>(pages) * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["PDF_KB"] = static_cast<double>(std::filesystem::file_size(pdf)) / 1024.0;
+    reportPeakMemory(state);
+}
+BENCHMARK(BM_RenderPdf1000Labels)->Unit(benchmark::kMillisecond);
+
+// One full page of 11 labels as a 300-dpi PNG.
+void BM_RenderPngPage(benchmark::State& state) {
+    std::string page;
+    for (int i = 0; i < 11; ++i) page += label3x1();
+    escp::Interpreter printer;
+    printer.feed(page);
+    const std::string png = scratchFile("labels.png");
+    for (auto _ : state) escp::writePngDocument(printer.pages(), png, 0);
+    state.counters["pages/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    reportPeakMemory(state);
+}
+BENCHMARK(BM_RenderPngPage)->Unit(benchmark::kMillisecond);
+
+// The whole 1,000-label stream as PNG pages, as quorvex-render writes them.
+void BM_RenderPng1000Labels(benchmark::State& state) {
+    escp::Interpreter printer;
+    printer.feed(thousandLabels());
+    const std::string png = scratchFile("all.png");
+    for (auto _ : state) escp::writePngDocument(printer.pages(), png, 0);
+    state.counters["labels/s"] = benchmark::Counter(1000.0 * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["pages/s"] = benchmark::Counter(static_cast<double>(printer.pages().size()) * state.iterations(),
+                                                   benchmark::Counter::kIsRate);
+    reportPeakMemory(state);
+}
+BENCHMARK(BM_RenderPng1000Labels)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/escp/atomic_file.h"
+#include "platform/escp/grey_png.h"
 #include "platform/escp/page_renderer.h"
 
 namespace escp {
@@ -75,7 +76,7 @@ private:
 void writePngPage(const Page& page, const Page* previous, const std::string& path) {
     const int width = kPaperWidth * kPngDotsPerInch / kUnitsPerInch;
     const int height = static_cast<int>(static_cast<int64_t>(page.length) * kPngDotsPerInch / kUnitsPerInch);
-    // An alpha-only surface is written as a grey PNG: opaque is white paper.
+    // On an alpha-only surface opaque is white paper; its bytes are the grey image.
     Surface surface(cairo_image_surface_create(CAIRO_FORMAT_A8, width, std::max(height, 1)));
     Context cr(cairo_create(surface.get()));
     cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
@@ -86,8 +87,10 @@ void writePngPage(const Page& page, const Page* previous, const std::string& pat
                 static_cast<double>(kPngDotsPerInch) / kUnitsPerInch);
     drawPage(cr.get(), page, previous, Ink::alphaCut);
     check(cairo_status(cr.get()), path);
+    cairo_surface_flush(surface.get());
     AtomicFile file(path);
-    check(cairo_surface_write_to_png_stream(surface.get(), writeToFile, file.stream()), path);
+    writeGreyPng(file.stream(), GreyImage{cairo_image_surface_get_data(surface.get()), width, std::max(height, 1),
+                                          cairo_image_surface_get_stride(surface.get()), kPngDotsPerInch});
     file.commit();
 }
 

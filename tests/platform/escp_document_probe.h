@@ -189,4 +189,14 @@ inline std::pair<int, int> pngSize(const std::string& png) {
     return {be32(16), be32(20)};
 }
 
+// The pixels per metre a PNG's pHYs chunk records; 0 without one.
+inline long pngPixelsPerMetre(const std::string& png) {
+    const std::string bytes = readFile(png);
+    const size_t at = bytes.find("pHYs");
+    if (at == std::string::npos || at + 8 > bytes.size()) return 0;
+    long value = 0;
+    for (size_t i = at + 4; i < at + 8; ++i) value = value * 256 + static_cast<unsigned char>(bytes[i]);
+    return value;
+}
+
 }  // namespace escp_probe

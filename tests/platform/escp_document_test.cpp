@@ -187,6 +187,7 @@ TEST_F(EscpDocumentTest, PngPagesAt300DotsPerInchOneFilePerPage) {
     for (const char* name : {"Labels.PNG", "Labels-2.PNG", "Labels-3.PNG"}) {
         SCOPED_TRACE(name);
         EXPECT_EQ(escp_probe::pngSize(folder.file(name)), (std::pair<int, int>{2550, 3300}));
+        EXPECT_EQ(escp_probe::pngPixelsPerMetre(folder.file(name)), 11811);  // 300 per inch
         EXPECT_GT(escp_probe::inkOfPng(folder.file(name)), 0.0);
     }
 }

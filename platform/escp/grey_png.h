@@ -1,0 +1,21 @@
+// A PNG writer for printed paper: 8-bit grey, mostly white. It favours speed over the last
+// bytes of size (Up filter, run-length deflate) and records the resolution, so viewers and
+// printers know the page's physical size.
+#pragma once
+
+#include <cstdio>
+
+namespace escp {
+
+struct GreyImage {
+    const unsigned char* pixels;  // 0 black .. 255 white
+    int width;
+    int height;
+    int stride;                   // bytes from one row to the next
+    int dotsPerInch;
+};
+
+// Throws std::runtime_error when the stream does not take the bytes.
+void writeGreyPng(std::FILE* out, const GreyImage& image);
+
+}  // namespace escp

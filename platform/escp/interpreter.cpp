@@ -174,10 +174,7 @@ void Interpreter::performPageLength(std::string_view seq) {
     if (length <= 0) return;
     pageLength_ = length;
     if (page_ < pages_.size()) pages_[page_].length = length;
-    while (y_ >= pageLength_) {
-        y_ -= pageLength_;
-        ++page_;
-    }
+    advancePaper(0);
 }
 
 void Interpreter::performMasterSelect(unsigned char n) {
@@ -222,9 +219,18 @@ TypeStyle Interpreter::currentStyle() const {
     return style;
 }
 
-Page& Interpreter::pageAt(size_t index) {
+Page* Interpreter::pageAt(size_t index) {
+    if (index >= kMostPages) return nullptr;
     while (pages_.size() <= index) pages_.push_back(Page{pageLength_, {}});
-    return pages_[index];
+    return &pages_[index];
+}
+
+// Continuous paper: a feed past the end of a page lands as far into the next one.
+void Interpreter::advancePaper(int32_t units) {
+    y_ += units;
+    if (y_ < pageLength_) return;
+    page_ = std::min(page_ + static_cast<size_t>(y_ / pageLength_), kMostPages);
+    y_ %= pageLength_;
 }
 
 // A character that would pass the right margin goes to the start of the next line.
@@ -235,16 +241,17 @@ void Interpreter::printCharacter(unsigned char byte) {
     }
     const TypeStyle style = currentStyle();
     const int32_t x = kLeftMargin + x_;
-    Page& page = pageAt(page_);
-    if (!page.runs.empty()) {
-        GlyphRun& last = page.runs.back();
+    Page* page = pageAt(page_);
+    if (page == nullptr) return;
+    if (!page->runs.empty()) {
+        GlyphRun& last = page->runs.back();
         if (last.style == style && last.top == y_ && last.end() == x) {
             last.text += static_cast<char>(byte);
             x_ += style.advance;
             return;
         }
     }
-    page.runs.push_back(GlyphRun{x, y_, y_ + baselineOffset(style.script), style,
+    page->runs.push_back(GlyphRun{x, y_, y_ + baselineOffset(style.script), style,
                                  std::string(1, static_cast<char>(byte))});
     x_ += style.advance;
 }
@@ -254,18 +261,13 @@ void Interpreter::carriageReturn() {
     modes_.lineDoubleWidth = false;
 }
 
-// Continuous paper: a line feed past the end of a page lands as far into the next one.
 void Interpreter::lineFeed() {
     carriageReturn();
-    y_ += lineSpacing_;
-    while (y_ >= pageLength_) {
-        y_ -= pageLength_;
-        ++page_;
-    }
+    advancePaper(lineSpacing_);
 }
 
 void Interpreter::formFeed() {
-    pageAt(page_);
+    if (pageAt(page_) == nullptr) return;
     ++page_;
     x_ = y_ = 0;
     modes_.lineDoubleWidth = false;

@@ -14,6 +14,10 @@
 
 namespace escp {
 
+// A box of continuous paper; a stream that feeds more (a runaway of line feeds on tiny pages)
+// finds the printer out of paper and prints nothing more, rather than exhausting memory.
+inline constexpr size_t kMostPages = 10000;
+
 // ibm: ESC A n stores n/72 inch and ESC 2 starts it (IBM Graphics Printer generation).
 // epsonFx: ESC A n takes effect at once and ESC 2 is always 1/6 inch.
 enum class PrinterModel { ibm, epsonFx };
@@ -65,7 +69,9 @@ private:
     void formFeed();
     void backspace();
     void horizontalTab();
-    Page& pageAt(size_t index);
+    // Nothing beyond the last sheet of paper.
+    Page* pageAt(size_t index);
+    void advancePaper(int32_t units);
 
     int32_t characterPitch() const;
     TypeStyle currentStyle() const;

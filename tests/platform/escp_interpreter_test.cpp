@@ -274,6 +274,18 @@ TEST(EscpPageModel, PageLengthInLinesAndInches) {
     EXPECT_EQ(inches.pages().at(0).length, 2 * 10800);
 }
 
+TEST(EscpPageModel, ARunawayFeedEndsAtTheLastSheetOfPaper) {
+    // Pages 1/216 inch long and 255/216-inch line feeds: 255 pages a line.
+    const std::string tiny = ESC + "3" + byte(1) + ESC + "C" + byte(1) + ESC + "3" + byte(255);
+    Interpreter printer;
+    printer.feed(tiny + std::string(10, '\n') + "x");
+    ASSERT_EQ(printer.pages().size(), 2551u);
+    EXPECT_EQ(printer.pages().back().runs.at(0).text, "x");
+    printer.feed(std::string(100000, '\n') + "lost" + std::string(1000, '\x0c'));
+    EXPECT_EQ(printer.pages().size(), 2551u);
+    EXPECT_LE(printer.currentPage(), escp::kMostPages);
+}
+
 TEST(EscpPageModel, CodePage437HighBytesAreGlyphs) {
     std::string all;
     for (int b = 128; b < 256; ++b) all += byte(b);

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,6 +29,8 @@ struct SignalRun {
     bool bell;
     std::vector<Tone> tones;
 };
+
+void PrintTo(const SignalRun& run, std::ostream* out) { *out << run.name; }
 
 std::vector<Tone> tonesIn(const WavRecording& wav) {
     std::vector<Tone> tones;

@@ -15,7 +15,8 @@
 
 namespace {
 
-enum class FailsAt { write, jobEnd };
+// eitherStep: the spooler may be gone before the write or only when the job ends.
+enum class FailsAt { write, jobEnd, eitherStep };
 
 struct FailureCase {
     const char* name;
@@ -51,7 +52,11 @@ TEST_P(PrinterFailure, RaisesThePrinterMessage) {
     } catch (const PlatformFailure& failure) {
         EXPECT_EQ(failure.message(), c.message);
         EXPECT_EQ(failure.address().segment, 0x1C10);
-        EXPECT_EQ(failure.address().offset, c.offset);
+        if (c.when == FailsAt::eitherStep) {
+            EXPECT_TRUE(failure.address().offset == 0x0134 || failure.address().offset == 0x0188);
+        } else {
+            EXPECT_EQ(failure.address().offset, c.offset);
+        }
     }
     EXPECT_NO_THROW(printerIdle()) << "a failure is reported once";
 }
@@ -66,8 +71,8 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Device fault", 0x0188},
                       FailureCase{"SpoolerKilled", "|cat >/dev/null; kill -9 $$", 10, FailsAt::jobEnd,
                                   "Device fault", 0x0188},
-                      FailureCase{"SpoolerMissing", "|no-such-spooler-command", 10, FailsAt::jobEnd,
-                                  "Device fault", 0x0188},
+                      FailureCase{"SpoolerMissing", "|no-such-spooler-command", 10, FailsAt::eitherStep,
+                                  "Device fault", 0},
                       // It stops reading: the pipe breaks, and the program lives on to report it.
                       FailureCase{"SpoolerGoesAway", "|exit 0", 1 << 20, FailsAt::write, "Device fault", 0x0134}),
     [](const auto& info) { return std::string(info.param.name); });

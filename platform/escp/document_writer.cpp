@@ -15,6 +15,7 @@
 #include "platform/escp/atomic_file.h"
 #include "platform/escp/grey_png.h"
 #include "platform/escp/page_renderer.h"
+#include "platform/escp/type_faces.h"
 
 namespace escp {
 namespace {
@@ -139,6 +140,7 @@ void writePdfDocument(const std::vector<Page>& pages, const std::string& path) {
 void writePngDocument(const std::vector<Page>& pages, const std::string& path, size_t firstPage) {
     const Sheets sheets(pages);
     if (firstPage >= sheets.size()) return;
+    TypeFaces::instance();  // fontconfig is set up once, on this thread, before the workers start
     std::atomic<size_t> next{firstPage};
     std::mutex failureLock;
     std::exception_ptr failure;

@@ -82,3 +82,8 @@ TypeFaces::TypeFaces() {
 }
 
 }  // namespace escp
+
+// Fontconfig loses a few bytes once while it parses its configuration files (the stack of that
+// allocation ends inside the library, so only the library can be named); leak-checking builds
+// are told so, and still see every leak of this program's own.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

@@ -98,10 +98,11 @@ TmuxSession::TmuxSession(const std::string& shellCommand, int width, int height)
                 "set -g @bell 0\n"
                 "set-hook -g alert-bell 'set -g @bell 1'\n";
     }
-    // tmux can mark a pane dead before it has collected the exit status, so the status is
-    // written to a file by a wrapping shell instead; a signal shows as 128 + its number.
+    // The status goes to a file written by a wrapping shell, which then keeps the pane alive:
+    // tmux can mark a pane dead before it has the exit status, and a dead pane gets a line of
+    // tmux's own that scrolls the screen and moves the cursor. A signal shows as 128 + N.
     std::string wrapped = "/bin/sh -c " + shellQuote(shellCommand) + "; echo $? > " +
-                          shellQuote(folder_ + "/exit-status");
+                          shellQuote(folder_ + "/exit-status") + "; exec sleep 86400";
     int status = 0;
     run({"-f", config, "new-session", "-d", "-s", "main", "-x", std::to_string(width), "-y",
          std::to_string(height), wrapped},

@@ -22,6 +22,7 @@ public:
     // Polls the pane until text appears; false after the timeout.
     bool waitFor(const std::string& text, int timeoutMs = 10000);
     // True once the command has ended; *status receives its exit status (128 + N for signal N).
+    // The pane keeps what the command left on it, cursor included.
     // Files the command writes can go in folder(), a fresh folder removed with the session.
     bool waitForExit(int timeoutMs, int* status);
     void resize(int width, int height);

@@ -84,6 +84,19 @@ TEST_F(PrintRunTest, BlankRunAfterStartUpPrintsTheStartUpName) {
     EXPECT_EQ(printedLines()[0], draftPreamble(" NO NAME   ") + S1 + "Date: 10-07-1992" + T);
 }
 
+TEST_F(PrintRunTest, TheChosenHeadingStaysForALaterBlankRun) {
+    AppState.templateName = "DISK";
+    AppState.headingStyle = 3;
+    AppState.labelSize = 3;
+    runPrintJob();
+    EXPECT_EQ(AppState.diskName, "DISK 1") << "the 2x2 label trims it";
+    printed.clear();
+    AppState.headingStyle = 1;
+    AppState.labelSize = 1;
+    runPrintJob();
+    EXPECT_EQ(printedLines()[0], draftPreamble("DISK 1     ") + S1 + "Date: 10-07-1992" + T);
+}
+
 TEST_F(PrintRunTest, HandsOverByLabelSize) {
     const struct {
         int16_t size;

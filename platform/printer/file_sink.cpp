@@ -29,8 +29,10 @@ private:
 }  // namespace
 
 std::unique_ptr<PrinterSink> openFileSink(const std::string& path) {
-    // Never truncated: every run's labels follow the earlier ones.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0666);
+    // Never truncated: every run's labels follow the earlier ones. Opened without waiting, so
+    // a named pipe that nobody reads is unavailable instead of hanging the program.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
     if (fd < 0) raisePrinterOpenFailure();
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return std::make_unique<FileSink>(fd);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <string>
 
@@ -43,6 +45,7 @@ protected:
 
 TEST_P(PrinterFailure, RaisesThePrinterMessage) {
     const FailureCase& c = GetParam();
+    ASSERT_EQ(::mkfifo(folder.file("fifo").c_str(), 0600), 0);
     configurePrinterPort(target());
     try {
         printerWrite(std::string(c.bytes, 'x'));
@@ -66,6 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FailureCase{"MissingFolder", "@/no/such/folder/LPT1.PRN", 1, FailsAt::write,
                                   "Device unavailable", 0x0020},
                       FailureCase{"FolderAsTarget", "@", 1, FailsAt::write, "Device unavailable", 0x0020},
+                      FailureCase{"PipeWithoutReader", "@/fifo", 1, FailsAt::write, "Device unavailable", 0x0020},
                       FailureCase{"FullDevice", "/dev/full", 10, FailsAt::write, "Out of paper", 0x0134},
                       FailureCase{"SpoolerExitsNonZero", "|cat >/dev/null; exit 3", 10, FailsAt::jobEnd,
                                   "Device fault", 0x0188},

@@ -1,0 +1,161 @@
+// The prompts, the help screen and the command-line options through the real program in a
+// real terminal (tmux).
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/screen_cells.h"
+#include "tests/support/tmux_session.h"
+
+namespace {
+
+constexpr int kTimeoutMs = 15000;
+
+std::string fileText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+size_t occurrences(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+class PromptsInTerminal : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quorvex-prompts-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+    }
+    void TearDown() override {
+        tmux.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    void start(const std::string& programOptions, const std::string& firstText = "Label Disk") {
+        const std::string command = "env -u COLORTERM TERM=xterm-256color " + std::string(QUORVEX_BINARY) +
+                                    " --sound=none --printer=" + printerFile() + " " + programOptions;
+        tmux = std::make_unique<TmuxSession>(command);
+        ASSERT_TRUE(tmux->waitFor(firstText, kTimeoutMs)) << tmux->capture();
+    }
+    // A key of the menu, then each line typed and ended with Enter.
+    void answer(const std::string& menuKey, const std::vector<std::string>& lines) {
+        tmux->sendKeys(menuKey);
+        for (const std::string& line : lines) {
+            if (!line.empty()) tmux->sendLiteral(line);
+            tmux->sendKeys("Enter");
+        }
+    }
+    void expectShown(const std::string& text) { EXPECT_TRUE(tmux->waitFor(text, kTimeoutMs)) << tmux->capture(); }
+    void quit(int expectedStatus = 0) {
+        tmux->sendKeys("q");
+        int status = -1;
+        ASSERT_TRUE(tmux->waitForExit(kTimeoutMs, &status)) << tmux->capture();
+        EXPECT_EQ(status, expectedStatus);
+    }
+    std::string printerFile() const { return folder + "/labels.prn"; }
+
+    std::string folder;
+    std::unique_ptr<TmuxSession> tmux;
+};
+
+TEST_F(PromptsInTerminal, EachPromptFillsItsMenuField) {
+    start("");
+    answer("m", {"abc", "2.6"});
+    expectShown("[M]ultiples    [    3      ]");
+    answer("n", {"  \"Big, Disk\"  "});
+    expectShown("[N]ame of Disk [ Big, Disk ]");
+    expectShown("[H]eader Style [  Manual   ]");
+    answer("c", {"FIRST NOTE", "", "THIRD NOTE", "", "", ""});
+    expectShown("[C]omment Data [  2 Lines  ]");
+    expectShown("[F]ile Listing [ Comments  ]");
+    answer("t", {"DISK", "5", "n", "TAPE", "7", "y"});
+    expectShown("[T]emplate Seq.[TAPE 7     ]");
+    expectShown("[H]eader Style [ Sequence  ]");
+    quit();
+}
+
+TEST_F(PromptsInTerminal, APrintRunCarriesWhatWasTyped) {
+    start("");
+    answer("m", {"2"});
+    answer("c", {"FIRST NOTE", "", "THIRD NOTE", "", "", ""});
+    answer("t", {"DISK", "5", ""});
+    expectShown("[T]emplate Seq.[DISK 5     ]");
+    tmux->sendKeys("b");
+    tmux->sendKeys("b");
+    quit();
+    const std::string printed = fileText(printerFile());
+    EXPECT_EQ(occurrences(printed, "DISK 5     "), 2u) << "two copies of the typed serial";
+    EXPECT_EQ(occurrences(printed, "DISK 6     "), 2u) << "the next run counts on";
+    EXPECT_EQ(occurrences(printed, "\x1bS0FIRST NOTE\r\n\x1bS0\r\n\x1bS0THIRD NOTE\r\n"), 4u)
+        << "the empty comment line keeps its place";
+}
+
+TEST_F(PromptsInTerminal, EditingKeysWorkInAPrompt) {
+    start("");
+    tmux->sendKeys("n");
+    tmux->sendLiteral("FLOPY");
+    tmux->sendKeys("Left");
+    tmux->sendLiteral("P");
+    tmux->sendKeys("Home");
+    tmux->sendKeys("DC");
+    tmux->sendKeys("End");
+    tmux->sendKeys("BSpace");
+    tmux->sendLiteral("Y!");
+    tmux->sendKeys("Enter");
+    expectShown("[N]ame of Disk [ LOPPY!    ]");
+    quit();
+}
+
+TEST_F(PromptsInTerminal, OptionsGiveTheStartingMenu) {
+    start("s2 l3 p2 F3 h2 A: b: [4]");
+    expectShown("[D]isk Drive   [    B:     ]     [P]rint Quality[   Extra   ]");
+    expectShown("[F]ile Listing [ Comments  ]");
+    expectShown("[H]eader Style [  Manual   ]");
+    expectShown("[L]abel Size   [ 3\u00bd~ 2x2~  ]");
+    expectShown("[S]ounds       [  Chimes   ]");
+    const ScreenCells screen(tmux->capture(true));
+    EXPECT_EQ(screen.at(7, 30).character, "B");
+    EXPECT_EQ(screen.at(7, 30).foreground, "31") << "colour 4 is red";
+    quit();
+}
+
+TEST_F(PromptsInTerminal, HelpOverTheMenuThenTheMenuInTheColourGiven) {
+    start("/? [2]", "Other useful commands");
+    expectShown("    [#] Sets Menu Fields to Color #       P2  Sets Print Quality to Extra");
+    const ScreenCells help(tmux->capture(true));
+    EXPECT_EQ(help.at(17, 5).character, "O");
+    EXPECT_EQ(help.at(17, 5).foreground, "97") << "help is in colour 15";
+    tmux->sendKeys("F5");
+    expectShown("Label Disk");
+    EXPECT_EQ(tmux->capture().find("Other useful commands"), std::string::npos);
+    const ScreenCells menu(tmux->capture(true));
+    EXPECT_EQ(menu.at(7, 30).character, "A");
+    EXPECT_EQ(menu.at(7, 30).foreground, "32") << "colour 2 is green";
+    quit();
+}
+
+TEST_F(PromptsInTerminal, CtrlCInAPromptEndsThroughTheErrorStop) {
+    start("");
+    tmux->sendKeys("m");
+    tmux->sendLiteral("12");
+    tmux->sendKeys("C-c");
+    expectShown("How Many Copies Of Each Label? 12*Break*");
+    expectShown("Hit any key to return to system");
+    tmux->sendKeys("x");
+    int status = -1;
+    ASSERT_TRUE(tmux->waitForExit(kTimeoutMs, &status)) << tmux->capture();
+    EXPECT_EQ(status, 1);
+}
+
+}  // namespace

@@ -172,8 +172,8 @@ void Interpreter::performPageLength(std::string_view seq) {
     const int32_t n = static_cast<unsigned char>(seq[inches ? 2 : 1]);
     const int32_t length = inches ? n * kInch : n * lineSpacing_;
     if (length <= 0) return;
+    // A page already printed on keeps its length; the new one holds from the next page on.
     pageLength_ = length;
-    if (page_ < pages_.size()) pages_[page_].length = length;
     advancePaper(0);
 }
 
@@ -225,11 +225,14 @@ Page* Interpreter::pageAt(size_t index) {
     return &pages_[index];
 }
 
-// Continuous paper: a feed past the end of a page lands as far into the next one.
+// Continuous paper: a feed past the end of a page lands as far into the next one. Only the
+// current page can exist already; the pages after it all have the current length.
 void Interpreter::advancePaper(int32_t units) {
     y_ += units;
-    if (y_ < pageLength_) return;
-    page_ = std::min(page_ + static_cast<size_t>(y_ / pageLength_), kMostPages);
+    const int32_t current = page_ < pages_.size() ? pages_[page_].length : pageLength_;
+    if (y_ < current) return;
+    y_ -= current;
+    page_ = std::min(page_ + 1 + static_cast<size_t>(y_ / pageLength_), kMostPages);
     y_ %= pageLength_;
 }
 

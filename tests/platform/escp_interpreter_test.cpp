@@ -272,6 +272,14 @@ TEST(EscpPageModel, PageLengthInLinesAndInches) {
     EXPECT_EQ(find(lines, '4').top, 0);
     const Interpreter inches = printed(ESC + "C" + byte(0) + byte(2) + "a");
     EXPECT_EQ(inches.pages().at(0).length, 2 * 10800);
+    // Text already on the page keeps it whole: the new length starts with the next page.
+    const Interpreter midPage = printed("\r\n\r\na" + ESC + "C" + byte(1) + "\r\nb\x0c" "c");
+    ASSERT_EQ(midPage.pages().size(), 2u);
+    EXPECT_EQ(midPage.pages()[0].length, 11 * 10800);
+    EXPECT_EQ(find(midPage, 'b').page, 0);
+    EXPECT_EQ(find(midPage, 'b').top, 3 * kSixth);
+    EXPECT_EQ(midPage.pages()[1].length, kSixth);
+    EXPECT_EQ(find(midPage, 'c').page, 1);
 }
 
 TEST(EscpPageModel, ARunawayFeedEndsAtTheLastSheetOfPaper) {

@@ -52,8 +52,8 @@ std::vector<Sound> soundsOf(const std::vector<MusicNote>& notes) {
 void configureSpeaker(const std::string& mode) { configureSpeaker(mode, std::make_shared<MonotonicSoundClock>()); }
 
 void configureSpeaker(const std::string& mode, std::shared_ptr<SoundClock> clock) {
-    std::unique_ptr<SoundOutput> output = openSoundOutput(mode);
     shutdownSpeaker();
+    std::unique_ptr<SoundOutput> output = openSoundOutput(mode);
     speaker().player = std::make_unique<BackgroundPlayer>(std::move(output), std::move(clock));
     speaker().music = MusicSettings{};
 }

@@ -19,6 +19,7 @@ namespace {
 
 constexpr double kLongestGap = 1.0;
 constexpr int kHeaderBytes = 44;
+constexpr size_t kSamplesPerPiece = 48000;
 
 void putLittleEndian(unsigned char* at, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) at[i] = static_cast<unsigned char>(value >> (8 * i));
@@ -75,18 +76,25 @@ void WavOutput::play(const ToneSpan& span, SpanTimeline& timeline) {
     writeHeader();
 }
 
-// Sample boundaries come from the running total, so lengths do not drift by rounding.
+// Sample boundaries come from the running total, so lengths do not drift by rounding. Long
+// tones go out a piece at a time.
 void WavOutput::append(double frequency, double seconds) {
     if (seconds <= 0 || fd_ < 0) return;
     const auto first = std::llround(recordedSeconds_ * kSampleRate);
     recordedSeconds_ += seconds;
-    const auto count = static_cast<size_t>(std::llround(recordedSeconds_ * kSampleRate) - first);
-    std::vector<int16_t> samples(count);
-    wave_.render(frequency, samples);
-    std::vector<unsigned char> bytes(count * 2);
-    for (size_t i = 0; i < count; ++i) putLittleEndian(&bytes[2 * i], static_cast<uint16_t>(samples[i]), 2);
-    writeAll(bytes.data(), bytes.size());
-    samples_ += count;
+    auto left = static_cast<size_t>(std::llround(recordedSeconds_ * kSampleRate) - first);
+    std::vector<int16_t> samples;
+    std::vector<unsigned char> bytes;
+    while (left > 0 && fd_ >= 0) {
+        samples.resize(std::min(left, kSamplesPerPiece));
+        wave_.render(frequency, samples);
+        bytes.resize(samples.size() * 2);
+        for (size_t i = 0; i < samples.size(); ++i)
+            putLittleEndian(&bytes[2 * i], static_cast<uint16_t>(samples[i]), 2);
+        writeAll(bytes.data(), bytes.size());
+        samples_ += samples.size();
+        left -= samples.size();
+    }
 }
 
 void WavOutput::writeAll(const unsigned char* bytes, size_t count) {

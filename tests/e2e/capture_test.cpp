@@ -1,0 +1,101 @@
+// Reading a floppy through the real program in a real terminal: the empty drive's question,
+// Retry once the image is there, and drive C: left clean on every end.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "tests/support/tmux_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string quotedForShell(const std::string& text) { return "'" + text + "'"; }
+
+std::string contentsOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+class CaptureEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "quorvex-capture-XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        fs::create_directories(folder + "/run");
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(folder, ignored);
+    }
+    std::string program(const std::string& options) const {
+        return "cd " + quotedForShell(folder) + " && XDG_RUNTIME_DIR=" + quotedForShell(folder + "/run") +
+               " TERM=xterm-256color " + QUORVEX_BINARY + " --sound=none " + options;
+    }
+    bool runFolderIsEmpty() const { return fs::is_empty(folder + "/run"); }
+    std::string sample() const { return std::string(QUORVEX_SOURCE_DIR) + "/samples/sample-disk.img"; }
+
+    std::string folder;
+};
+
+TEST_F(CaptureEndToEnd, EmptyDriveThenRetryAfterTheDiskIsIn) {
+    const std::string image = folder + "/later.img";
+    TmuxSession session(program("--drive-a=" + quotedForShell(image) + " --printer=" +
+                                quotedForShell(folder + "/labels.prn")));
+    ASSERT_TRUE(session.waitFor("ENTER To", 10000)) << session.capture();
+    EXPECT_FALSE(runFolderIsEmpty()) << "the private drive C: exists while the program runs";
+    session.sendKeys("Enter");
+    ASSERT_TRUE(session.waitFor("Not ready reading drive A", 10000)) << session.capture();
+    ASSERT_TRUE(session.waitFor("Abort, Retry, Fail?", 10000)) << session.capture();
+    fs::copy_file(sample(), image);
+    session.sendKeys("r");
+    ASSERT_TRUE(session.waitFor("ORCHARD 92", 15000)) << session.capture();
+    session.sendKeys("q");
+    int status = -1;
+    ASSERT_TRUE(session.waitForExit(15000, &status)) << session.capture();
+    EXPECT_EQ(status, 0);
+    const std::string printed = contentsOf(folder + "/labels.prn");
+    EXPECT_NE(printed.find("ORCHARD 92"), std::string::npos) << "the label carries the disk's name";
+    EXPECT_NE(printed.find("BARN.FNT"), std::string::npos) << "and its files";
+    EXPECT_TRUE(runFolderIsEmpty()) << "drive C: is removed at the end";
+}
+
+TEST_F(CaptureEndToEnd, FailLeavesAnEmptyListingAndUsersDriveCKeepsItsFiles) {
+    const std::string driveC = folder + "/c";
+    fs::create_directories(driveC);
+    std::ofstream(driveC + "/MINE.TXT") << "mine";
+    TmuxSession session(program("--drive-c=" + quotedForShell(driveC) + " --printer=" +
+                                quotedForShell(folder + "/labels.prn")));
+    ASSERT_TRUE(session.waitFor("ENTER To", 10000)) << session.capture();
+    session.sendKeys("Enter");
+    ASSERT_TRUE(session.waitFor("Abort, Retry, Fail?", 10000)) << session.capture();
+    session.sendKeys("f");
+    ASSERT_TRUE(session.waitFor("ENTER To", 15000)) << session.capture();
+    session.sendKeys("q");
+    int status = -1;
+    ASSERT_TRUE(session.waitForExit(15000, &status)) << session.capture();
+    EXPECT_EQ(status, 0);
+    EXPECT_FALSE(fs::exists(driveC + "/QUORVEX.TMP"));
+    EXPECT_EQ(contentsOf(driveC + "/MINE.TXT"), "mine");
+}
+
+TEST_F(CaptureEndToEnd, ErrorStopAlsoRemovesDriveC) {
+    TmuxSession session(program("--drive-a=" + quotedForShell(sample()) + " --printer=" +
+                                quotedForShell(folder + "/no-such-folder/labels.prn")));
+    ASSERT_TRUE(session.waitFor("ENTER To", 10000)) << session.capture();
+    session.sendKeys("Enter");
+    ASSERT_TRUE(session.waitFor("Hit any key to return to system", 15000)) << session.capture();
+    session.sendKeys("x");
+    int status = -1;
+    ASSERT_TRUE(session.waitForExit(15000, &status)) << session.capture();
+    EXPECT_TRUE(runFolderIsEmpty());
+}
+
+}  // namespace

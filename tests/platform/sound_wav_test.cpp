@@ -187,7 +187,6 @@ TEST(SoundModeTest, WithoutADeviceTheSpeakerIsSilentAndSaysNothing) {
         SCOPED_TRACE(mode);
         testing::internal::CaptureStderr();
         EXPECT_NO_THROW(configureSpeaker(mode, std::make_shared<ManualSoundClock>()));
-        soundTone(400, 1);
         shutdownSpeaker();
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     }

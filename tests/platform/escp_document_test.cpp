@@ -1,6 +1,7 @@
 // What the rendered page shows, measured on the PDF and PNG output.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -190,6 +191,17 @@ TEST_F(EscpDocumentTest, PngPagesAt300DotsPerInchOneFilePerPage) {
         EXPECT_EQ(escp_probe::pngPixelsPerMetre(folder.file(name)), 11811);  // 300 per inch
         EXPECT_GT(escp_probe::inkOfPng(folder.file(name)), 0.0);
     }
+}
+
+TEST_F(EscpDocumentTest, ALineAcrossThePerforationShowsOnBothSheets) {
+    // At 7/72 inch the 114th line starts 1/72 inch above the end of the page.
+    std::string stream = ESC + "1";
+    for (int i = 0; i < 114; ++i) stream += "L" + std::to_string(i) + CRLF;
+    renderPng(stream, "cut.png");
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"cut-2.png", "cut.png"}));
+    EXPECT_GT(escp_probe::inkOfPng(folder.file("cut-2.png")), 0.0);
+    renderPng(ESC + "1" + "L0" + CRLF, "whole.png");
+    EXPECT_FALSE(std::filesystem::exists(folder.file("whole-2.png")));
 }
 
 struct KindCase {

@@ -11,7 +11,9 @@ const std::string kRulerIndent(9, ' ');
 const char* const kRulerDots = ":........................................:.............:.............:";
 const char* const kRulerNames = " Length of Comment Lines for  2x2~ label :  3x1~ label :  4x1~ label :";
 
-std::string fittedToWidth(const std::string& text, size_t width) { return (text + std::string(width, ' ')).substr(0, width); }
+std::string fittedToWidth(const std::string& text, size_t width) {
+    return (text + std::string(width, ' ')).substr(0, width);
+}
 
 void writeRuler() {
     moveCursor(21, 1);

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+
+#include "platform/failure.h"
+#include "platform/terminal/terminal_key_source.h"
+
+namespace {
+
+// A pseudo-terminal in raw mode: the test types into the master side, the key source reads
+// the slave side as it would read standard input.
+class PtyKeySourceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        master = posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(master, 0);
+        ASSERT_EQ(grantpt(master), 0);
+        ASSERT_EQ(unlockpt(master), 0);
+        slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+        ASSERT_GE(slave, 0);
+        termios modes{};
+        tcgetattr(slave, &modes);
+        cfmakeraw(&modes);
+        tcsetattr(slave, TCSANOW, &modes);
+    }
+    void TearDown() override {
+        if (master >= 0) close(master);
+        if (slave >= 0) close(slave);
+    }
+    void type(const std::string& bytes) { ASSERT_EQ(write(master, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+    // Pumps until a key arrives or about two seconds have passed.
+    void pumpForKey() {
+        for (int i = 0; i < 20 && !keyboard.hasKey(); ++i) source->pump(keyboard, 100);
+    }
+
+    int master = -1, slave = -1;
+    Keyboard keyboard;
+    std::unique_ptr<TerminalKeySource> source;
+};
+
+TEST_F(PtyKeySourceTest, KeysArriveDecoded) {
+    source = std::make_unique<TerminalKeySource>(slave);
+    type("q\x1b[A\x7f");
+    pumpForKey();
+    EXPECT_EQ(keyboard.take(), "q");
+    EXPECT_EQ(keyboard.take(), std::string("\0\x48", 2));
+    EXPECT_EQ(keyboard.take(), "\b");
+}
+
+TEST_F(PtyKeySourceTest, LoneEscArrivesAfterItsShortWait) {
+    source = std::make_unique<TerminalKeySource>(slave);
+    type("\x1b");
+    pumpForKey();
+    EXPECT_EQ(keyboard.take(), "\x1b");
+    EXPECT_FALSE(keyboard.hasKey());
+}
+
+TEST_F(PtyKeySourceTest, AWaitWithoutInputReturnsEmpty) {
+    source = std::make_unique<TerminalKeySource>(slave);
+    const auto start = std::chrono::steady_clock::now();
+    source->pump(keyboard, 50);
+    EXPECT_FALSE(keyboard.hasKey());
+    // It slept rather than returning at once (generous lower bound: the poll's own timeout).
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(40));
+}
+
+TEST_F(PtyKeySourceTest, HangUpEndsTheProgramWithStatusOne) {
+    source = std::make_unique<TerminalKeySource>(slave);
+    close(master);
+    master = -1;
+    try {
+        for (int i = 0; i < 20; ++i) source->pump(keyboard, 100);
+        FAIL() << "a hung-up terminal must end the program";
+    } catch (const ProgramEnd& end) {
+        EXPECT_EQ(end.exitCode, 1);
+    }
+}
+
+}  // namespace

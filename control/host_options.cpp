@@ -71,5 +71,8 @@ std::string hostUsageText() {
            "\n"
            "Program options (any case, anywhere in the tail; see the help screen, key ?):\n"
            "  B:  S1-S4  F1-F3  P1 P2  H1-H3  L1-L4  ?  [colour]\n"
-           "  example: quorvex --drive-a=disk.img L3 S2 [14]\n";
+           "  example: quorvex --drive-a=disk.img L3 S2 [14]\n"
+           "\n"
+           "Runs in a terminal of at least 80x25. COLORTERM=truecolor (or 24bit) shows the\n"
+           "PC's own colours, otherwise 16 colours are used. Ctrl-Z suspends the program.\n";
 }

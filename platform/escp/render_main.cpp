@@ -2,11 +2,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -62,18 +59,19 @@ std::optional<std::string> parseArguments(int argc, char** argv, Arguments& out)
     return std::nullopt;
 }
 
+// The whole stream; a folder or a read error is an error, never an empty stream.
 std::optional<std::string> readInput(const std::string& name, std::string& bytes) {
-    if (name == "-") {
-        bytes.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        if (std::cin.bad()) return "cannot read standard input";
-        return std::nullopt;
-    }
-    std::ifstream in(name, std::ios::binary);
-    if (!in) return "cannot read " + name + ": " + std::strerror(errno);
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) return "cannot read " + name + ": " + std::strerror(errno);
-    bytes = content.str();
+    const bool standardInput = name == "-";
+    std::FILE* in = standardInput ? stdin : std::fopen(name.c_str(), "rb");
+    const std::string shown = standardInput ? std::string("standard input") : name;
+    if (in == nullptr) return "cannot read " + shown + ": " + std::strerror(errno);
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) bytes.append(buffer, n);
+    const bool failed = std::ferror(in) != 0;
+    const int error = errno;
+    if (!standardInput) std::fclose(in);
+    if (failed) return "cannot read " + shown + ": " + std::strerror(error);
     return std::nullopt;
 }
 

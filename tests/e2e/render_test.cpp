@@ -202,6 +202,7 @@ TEST_F(RenderTest, CommandLine) {
         {"an unknown printer model", "--printer-model=lq " + in + " " + folder.file("o.pdf"), 2, "printer model"},
         {"an unknown option", "--fast " + in + " " + folder.file("o.pdf"), 2, "unknown option"},
         {"an unreadable input", folder.file("missing.prn") + " " + folder.file("o.pdf"), 1, "missing.prn"},
+        {"a folder as input", escp_probe::quoted(folder.path()) + " " + folder.file("o.pdf"), 1, "Is a directory"},
         {"an unwritable output", in + " " + folder.file("no/o.pdf"), 1, "cannot write"},
         {"help", "--help", 0, "quorvex-render"},
     };

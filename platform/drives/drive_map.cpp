@@ -73,8 +73,11 @@ DriveReading readDriveDirectory(char letter, const std::vector<std::string>& dir
     if (::stat(path.c_str(), &info) != 0)
         return driveFault(meansNoMedium(errno) ? DriveFault::notReady : DriveFault::generalFailure);
     if (S_ISDIR(info.st_mode)) return readFolderDrive(path, directoryPath);
-    // Non-blocking, so that a FIFO or a slow device given by mistake cannot hang the open.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    // Only images and block devices are disks; a FIFO or a terminal given by mistake would
+    // hang the read. A block device is opened blocking, so that its driver looks for a disk;
+    // an image non-blocking, in case it has been swapped for a FIFO since the stat.
+    if (!S_ISREG(info.st_mode) && !S_ISBLK(info.st_mode)) return driveFault(DriveFault::generalFailure);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (S_ISREG(info.st_mode) ? O_NONBLOCK : 0));
     if (fd < 0) return driveFault(meansNoMedium(errno) ? DriveFault::notReady : DriveFault::generalFailure);
     DriveReading reading = readDisk(fd, directoryPath);
     ::close(fd);

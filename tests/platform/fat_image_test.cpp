@@ -2,6 +2,8 @@
 // (mtools' own reader) says about the same image.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "platform/drives/drive_map.h"
@@ -261,6 +263,13 @@ TEST_F(FatImageTest, MissingImageOrUnmappedDriveIsNotReady) {
     EXPECT_EQ(readA().fault, DriveFault::notReady) << "the image does not exist yet";
     mapDrive('A', "");
     EXPECT_EQ(readDriveDirectory('A').fault, DriveFault::notReady);
+}
+
+TEST_F(FatImageTest, PipesAndCharacterDevicesAreNoDisksAndDoNotHang) {
+    ASSERT_EQ(::mkfifo(image.c_str(), 0600), 0);
+    EXPECT_EQ(readA().fault, DriveFault::generalFailure);
+    mapDrive('A', "/dev/null");
+    EXPECT_EQ(readDriveDirectory('A').fault, DriveFault::generalFailure);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "capture/listing_capture.h"
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -107,6 +108,7 @@ Field saturated(double value) {
     const double largest = static_cast<double>(std::numeric_limits<Field>::max());
     const double smallest = static_cast<double>(std::numeric_limits<Field>::min());
     const double rounded = roundHalfEven(value);
+    if (std::isnan(rounded)) return 0;  // sizes like "9E9999" and "-9E9999" met in one listing
     return static_cast<Field>(rounded > largest ? largest : rounded < smallest ? smallest : rounded);
 }
 

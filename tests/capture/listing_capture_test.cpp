@@ -122,6 +122,16 @@ TEST_F(CaptureTest, ItemsBeyondTheTableCountButAreNotStored) {
     EXPECT_EQ(AppState.totalBytes, 10300);
 }
 
+TEST_F(CaptureTest, TotalsBeyondTheirFieldsStayAtTheLargestValue) {
+    std::string content;
+    for (int i = 0; i < 215; ++i) content += "BIG      DAT   9999999 01-01-92  12:00p\r\n";
+    content += "1E10 bytes free\r\n";
+    readListing(content);
+    EXPECT_EQ(AppState.fileCount, 215);
+    EXPECT_EQ(AppState.totalBytes, 2147483647);
+    EXPECT_EQ(AppState.bytesFree, 2147483647);
+}
+
 TEST_F(CaptureTest, MissingListingFileIsAnErrorStop) {
     try {
         readListingFile();

@@ -227,33 +227,49 @@ TEST_F(RenderTest, StandardInputToPngPages) {
     EXPECT_FALSE(std::filesystem::exists(folder.file("pages-3.png")));
 }
 
+struct ProgramCase {
+    const char* name;
+    const char* sizeOption;
+    double copyDistance;  // from the second run on
+    double nameX;         // "NAME" of the start-up heading " NO NAME "
+};
+
 // The real program, blank labels (key B) on the virtual printer, one run after another.
-TEST(ProgramOnVirtualPrinter, BlankLabelRunsAreOneInchApartAndCompleteAfterEachRun) {
-    escp_probe::TempFolder folder;
-    const std::string pdf = folder.file("labels.pdf");
-    TmuxSession program(std::string(QUORVEX_BINARY) + " --sound=none --printer=" + escp_probe::quoted(pdf) + " L1");
-    ASSERT_TRUE(program.waitFor("Quor-Vex"));
-    auto headingsAfterRun = [&](size_t runs) {
-        std::vector<Word> headings;
-        for (int attempt = 0; attempt < 100 && headings.size() < runs; ++attempt) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            headings = wordsNamed(escp_probe::words(pdf), "NAME");
-        }
-        return headings;
+TEST(ProgramOnVirtualPrinter, BlankLabelRunsAtTrueSizeAndCompleteAfterEachRun) {
+    const ProgramCase cases[] = {
+        {"3x1", "L1", 72.0, kMargin + 4 * kWide},
+        {"2x2, centred heading", "L3", 144.0, kMargin + 6 * kWide},
+        {"5x1 1/2", "L4", 108.0, kMargin + 4 * kWide},
     };
-    program.sendKeys("B");
-    ASSERT_EQ(headingsAfterRun(1).size(), 1u);  // complete while the program waits for a key
-    program.sendKeys("B");
-    ASSERT_EQ(headingsAfterRun(2).size(), 2u);
-    program.sendKeys("B");
-    const std::vector<Word> headings = headingsAfterRun(3);
-    ASSERT_EQ(headings.size(), 3u);
-    EXPECT_NEAR(headings[2].yMin - headings[1].yMin, 72.0, kTolerance);
-    EXPECT_NEAR(headings[0].xMin, kMargin + 4 * kWide, kTolerance);  // " NO NAME": NAME after " NO "
-    program.sendKeys("q");
-    int status = -1;
-    EXPECT_TRUE(program.waitForExit(10000, &status));
-    EXPECT_EQ(escp_probe::pageCount(pdf), 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        escp_probe::TempFolder folder;
+        const std::string pdf = folder.file("labels.pdf");
+        TmuxSession program(std::string(QUORVEX_BINARY) + " --sound=none --printer=" + escp_probe::quoted(pdf) +
+                            " " + c.sizeOption);
+        ASSERT_TRUE(program.waitFor("Quor-Vex"));
+        auto headingsAfterRun = [&](size_t runs) {
+            std::vector<Word> headings;
+            for (int attempt = 0; attempt < 100 && headings.size() < runs; ++attempt) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                headings = wordsNamed(escp_probe::words(pdf), "NAME");
+            }
+            return headings;
+        };
+        std::vector<Word> headings;
+        for (size_t run = 1; run <= 3; ++run) {
+            program.sendKeys("B");
+            // Complete while the program waits for the next key.
+            headings = headingsAfterRun(run);
+            ASSERT_EQ(headings.size(), run);
+        }
+        EXPECT_NEAR(headings[2].yMin - headings[1].yMin, c.copyDistance, kTolerance);
+        EXPECT_NEAR(headings[0].xMin, c.nameX, kTolerance);
+        program.sendKeys("q");
+        int status = -1;
+        EXPECT_TRUE(program.waitForExit(10000, &status));
+        EXPECT_EQ(escp_probe::pageCount(pdf), 1);
+    }
 }
 
 }  // namespace

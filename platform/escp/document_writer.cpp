@@ -22,7 +22,9 @@ namespace {
 
 constexpr double kPointsPerUnit = 72.0 / kUnitsPerInch;
 constexpr int32_t kPngDotsPerInch = 300;
+// Pages drawn at once: at most four letter-size pages of 8.4 million grey pixels in memory.
 constexpr size_t kMostPngWorkers = 4;
+constexpr int64_t kPngPixelBudget = int64_t{4} * 2550 * 3300;
 
 cairo_status_t writeToFile(void* closure, const unsigned char* data, unsigned int length) {
     std::FILE* stream = static_cast<std::FILE*>(closure);
@@ -135,8 +137,8 @@ void writePdfDocument(const std::vector<Page>& pages, const std::string& path) {
     file.commit();
 }
 
-// Pages are independent images, so several are drawn and compressed at once; the number of
-// workers is capped to keep memory low (each holds a page of 8.4 million pixels).
+// Pages are independent images, so several are drawn and compressed at once, as many as the
+// pixel budget allows.
 void writePngDocument(const std::vector<Page>& pages, const std::string& path, size_t firstPage) {
     const Sheets sheets(pages);
     if (firstPage >= sheets.size()) return;
@@ -154,8 +156,13 @@ void writePngDocument(const std::vector<Page>& pages, const std::string& path, s
             }
         }
     };
+    int32_t longest = 0;
+    for (size_t i = firstPage; i < sheets.size(); ++i) longest = std::max(longest, sheets[i].length);
+    const int64_t pagePixels = int64_t{kPaperWidth} * longest / kUnitsPerInch * kPngDotsPerInch / kUnitsPerInch *
+                               kPngDotsPerInch;
     const size_t workers = std::min<size_t>({kMostPngWorkers, sheets.size() - firstPage,
-                                             std::max(1u, std::thread::hardware_concurrency())});
+                                             std::max(1u, std::thread::hardware_concurrency()),
+                                             static_cast<size_t>(std::max<int64_t>(1, kPngPixelBudget / pagePixels))});
     std::vector<std::thread> helpers;
     for (size_t i = 1; i < workers; ++i) helpers.emplace_back(work);
     work();

@@ -8,6 +8,7 @@
 #include "platform/interpreter/command_line.h"
 #include "platform/interpreter/dir_command.h"
 #include "platform/interpreter/sort_filter.h"
+#include "platform/machine.h"
 
 namespace {
 
@@ -125,6 +126,9 @@ void runPipeline(const std::vector<PipelineStage>& stages, const std::vector<std
 }  // namespace
 
 void runCommandInterpreter(const std::string& commandTail) {
+    // The program waits for the interpreter now; the user sees what it showed before (the
+    // status box) for as long as a large directory takes.
+    present();
     std::string error;
     const std::vector<PipelineStage> stages = parseCommandLine(commandLineOf(commandTail), error);
     if (!error.empty()) {

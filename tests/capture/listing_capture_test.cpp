@@ -173,6 +173,25 @@ TEST_F(DiskCaptureTest, SortedListingOfTheSampleDisk) {
     EXPECT_EQ(rowText(16, 31, 48), kReadingFloppyLine);
 }
 
+// Remembers what the user saw at the first present.
+class FirstFramePresenter : public HeadlessPresenter {
+public:
+    void present(const VideoAdapter& video, CursorPosition cursor) override {
+        if (presents == 0)
+            for (int c = 31; c <= 48; ++c) statusRow += static_cast<char>(video.charAt(16, c));
+        HeadlessPresenter::present(video, cursor);
+    }
+    std::string statusRow;
+};
+
+TEST_F(DiskCaptureTest, StatusBoxIsShownBeforeTheDiskIsRead) {
+    auto presenter = std::make_unique<FirstFramePresenter>();
+    FirstFramePresenter* seen = presenter.get();
+    pc().presenter = std::move(presenter);
+    captureListing();
+    EXPECT_EQ(seen->statusRow, kReadingFloppyLine);
+}
+
 TEST_F(DiskCaptureTest, UnsortedListingFollowsTheDirectory) {
     AppState.sortListing = 0;
     AppState.readDrive = "A:";

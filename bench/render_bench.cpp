@@ -3,10 +3,12 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "platform/escp/document_printer.h"
 #include "platform/escp/document_writer.h"
 #include "platform/escp/interpreter.h"
 
@@ -115,5 +117,31 @@ void BM_RenderPng1000Labels(benchmark::State& state) {
     reportPeakMemory(state);
 }
 BENCHMARK(BM_RenderPng1000Labels)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The LPT1 sink at work: 20 print runs of 50 labels, the document rewritten after each run.
+// "idle_ms" is the average wait the user has after a run, growing with the document.
+void sinkRuns(benchmark::State& state, const char* name) {
+    const std::string path = scratchFile(name);
+    std::string run;
+    for (int i = 0; i < 50; ++i) run += label3x1();
+    double idleSeconds = 0;
+    for (auto _ : state) {
+        auto sink = openDocumentPrinter(path, "ibm");
+        idleSeconds = 0;
+        for (int i = 0; i < 20; ++i) {
+            sink->write(run);
+            const auto start = std::chrono::steady_clock::now();
+            sink->idle();
+            idleSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        }
+        sink->close();
+    }
+    state.counters["idle_ms"] = idleSeconds / 20 * 1000;
+    reportPeakMemory(state);
+}
+void BM_SinkPdf20Runs(benchmark::State& state) { sinkRuns(state, "sink.pdf"); }
+void BM_SinkPng20Runs(benchmark::State& state) { sinkRuns(state, "sink.png"); }
+BENCHMARK(BM_SinkPdf20Runs)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_SinkPng20Runs)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

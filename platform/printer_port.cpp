@@ -63,4 +63,4 @@ void attachPrinterSink(std::unique_ptr<PrinterSink> sink) {
     port().sink = std::move(sink);
 }
 
-std::string defaultPrinterTarget() { return "LPT1.PRN"; }
+std::string defaultPrinterTarget() { return "quorvex-labels.pdf"; }

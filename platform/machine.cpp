@@ -1,6 +1,8 @@
 #include "platform/machine.h"
 
+#include "platform/drives/work_drive.h"
 #include "platform/printer_port.h"
+#include "platform/speaker.h"
 
 namespace {
 VirtualPc& machine() {
@@ -27,6 +29,13 @@ void present() {
 }
 
 void keyboardWait() {
+    // The screen first: handing a document or a spooler job over may take a moment.
+    present();
     printerIdle();
     present();
+}
+
+void releaseDevicesFromSignal() {
+    silenceSpeakerAtOnce();
+    removeWorkDrive();
 }

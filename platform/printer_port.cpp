@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/escp/document_printer.h"
+#include "platform/machine.h"
 #include "platform/printer/device_sink.h"
 #include "platform/printer/file_sink.h"
 #include "platform/printer/spooler_sink.h"
@@ -15,6 +16,7 @@ struct PrinterPort {
     std::string target;
     std::string model = "ibm";
     std::unique_ptr<PrinterSink> sink;
+    bool jobUnderWay = false;
 };
 
 PrinterPort& port() {
@@ -46,10 +48,16 @@ void printerWrite(std::string_view bytes) {
         if (p.target.empty()) p.target = defaultPrinterTarget();
         p.sink = openTarget(p.target, p.model);
     }
+    if (!p.jobUnderWay) {
+        // The user sees the PRINTING box while the labels go out, however long that takes.
+        p.jobUnderWay = true;
+        present();
+    }
     p.sink->write(bytes);
 }
 
 void printerIdle() {
+    port().jobUnderWay = false;
     if (port().sink) port().sink->idle();
 }
 

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/machine.h"
 #include "platform/terminal/terminal_modes.h"
 
 namespace {
@@ -28,6 +29,7 @@ void install(int signal, void (*handler)(int), int flags) {
 
 void dieOf(int signal) {
     restoreTerminalFromSignal();
+    releaseDevicesFromSignal();
     install(signal, SIG_DFL, 0);
     sigset_t set;
     sigemptyset(&set);

@@ -1,6 +1,7 @@
 // Reading a floppy through the real program in a real terminal: the empty drive's question,
 // Retry once the image is there, and drive C: left clean on every end.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -96,6 +97,29 @@ TEST_F(CaptureEndToEnd, ErrorStopAlsoRemovesDriveC) {
     int status = -1;
     ASSERT_TRUE(session.waitForExit(15000, &status)) << session.capture();
     EXPECT_TRUE(runFolderIsEmpty());
+}
+
+// A spooler that takes its time keeps the program busy handing the job over; a SIGTERM then
+// ends it at once, and drive C: must still go.
+TEST_F(CaptureEndToEnd, TerminatedWhileBusyStillRemovesDriveC) {
+    const std::string pidFile = folder + "/pid";
+    const std::string spooler = folder + "/slow-spooler";
+    std::ofstream(spooler) << "#!/bin/sh\nsleep 20\ncat >/dev/null\n";
+    fs::permissions(spooler, fs::perms::owner_all);
+    // The temporary folder's name has no blanks, so the command needs no quoting inside sh -c.
+    TmuxSession session("sh -c 'echo $$ > " + pidFile + "; exec env XDG_RUNTIME_DIR=" + folder + "/run" +
+                        " TERM=xterm-256color " + QUORVEX_BINARY + " --sound=none --drive-a=" + sample() +
+                        " \"--printer=|" + spooler + "\"'");
+    ASSERT_TRUE(session.waitFor("ENTER To", 10000)) << session.capture();
+    EXPECT_FALSE(runFolderIsEmpty());
+    session.sendKeys("Enter");
+    ASSERT_TRUE(session.waitFor("ORCHARD 92", 15000)) << session.capture();
+    const int pid = std::stoi(contentsOf(pidFile));
+    ASSERT_EQ(::kill(pid, SIGTERM), 0);
+    int status = -1;
+    ASSERT_TRUE(session.waitForExit(15000, &status)) << session.capture();
+    EXPECT_NE(status, 0);
+    EXPECT_TRUE(runFolderIsEmpty()) << "drive C: is removed on a signal too";
 }
 
 }  // namespace

@@ -33,15 +33,15 @@ TEST_F(PrinterTargetTest, FileIsOpenedOnTheFirstByteAndAppendedTo) {
     EXPECT_EQ(PrinterTempFolder::contents(path), std::string("\x1bS0\0NEXT RUN\r\n", 14)) << "never truncated";
 }
 
-TEST_F(PrinterTargetTest, WithoutATargetLabelsGoToTheDefaultFileInTheCurrentFolder) {
+TEST_F(PrinterTargetTest, WithoutATargetLabelsGoToTheVirtualPrintersDocumentInTheCurrentFolder) {
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(folder.file(""));
     configurePrinterPort("");
-    printerWrite("X");
+    printerWrite("X\r\n");
     closePrinterPort();
     std::filesystem::current_path(before);
-    EXPECT_EQ(defaultPrinterTarget(), "LPT1.PRN");
-    EXPECT_EQ(PrinterTempFolder::contents(folder.file("LPT1.PRN")), "X");
+    EXPECT_EQ(defaultPrinterTarget(), "quorvex-labels.pdf");
+    EXPECT_EQ(PrinterTempFolder::contents(folder.file("quorvex-labels.pdf")).substr(0, 5), "%PDF-");
 }
 
 TEST_F(PrinterTargetTest, CharacterDeviceTakesRawBytes) {

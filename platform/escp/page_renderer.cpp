@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/escp/cp437_glyphs.h"
+#include "platform/cp437_unicode.h"
 #include "platform/escp/type_faces.h"
 
 namespace escp {
@@ -43,7 +43,7 @@ void drawWord(cairo_t* cr, const GlyphRun& run, size_t first, size_t count, doub
         glyphs[i].x = run.x + static_cast<double>(style.advance) * static_cast<double>(first + i);
         glyphs[i].y = run.baseline + shift;
         const size_t before = utf8.size();
-        appendUtf8(utf8, cp437ToUnicode(byte));
+        cp437::appendUtf8(utf8, cp437::toUnicode(byte));
         clusters[i] = {static_cast<int>(utf8.size() - before), 1};
     }
     cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs.data(),

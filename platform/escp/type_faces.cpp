@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/escp/cp437_glyphs.h"
+#include "platform/cp437_unicode.h"
 
 namespace escp {
 namespace {
@@ -46,7 +46,7 @@ cairo_scaled_font_t* unitFont(cairo_font_face_t* face) {
 
 unsigned long glyphOf(cairo_scaled_font_t* font, unsigned char byte) {
     std::string utf8;
-    appendUtf8(utf8, cp437ToUnicode(byte));
+    cp437::appendUtf8(utf8, cp437::toUnicode(byte));
     cairo_glyph_t* glyphs = nullptr;
     int count = 0;
     unsigned long index = 0;

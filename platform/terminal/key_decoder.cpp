@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/terminal/cp437_unicode.h"
+#include "platform/cp437_unicode.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// Code page 437 and Unicode, both ways: the IBM PC's character set as its display adapter
-// draws it, glyphs for the control bytes included.
+// Code page 437 and Unicode, both ways: the IBM PC's character set as its display adapter and
+// its printers draw it, glyphs for the control bytes included.
 #pragma once
 
 #include <cstdint>

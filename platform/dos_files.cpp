@@ -60,6 +60,16 @@ bool isRegularFile(int fd) {
     return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
 }
 
+// An older file of the name is replaced by a new one rather than truncated, so that a hard
+// link to a file outside the drive's folder never has that file emptied or overwritten.
+void removeOlderFile(const ResolvedDosPath& path, FailureAddress at) {
+    struct stat info{};
+    if (::fstatat(path.folder.get(), path.hostName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return;
+    if (!S_ISREG(info.st_mode)) raiseFailure("Path/File access error", at);
+    if (::unlinkat(path.folder.get(), path.hostName.c_str(), 0) != 0 && errno != ENOENT)
+        raiseFailure(dosFileError(errno), at);
+}
+
 }  // namespace
 
 DosHandle dosOpenForReading(std::string_view dosPath, FailureAddress at) {
@@ -109,10 +119,13 @@ void dosDeleteFile(std::string_view dosPath, FailureAddress at) {
 
 DosHandle dosCreateFile(std::string_view dosPath, bool append, FailureAddress at) {
     ResolvedDosPath path = resolveDosPath(dosPath, DosPathUse::create, at);
-    const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+    if (!append) removeOlderFile(path, at);
+    const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (append ? O_APPEND : O_EXCL);
     const int fd = ::openat(path.folder.get(), path.hostName.c_str(), flags, 0600);
     if (fd < 0) raiseFailure(dosFileError(errno), at);
-    if (!isRegularFile(fd)) {
+    // Adding to a file that has a second name elsewhere would write outside the folder.
+    struct stat info{};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink > 1) {
         ::close(fd);
         raiseFailure("Path/File access error", at);
     }

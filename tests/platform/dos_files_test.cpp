@@ -132,6 +132,19 @@ TEST_F(DosFilesTest, CreateReplacesAppendsAndNeverFollowsALink) {
     EXPECT_EQ(readFile(outside), "secret");
 }
 
+TEST_F(DosFilesTest, HardLinkToAFileOutsideIsNeverWrittenThrough) {
+    ASSERT_EQ(::link(outside.c_str(), (driveC + "/QUORVEX.TMP").c_str()), 0);
+    DosHandle file = dosCreateFile("C:\\QUORVEX.TMP", false, kAt);
+    dosWriteFile(file, "listing", kAt);
+    dosCloseFile(file, kAt);
+    EXPECT_EQ(readFile(driveC + "/QUORVEX.TMP"), "listing") << "the old file is replaced";
+    EXPECT_EQ(readFile(outside), "secret");
+
+    ASSERT_EQ(::link(outside.c_str(), (driveC + "/ADD.TXT").c_str()), 0);
+    EXPECT_EQ(failureOf([&] { dosCreateFile("C:\\ADD.TXT", true, kAt); }), "Path/File access error");
+    EXPECT_EQ(readFile(outside), "secret");
+}
+
 TEST_F(DosFilesTest, FloppyDrivesAreReadOnly) {
     const std::string driveA = scratch / "a";
     ::mkdir(driveA.c_str(), 0700);

@@ -30,6 +30,9 @@ public:
         // The closing screen stays in view with the cursor where the program left it.
         present(pc().video, pc().console.cursor);
         presenter_.restore();
+        // Ended by a signal, the program leaves the screen as it was; the shell goes on below
+        // it rather than over the menu at the cursor.
+        if (pendingEndSignal()) output_.write(kPlainTerminalBelowScreen);
         leaveRawMode();
     }
 

@@ -250,6 +250,10 @@ TEST_F(TerminalRestore, EndingSignalsPutTheTerminalBackAndReportFailure) {
     for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
         startUnderShell();
         expectRestoredAfter(signal);
+        // The shell's prompt comes below the screen, not over the menu's frame at row 13.
+        EXPECT_EQ(tmux->cursorRow(), 25) << signal;
+        EXPECT_EQ(tmux->cursorColumn(), 1) << signal;
+        EXPECT_TRUE(waitForCells(*tmux, 12, 1, "└───")) << signal << tmux->capture();
     }
 }
 

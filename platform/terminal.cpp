@@ -18,7 +18,8 @@ namespace {
 // end the last frame shown and the terminal's modes put back.
 class TerminalConnection : public Presenter {
 public:
-    TerminalConnection() : output_(STDOUT_FILENO), presenter_(output_, colourDepthFor(std::getenv("COLORTERM"))) {}
+    TerminalConnection()
+        : output_(STDOUT_FILENO), presenter_(output_, colourDepthFor(std::getenv("COLORTERM"), std::getenv("TERM"))) {}
 
     void present(const VideoAdapter& video, CursorPosition cursor) override {
         if (takeRedrawRequest()) presenter_.invalidate();

@@ -22,10 +22,15 @@ std::string rgbText(Rgb c) {
 
 }  // namespace
 
-ColourDepth colourDepthFor(const char* colorterm) {
-    if (!colorterm) return ColourDepth::sixteen;
-    const std::string_view value(colorterm);
-    return value == "truecolor" || value == "24bit" ? ColourDepth::trueColour : ColourDepth::sixteen;
+ColourDepth colourDepthFor(const char* colorterm, const char* term) {
+    const std::string_view depth(colorterm ? colorterm : "");
+    if (depth == "truecolor" || depth == "24bit") return ColourDepth::trueColour;
+    static constexpr std::string_view kEightColourTerminals[] = {"linux", "cons25", "ansi", "xterm-color",
+                                                                 "vt100", "vt102", "vt220"};
+    const std::string_view name(term ? term : "");
+    for (std::string_view eight : kEightColourTerminals)
+        if (name == eight) return ColourDepth::eight;
+    return ColourDepth::sixteen;
 }
 
 int ansiColour(int pcColour) { return ((pcColour & 1) << 2) | (pcColour & 2) | ((pcColour & 4) >> 2); }
@@ -37,6 +42,10 @@ std::string colourSgr(uint8_t attribute, ColourDepth depth) {
     if (attribute & 0x80) sgr += "5;";
     if (depth == ColourDepth::trueColour) {
         sgr += "38;2;" + rgbText(kPalette[foreground]) + ";48;2;" + rgbText(kPalette[background]);
+    } else if (depth == ColourDepth::eight) {
+        if (foreground & 8) sgr += "1;";
+        sgr += std::to_string(30 + ansiColour(foreground & 7));
+        sgr += ";" + std::to_string(40 + ansiColour(background));
     } else {
         sgr += std::to_string((foreground & 8 ? 90 : 30) + ansiColour(foreground & 7));
         sgr += ";" + std::to_string(40 + ansiColour(background));

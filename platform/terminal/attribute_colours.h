@@ -5,10 +5,11 @@
 #include <cstdint>
 #include <string>
 
-enum class ColourDepth { sixteen, trueColour };
+enum class ColourDepth { eight, sixteen, trueColour };
 
-// From the value of COLORTERM: "truecolor" or "24bit" give 24-bit colour.
-ColourDepth colourDepthFor(const char* colorterm);
+// From the values of COLORTERM and TERM: "truecolor" or "24bit" give 24-bit colour; the Linux
+// console and the terminals of old, which know no bright colours 90-97, get bold for them.
+ColourDepth colourDepthFor(const char* colorterm, const char* term);
 
 // The ANSI colour number (0-7) of a PC colour number (0-7).
 int ansiColour(int pcColour);

@@ -187,12 +187,33 @@ TEST(AttributeColours, MonochromeAdapter) {
     for (int shown : {0x01, 0x07, 0x70, 0x10}) EXPECT_FALSE(monoHidden(static_cast<uint8_t>(shown)));
 }
 
-TEST(AttributeColours, DepthFromColorterm) {
-    EXPECT_EQ(colourDepthFor("truecolor"), ColourDepth::trueColour);
-    EXPECT_EQ(colourDepthFor("24bit"), ColourDepth::trueColour);
-    EXPECT_EQ(colourDepthFor(""), ColourDepth::sixteen);
-    EXPECT_EQ(colourDepthFor("yes"), ColourDepth::sixteen);
-    EXPECT_EQ(colourDepthFor(nullptr), ColourDepth::sixteen);
+TEST(AttributeColours, DepthFromColortermAndTerm) {
+    struct DepthCase {
+        const char* colorterm;
+        const char* term;
+        ColourDepth depth;
+    };
+    const DepthCase cases[] = {
+        {"truecolor", "xterm-256color", ColourDepth::trueColour}, {"24bit", nullptr, ColourDepth::trueColour},
+        {"truecolor", "linux", ColourDepth::trueColour},          {"", "xterm-256color", ColourDepth::sixteen},
+        {"yes", "tmux-256color", ColourDepth::sixteen},           {nullptr, nullptr, ColourDepth::sixteen},
+        {nullptr, "linux", ColourDepth::eight},                   {"", "vt220", ColourDepth::eight},
+        {nullptr, "xterm-color", ColourDepth::eight},             {nullptr, "linux-16color", ColourDepth::sixteen},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(colourDepthFor(c.colorterm, c.term), c.depth)
+            << (c.colorterm ? c.colorterm : "unset") << " " << (c.term ? c.term : "unset");
+}
+
+// Without bright colours 90-97 the intense half of the palette is bold; backgrounds stay 40-47.
+TEST(AttributeColours, EightColourTerminalsGetBoldForIntense) {
+    const std::pair<int, const char*> cases[] = {
+        {0x07, "\x1b[0;37;40m"},   {0x0F, "\x1b[0;1;37;40m"}, {0x4B, "\x1b[0;1;36;41m"},
+        {0x4E, "\x1b[0;1;33;41m"}, {0x1F, "\x1b[0;1;37;44m"}, {0x16, "\x1b[0;33;44m"},
+        {0x8C, "\x1b[0;5;1;31;40m"},
+    };
+    for (const auto& [attribute, sgr] : cases)
+        EXPECT_EQ(colourSgr(static_cast<uint8_t>(attribute), ColourDepth::eight), sgr) << attribute;
 }
 
 }  // namespace

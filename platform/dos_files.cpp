@@ -66,6 +66,8 @@ void removeOlderFile(const ResolvedDosPath& path, FailureAddress at) {
     struct stat info{};
     if (::fstatat(path.folder.get(), path.hostName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return;
     if (!S_ISREG(info.st_mode)) raiseFailure("Path/File access error", at);
+    // A file that may not be written is not replaced either.
+    if (::faccessat(path.folder.get(), path.hostName.c_str(), W_OK, AT_EACCESS) != 0) raiseFailure(dosFileError(errno), at);
     if (::unlinkat(path.folder.get(), path.hostName.c_str(), 0) != 0 && errno != ENOENT)
         raiseFailure(dosFileError(errno), at);
 }

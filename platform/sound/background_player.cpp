@@ -91,7 +91,7 @@ void BackgroundPlayer::playNext(std::unique_lock<std::mutex>& lock, const ToneSp
     Timeline timeline(*this, span);
     output_->play(span, timeline);
     lock.lock();
-    schedule_.dropThrough(span.id);
+    schedule_.dropPlayedThrough(span.id, clock_->now());
 }
 
 void BackgroundPlayer::run() {

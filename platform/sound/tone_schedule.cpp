@@ -37,6 +37,6 @@ std::optional<ToneSpan> ToneSchedule::firstAfter(uint64_t last) const {
     return std::nullopt;
 }
 
-void ToneSchedule::dropThrough(uint64_t id) {
-    while (!spans_.empty() && spans_.front().id <= id) spans_.pop_front();
+void ToneSchedule::dropPlayedThrough(uint64_t id, double now) {
+    while (!spans_.empty() && spans_.front().id <= id && spans_.front().end <= now) spans_.pop_front();
 }

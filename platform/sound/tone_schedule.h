@@ -34,8 +34,9 @@ public:
     std::optional<ToneSpan> span(uint64_t id) const;
     // The earliest span after the one with id `last` (0: from the beginning).
     std::optional<ToneSpan> firstAfter(uint64_t last) const;
-    // Forgets the spans up to and including `id`: they have been played.
-    void dropThrough(uint64_t id);
+    // Forgets the spans up to and including `id` that are over at `now`: they have been played.
+    // A span handed to the output ahead of its time still sounds until its end.
+    void dropPlayedThrough(uint64_t id, double now);
 
 private:
     std::deque<ToneSpan> spans_;

@@ -85,7 +85,9 @@ void installTerminalSignalHandlers() {
     for (int signal : kFatalSignals) install(signal, onFatalSignal, SA_RESETHAND | SA_NODEFER);
     install(SIGTSTP, onStop, SA_RESTART);
     install(SIGCONT, onContinue, SA_RESTART);
-    install(SIGWINCH, onResize, 0);
+    // Restarted, so that a resize never fails a read or write of the work under way; the key
+    // wait (poll) still returns at once, as poll is never restarted.
+    install(SIGWINCH, onResize, SA_RESTART);
     install(SIGPIPE, SIG_IGN, 0);
     // A direct exit() elsewhere must not leave the terminal raw either.
     static bool atExitInstalled = false;

@@ -11,14 +11,12 @@ namespace {
 
 // Draft is one pass of a worn ribbon; near-letter quality is struck fully black.
 constexpr double kDraftDensity = 0.72;
-// Double strike thickens every stroke by this part of the em.
-constexpr double kDoubleStrikeWeight = 0.035;
 
 int32_t typeBottom(const GlyphRun& run) { return run.baseline + run.style.height / 4; }
 
 void selectType(cairo_t* cr, const TypeStyle& style, Ink ink) {
     const TypeFaces& faces = TypeFaces::instance();
-    cairo_set_font_face(cr, faces.face(style.emphasized, style.italic));
+    cairo_set_font_face(cr, faces.face(style.emphasized, style.italic, style.doubleStrike));
     cairo_matrix_t matrix;
     cairo_matrix_init_scale(&matrix, style.advance / faces.advancePerEm(), style.height);
     cairo_set_font_matrix(cr, &matrix);
@@ -30,17 +28,19 @@ void selectType(cairo_t* cr, const TypeStyle& style, Ink ink) {
     }
 }
 
-// One word: blanks are gaps, so the text layer keeps words apart where the paper does.
-void drawWord(cairo_t* cr, const GlyphRun& run, size_t first, size_t count, double shift) {
+// The whole run in one call: the blanks go into the text layer as characters, so words stay
+// apart there as on paper, and the PDF needs one position per run rather than one per word.
+void drawGlyphs(cairo_t* cr, const GlyphRun& run, double shift) {
     const TypeFaces& faces = TypeFaces::instance();
     const TypeStyle& style = run.style;
+    const size_t count = run.text.size();
     std::vector<cairo_glyph_t> glyphs(count);
     std::vector<cairo_text_cluster_t> clusters(count);
     std::string utf8;
     for (size_t i = 0; i < count; ++i) {
-        const unsigned char byte = static_cast<unsigned char>(run.text[first + i]);
+        const unsigned char byte = static_cast<unsigned char>(run.text[i]);
         glyphs[i].index = faces.glyph(style.emphasized, style.italic, byte);
-        glyphs[i].x = run.x + static_cast<double>(style.advance) * static_cast<double>(first + i);
+        glyphs[i].x = run.x + static_cast<double>(style.advance) * static_cast<double>(i);
         glyphs[i].y = run.baseline + shift;
         const size_t before = utf8.size();
         cp437::appendUtf8(utf8, cp437::toUnicode(byte));
@@ -49,11 +49,6 @@ void drawWord(cairo_t* cr, const GlyphRun& run, size_t first, size_t count, doub
     cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs.data(),
                            static_cast<int>(count), clusters.data(), static_cast<int>(count),
                            static_cast<cairo_text_cluster_flags_t>(0));
-    if (style.doubleStrike) {
-        cairo_glyph_path(cr, glyphs.data(), static_cast<int>(count));
-        cairo_set_line_width(cr, style.height * kDoubleStrikeWeight);
-        cairo_stroke(cr);
-    }
 }
 
 void drawUnderline(cairo_t* cr, const GlyphRun& run, double shift) {
@@ -64,17 +59,7 @@ void drawUnderline(cairo_t* cr, const GlyphRun& run, double shift) {
 
 void drawRun(cairo_t* cr, const GlyphRun& run, double shift, Ink ink) {
     selectType(cr, run.style, ink);
-    size_t i = 0;
-    while (i < run.text.size()) {
-        if (run.text[i] == ' ') {
-            ++i;
-            continue;
-        }
-        size_t end = i;
-        while (end < run.text.size() && run.text[end] != ' ') ++end;
-        drawWord(cr, run, i, end - i, shift);
-        i = end;
-    }
+    if (run.text.find_first_not_of(' ') != std::string::npos) drawGlyphs(cr, run, shift);
     if (run.style.underline) drawUnderline(cr, run, shift);
 }
 

@@ -59,6 +59,45 @@ unsigned long glyphOf(cairo_scaled_font_t* font, unsigned char byte) {
     return index;
 }
 
+// Double strike thickens every stroke by this part of the em.
+constexpr double kDoubleStrikeWeight = 0.035;
+const cairo_user_data_key_t kBaseFace{};
+
+// Each glyph of the struck face is the base face's outline filled and stroked once more.
+cairo_status_t renderStruckGlyph(cairo_scaled_font_t* font, unsigned long glyph, cairo_t* cr,
+                                 cairo_text_extents_t* extents) {
+    auto* base = static_cast<cairo_font_face_t*>(
+        cairo_font_face_get_user_data(cairo_scaled_font_get_font_face(font), &kBaseFace));
+    cairo_set_font_face(cr, base);
+    cairo_set_font_size(cr, 1.0);
+    cairo_glyph_t g{glyph, 0, 0};
+    cairo_text_extents_t baseExtents;
+    cairo_glyph_extents(cr, &g, 1, &baseExtents);
+    extents->x_advance = baseExtents.x_advance;
+    cairo_glyph_path(cr, &g, 1);
+    cairo_fill_preserve(cr);
+    cairo_set_line_width(cr, kDoubleStrikeWeight);
+    cairo_stroke(cr);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// The base face's ascent and descent, so the text layer boxes struck words as the others.
+cairo_status_t initStruckFont(cairo_scaled_font_t* font, cairo_t* cr, cairo_font_extents_t* extents) {
+    cairo_set_font_face(cr, static_cast<cairo_font_face_t*>(
+                                cairo_font_face_get_user_data(cairo_scaled_font_get_font_face(font), &kBaseFace)));
+    cairo_set_font_size(cr, 1.0);
+    cairo_font_extents(cr, extents);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+cairo_font_face_t* struckFace(cairo_font_face_t* base) {
+    cairo_font_face_t* face = cairo_user_font_face_create();
+    cairo_user_font_face_set_init_func(face, initStruckFont);
+    cairo_user_font_face_set_render_glyph_func(face, renderStruckGlyph);
+    cairo_font_face_set_user_data(face, &kBaseFace, base, nullptr);
+    return face;
+}
+
 }  // namespace
 
 const TypeFaces& TypeFaces::instance() {
@@ -69,6 +108,7 @@ const TypeFaces& TypeFaces::instance() {
 TypeFaces::TypeFaces() {
     for (size_t i = 0; i < faces_.size(); ++i) {
         faces_[i] = findFace(kStyles[i]);
+        struck_[i] = struckFace(faces_[i]);
         cairo_scaled_font_t* font = unitFont(faces_[i]);
         for (int byte = 0; byte < 256; ++byte) glyphs_[i][byte] = glyphOf(font, static_cast<unsigned char>(byte));
         if (i == 0) {

@@ -6,6 +6,7 @@
 #include "control/number_text.h"
 #include "labels/label_layouts.h"
 #include "labels/label_preparation.h"
+#include "platform/printer_port.h"
 #include "screen/status_box.h"
 
 namespace {
@@ -44,4 +45,7 @@ void runPrintJob() {
     }
     showStatusBox(kPrintingLine);
     printBySize();
+    // Keys typed ahead start the next run without a wait for a key, so the job is handed
+    // over here: each run is one spooler job, checked before the next one starts.
+    printerIdle();
 }

@@ -2,9 +2,14 @@
 
 #include <string>
 
+#include <sys/stat.h>
+
 #include "labels/print_run.h"
+#include "platform/console.h"
+#include "platform/drives/drive_map.h"
 #include "screen/status_box.h"
 #include "tests/labels/label_fixture.h"
+#include "tests/platform/drive_test_support.h"
 
 namespace {
 
@@ -118,6 +123,79 @@ TEST_F(PrintRunTest, HandsOverByLabelSize) {
         EXPECT_EQ(lines[1], c.line2) << "size " << c.size;
         EXPECT_EQ(lines[c.lines + 1], c.line2) << "second copy, size " << c.size;
     }
+}
+
+// Marks where each job is handed over, and what the screen showed when its first byte went out.
+class JobSink : public PrinterSink {
+public:
+    explicit JobSink(std::string& bytes) : bytes_(bytes) {}
+    void write(std::string_view bytes) override {
+        if (statusRowAtFirstByte.empty())
+            for (int c = 31; c <= 48; ++c) statusRowAtFirstByte += static_cast<char>(pc().video.charAt(16, c));
+        bytes_.append(bytes);
+    }
+    void idle() override { bytes_ += '|'; }
+    std::string statusRowAtFirstByte;
+
+private:
+    std::string& bytes_;
+};
+
+TEST_F(PrintRunTest, EachRunIsOneJobEvenWithKeysTypedAhead) {
+    attachPrinterSink(std::make_unique<JobSink>(printed));
+    AppState.labelSize = 1;
+    runPrintJob();
+    runPrintJob();
+    const size_t firstEnd = printed.find('|');
+    ASSERT_NE(firstEnd, std::string::npos) << "the first run's job was never handed over";
+    const std::string first = printed.substr(0, firstEnd);
+    EXPECT_EQ(first.substr(first.size() - 8), S0 + " " + T + CRLF) << "handed over after the label's last line";
+    EXPECT_EQ(printed, first + "|" + first + "|");
+}
+
+// A normal run reads the sample disk in drive A: through drive C:.
+class NormalRunTest : public LabelTest {
+protected:
+    void SetUp() override {
+        LabelTest::SetUp();
+        ::mkdir(driveC.c_str(), 0700);
+        mapDrive('C', driveC);
+        mapDrive('A', std::string(QUORVEX_SOURCE_DIR) + "/samples/sample-disk.img");
+        selectTextMode0();
+        AppState.dateText = "10-07-1992";
+    }
+    void TearDown() override {
+        mapDrive('A', "");
+        mapDrive('C', "");
+        LabelTest::TearDown();
+    }
+    drive_test::ScratchFolder scratch;
+    std::string driveC = scratch / "c";
+};
+
+TEST_F(NormalRunTest, NoCopiesStillReadsTheDiskAndSoundsTheSignal) {
+    AppState.copies = 0;
+    runPrintJob();
+    EXPECT_EQ(printed, "");
+    EXPECT_EQ(AppState.serialNumber, 1);
+    EXPECT_EQ(AppState.fileCount, 13);
+    EXPECT_EQ(FileTable(1), "BARN.FNT    ");
+    EXPECT_GT(bellCount(), 0) << "the Bell signal";
+}
+
+TEST_F(NormalRunTest, ListingThenPrintingBoxThenTheLabel) {
+    auto sink = std::make_unique<JobSink>(printed);
+    JobSink* seen = sink.get();
+    attachPrinterSink(std::move(sink));
+    runPrintJob();
+    EXPECT_EQ(seen->statusRowAtFirstByte, "\xB3    PRINTING    \xB3");
+    const std::vector<std::string> lines = printedLines();
+    ASSERT_EQ(lines.size(), 13u);
+    EXPECT_EQ(lines[0], draftPreamble("ORCHARD 92 ") + S1 + "Date: 10-07-1992" + T);
+    EXPECT_EQ(lines[3], S0 + "BARN.FNT      PLANTER.CFG   UTILS.        " + blanks(14) + T);
+    EXPECT_EQ(lines[8], S0 + "ORCHARD.IDX   UPDATE.BAT    " + blanks(28) + T);
+    EXPECT_EQ(lines[10], S0 + " 13 FILES USED  314984 BYTES, WITH 1140224 BYTES FREE. " + T);
+    EXPECT_EQ(lines[12], "|");
 }
 
 }  // namespace

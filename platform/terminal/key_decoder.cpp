@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/cp437_unicode.h"
 
@@ -93,6 +94,8 @@ std::vector<std::string> KeyDecoder::takeKeys() {
     keys.swap(keys_);
     return keys;
 }
+
+int KeyDecoder::takeRefusedCharacters() { return std::exchange(refusedCharacters_, 0); }
 
 void KeyDecoder::byte(uint8_t b) {
     switch (state_) {
@@ -236,5 +239,8 @@ void KeyDecoder::utf8Byte(uint8_t b) {
     const bool overlong = (utf8Length_ == 3 && utf8Code_ < 0x800) || (utf8Length_ == 4 && utf8Code_ < 0x10000);
     const bool invalid = utf8Code_ > 0x10FFFF || (utf8Code_ >= 0xD800 && utf8Code_ <= 0xDFFF);
     if (overlong || invalid) return;
-    if (auto cp = cp437::fromUnicode(utf8Code_)) key(std::string(1, static_cast<char>(*cp)));
+    if (auto cp = cp437::fromUnicode(utf8Code_))
+        key(std::string(1, static_cast<char>(*cp)));
+    else
+        ++refusedCharacters_;
 }

@@ -25,6 +25,9 @@ public:
 
     // The keys decoded so far, oldest first; they leave the decoder.
     std::vector<std::string> takeKeys();
+    // How many typed characters had no code page 437 form since the last call; they are
+    // refused with the bell rather than dropped in silence.
+    int takeRefusedCharacters();
 
 private:
     enum class State { ground, escape, csi, ss3, linuxFunction, utf8 };
@@ -48,4 +51,5 @@ private:
     int utf8Remaining_ = 0;
     int utf8Length_ = 0;
     std::vector<std::string> keys_;
+    int refusedCharacters_ = 0;
 };

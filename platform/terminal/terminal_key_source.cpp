@@ -9,6 +9,7 @@
 #include <chrono>
 
 #include "platform/failure.h"
+#include "platform/machine.h"
 #include "platform/terminal/terminal_signals.h"
 
 namespace {
@@ -69,6 +70,7 @@ void TerminalKeySource::readInput() {
 }
 
 void TerminalKeySource::deliverKeys(Keyboard& keyboard) {
+    for (int n = decoder_.takeRefusedCharacters(); n > 0; --n) pc().presenter->ringBell();
     for (std::string& key : decoder_.takeKeys()) {
         if (key.size() == 1 && key[0] == kCtrlZ) {
             suspendProgram();

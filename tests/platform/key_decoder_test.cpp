@@ -121,6 +121,28 @@ TEST(KeyDecoder, Utf8TextBecomesCodePage437) {
     for (const auto& c : cases) EXPECT_EQ(decode(c.bytes), c.keys) << c.what;
 }
 
+TEST(KeyDecoder, OnlyCharactersWithoutACodePage437FormAreRefused) {
+    struct RefusalCase {
+        const char* what;
+        std::string bytes;
+        int refused;
+    };
+    const RefusalCase cases[] = {
+        {"plain and accented letters", "a\xc3\xa9", 0},
+        {"the euro sign", "\xe2\x82\xac", 1},
+        {"an emoji and the euro sign", "\xf0\x9f\x98\x80" "a" "\xe2\x82\xac", 2},
+        {"a stray continuation byte is noise, not a character", "\x80", 0},
+        {"an overlong form", "\xe0\x81\x81", 0},
+        {"a surrogate", "\xed\xa0\x80", 0},
+    };
+    for (const auto& c : cases) {
+        KeyDecoder decoder(40);
+        decoder.feed(c.bytes, 1000);
+        EXPECT_EQ(decoder.takeRefusedCharacters(), c.refused) << c.what;
+        EXPECT_EQ(decoder.takeRefusedCharacters(), 0) << c.what << ": counted twice";
+    }
+}
+
 TEST(KeyDecoder, LoneEscIsTheEscKeyOnlyWhenItsTimeIsUp) {
     KeyDecoder decoder(40);
     decoder.feed("\x1b", 1000);

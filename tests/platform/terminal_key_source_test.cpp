@@ -7,6 +7,8 @@
 #include <string>
 
 #include "platform/failure.h"
+#include "platform/machine.h"
+#include "platform/presenter.h"
 #include "platform/terminal/terminal_key_source.h"
 
 namespace {
@@ -49,6 +51,17 @@ TEST_F(PtyKeySourceTest, KeysArriveDecoded) {
     EXPECT_EQ(keyboard.take(), "q");
     EXPECT_EQ(keyboard.take(), std::string("\0\x48", 2));
     EXPECT_EQ(keyboard.take(), "\b");
+}
+
+TEST_F(PtyKeySourceTest, ACharacterWithoutACodePage437FormRingsTheBell) {
+    resetVirtualPc();
+    const auto& presenter = dynamic_cast<const HeadlessPresenter&>(*pc().presenter);
+    source = std::make_unique<TerminalKeySource>(slave);
+    type("\xe2\x82\xac\xc3\xa9");
+    pumpForKey();
+    EXPECT_EQ(keyboard.take(), "\x82");
+    EXPECT_FALSE(keyboard.hasKey());
+    EXPECT_EQ(presenter.bells, 1);
 }
 
 TEST_F(PtyKeySourceTest, LoneEscArrivesAfterItsShortWait) {

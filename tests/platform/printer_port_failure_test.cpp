@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <string>
@@ -10,6 +13,7 @@
 #include "labels/printer_channel.h"
 #include "platform/error_stop.h"
 #include "platform/failure.h"
+#include "platform/printer/device_sink.h"
 #include "platform/printer/printer_errors.h"
 #include "platform/printer_port.h"
 #include "tests/platform/printer_port_temp_folder.h"
@@ -89,6 +93,34 @@ TEST(PrinterMessages, HostErrorsMapToThePrinterMessages) {
                  {ENOSPC, "Out of paper"},   {EIO, "Device fault"},        {EPIPE, "Device fault"},
                  {ENXIO, "Device I/O error"}, {EBADF, "Device I/O error"}};
     for (const auto& c : cases) EXPECT_EQ(printerMessageForErrno(c.error), c.message) << c.error;
+}
+
+// A pseudo-terminal stands in for a printer that is switched on but takes no more bytes
+// once its buffer is full, because nobody reads the other end.
+class StalledDevice : public ::testing::Test {
+protected:
+    void SetUp() override {
+        master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        ASSERT_GE(master, 0);
+        ASSERT_EQ(::grantpt(master), 0);
+        ASSERT_EQ(::unlockpt(master), 0);
+        slave = ::ptsname(master);
+    }
+    void TearDown() override { ::close(master); }
+    int master = -1;
+    std::string slave;
+};
+
+TEST_F(StalledDevice, APrinterThatTakesNothingTimesOut) {
+    auto sink = openDeviceSink(slave, std::chrono::milliseconds(200));
+    EXPECT_NO_THROW(sink->write("A LABEL THAT FITS\r\n")) << "bytes the device takes go through";
+    try {
+        sink->write(std::string(1 << 20, 'x'));
+        FAIL() << "the write should have given up";
+    } catch (const PlatformFailure& failure) {
+        EXPECT_EQ(failure.message(), "Device timeout");
+        EXPECT_EQ(failure.address().offset, 0x0134);
+    }
 }
 
 class PrinterErrorStopTest : public MachineTest {

@@ -9,6 +9,7 @@ namespace {
 
 constexpr int32_t kInch = kUnitsPerInch;
 constexpr int32_t kSixthInch = kInch / 6;
+constexpr int32_t kLongestPage = kInch * 22;
 constexpr int32_t kNormalHeight = kInch * 2 / 15;  // em height: caps 7/72 inch tall
 constexpr int32_t kScriptHeight = kNormalHeight * 2 / 3;
 constexpr int32_t kNormalBaseline = kInch / 10;    // below the top of the print line
@@ -166,12 +167,14 @@ void Interpreter::performLineSpacing(unsigned char command, unsigned char n) {
     }
 }
 
-// ESC C n: n lines at the current spacing; ESC C NUL n: n inches. Zero is not a length.
+// ESC C n: n lines at the current spacing; ESC C NUL n: n inches. Zero is not a length, and
+// paper is at most 22 inches long: a longer setting is ignored, as the printer does, rather
+// than giving sheets no image could hold.
 void Interpreter::performPageLength(std::string_view seq) {
     const bool inches = seq[1] == '\0';
     const int32_t n = static_cast<unsigned char>(seq[inches ? 2 : 1]);
     const int32_t length = inches ? n * kInch : n * lineSpacing_;
-    if (length <= 0) return;
+    if (length <= 0 || length > kLongestPage) return;
     // A page already printed on keeps its length; the new one holds from the next page on.
     pageLength_ = length;
     advancePaper(0);

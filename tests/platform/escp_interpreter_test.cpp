@@ -265,6 +265,12 @@ TEST(EscpPageModel, PagesThatExist) {
     }
 }
 
+struct LengthCase {
+    const char* name;
+    std::string stream;
+    int length;
+};
+
 TEST(EscpPageModel, PageLengthInLinesAndInches) {
     const Interpreter lines = printed(ESC + "C" + byte(3) + "1\r\n2\r\n3\r\n4");
     EXPECT_EQ(lines.pages().at(0).length, 3 * kSixth);
@@ -272,6 +278,19 @@ TEST(EscpPageModel, PageLengthInLinesAndInches) {
     EXPECT_EQ(find(lines, '4').top, 0);
     const Interpreter inches = printed(ESC + "C" + byte(0) + byte(2) + "a");
     EXPECT_EQ(inches.pages().at(0).length, 2 * 10800);
+    // Paper is at most 22 inches long; a longer setting leaves the length as it was.
+    const LengthCase limits[] = {
+        {"ESC C NUL 22", ESC + "C" + byte(0) + byte(22), 22 * 10800},
+        {"ESC C NUL 23", ESC + "C" + byte(0) + byte(23), 11 * 10800},
+        {"ESC C NUL 255", ESC + "C" + byte(0) + byte(255), 11 * 10800},
+        {"127 lines of 1/6 inch", ESC + "C" + byte(127), 127 * kSixth},
+        {"127 lines of 255/216 inch", ESC + "3" + byte(255) + ESC + "C" + byte(127), 11 * 10800},
+        {"132 lines of 1/6 inch: exactly 22 inches", ESC + "C" + byte(132), 22 * 10800},
+    };
+    for (const auto& c : limits) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(printed(c.stream + "a").pages().at(0).length, c.length);
+    }
     // Text already on the page keeps it whole: the new length starts with the next page.
     const Interpreter midPage = printed("\r\n\r\na" + ESC + "C" + byte(1) + "\r\nb\x0c" "c");
     ASSERT_EQ(midPage.pages().size(), 2u);

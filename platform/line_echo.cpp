@@ -52,7 +52,8 @@ void LineEcho::placeAtEnd() {
 }
 
 void LineEcho::leave() {
-    const Cell last = shownLength_ == 0 ? Cell{startRow_, 1} : cellOf(shownLength_ - 1);
+    // An empty line still has its row: the one where typing would have begun.
+    const Cell last = cellOf(shownLength_ == 0 ? 0 : shownLength_ - 1);
     moveCursor(last.row, 1);
     writeText("", true);
 }

@@ -91,6 +91,30 @@ TEST_F(LineEntryTest, EchoUsesTheCurrentColour) {
     EXPECT_EQ(attrAt(3, 2), 0x1E);
 }
 
+TEST_F(LineEntryTest, APromptThatFillsItsRowPutsTheLineOnTheNextOne) {
+    struct FullRowCase {
+        const char* what;
+        std::string typed;
+        int rowAfter;
+    };
+    const FullRowCase cases[] = {
+        {"a typed line", "ab", 7},
+        {"an empty line", "", 7},
+    };
+    for (const auto& c : cases) {
+        resetVirtualPc();
+        SetUp();
+        moveCursor(5, 1);
+        writeText(std::string(80, 'p'), false);
+        script({c.typed});
+        typeKey("\r");
+        EXPECT_EQ(readLine(), c.typed) << c.what;
+        EXPECT_EQ(rowText(6, 1, 3), c.typed + std::string(3 - c.typed.size(), ' ')) << c.what;
+        EXPECT_EQ(cursorRow(), c.rowAfter) << c.what;
+        EXPECT_EQ(cursorColumn(), 1) << c.what;
+    }
+}
+
 TEST_F(LineEntryTest, EscBlanksWhatWasShown) {
     enter(3, 1, {"abcdef", kEsc, "xy"});
     EXPECT_EQ(rowText(3, 1, 7), "xy     ");

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "platform/machine.h"
+#include "platform/speaker.h"
 #include "platform/terminal/terminal_modes.h"
 
 namespace {
@@ -52,6 +53,8 @@ void onFatalSignal(int signal) { dieOf(signal); }
 void onStop(int) {
     const int savedErrno = errno;
     restoreTerminalFromSignal();
+    // The PC-speaker device would go on beeping all the time the program is stopped.
+    silenceSpeakerAtOnce();
     suspended = 1;
     install(SIGTSTP, SIG_DFL, 0);
     sigset_t set;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -68,6 +69,12 @@ public:
     void addRow(const unsigned char* row, const unsigned char* above, int width) {
         filtered_.resize(static_cast<size_t>(width) + 1);
         filtered_[0] = above != nullptr ? 2 : 0;
+        // Most of a page is blank rows the same as the one above: their filtered bytes are zeros.
+        if (above != nullptr && std::memcmp(row, above, static_cast<size_t>(width)) == 0) {
+            std::memset(filtered_.data() + 1, 0, static_cast<size_t>(width));
+            compress(filtered_.data(), filtered_.size(), Z_NO_FLUSH);
+            return;
+        }
         for (int x = 0; x < width; ++x) {
             filtered_[x + 1] = static_cast<unsigned char>(row[x] - (above != nullptr ? above[x] : 0));
         }

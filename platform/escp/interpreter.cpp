@@ -9,7 +9,6 @@ namespace {
 
 constexpr int32_t kInch = kUnitsPerInch;
 constexpr int32_t kSixthInch = kInch / 6;
-constexpr int32_t kLongestPage = kInch * 22;
 constexpr int32_t kNormalHeight = kInch * 2 / 15;  // em height: caps 7/72 inch tall
 constexpr int32_t kScriptHeight = kNormalHeight * 2 / 3;
 constexpr int32_t kNormalBaseline = kInch / 10;    // below the top of the print line

@@ -13,6 +13,7 @@ namespace escp {
 inline constexpr int32_t kUnitsPerInch = 10800;
 inline constexpr int32_t kPaperWidth = kUnitsPerInch * 17 / 2;  // 8.5 inches
 inline constexpr int32_t kDefaultPageLength = kUnitsPerInch * 11;
+inline constexpr int32_t kLongestPage = kUnitsPerInch * 22;    // the most ESC C may set
 inline constexpr int32_t kLeftMargin = kUnitsPerInch / 4;      // column 1 of 80 pica columns
 inline constexpr int32_t kLineWidth = kUnitsPerInch * 8;       // 80 pica columns
 

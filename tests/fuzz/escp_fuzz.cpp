@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     printer.feed(stream.substr(cut));
     if (printer.pages().size() > escp::kMostPages) std::abort();
     for (const escp::Page& page : printer.pages()) {
-        if (page.length <= 0) std::abort();
+        if (page.length <= 0 || page.length > escp::kLongestPage) std::abort();
         for (const escp::GlyphRun& run : page.runs) {
             if (run.text.empty() || run.x < escp::kLeftMargin || run.end() > escp::kLeftMargin + escp::kLineWidth) {
                 std::abort();

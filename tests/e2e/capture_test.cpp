@@ -113,7 +113,7 @@ TEST_F(CaptureEndToEnd, TerminatedWhileBusyStillRemovesDriveC) {
     ASSERT_TRUE(session.waitFor("ENTER To", 10000)) << session.capture();
     EXPECT_FALSE(runFolderIsEmpty());
     session.sendKeys("Enter");
-    ASSERT_TRUE(session.waitFor("ORCHARD 92", 15000)) << session.capture();
+    ASSERT_TRUE(session.waitFor("PRINTING", 15000)) << session.capture();
     const int pid = std::stoi(contentsOf(pidFile));
     ASSERT_EQ(::kill(pid, SIGTERM), 0);
     int status = -1;

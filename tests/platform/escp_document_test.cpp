@@ -182,6 +182,19 @@ TEST_F(EscpDocumentTest, DoubleStrikeIsBolderAndQualitiesDiffer) {
     EXPECT_GT(nlq, 1.2 * draft);  // near-letter quality prints darker and fuller than draft
 }
 
+// In the PDF too: struck text is darker, and it stays text that can be found and copied.
+TEST_F(EscpDocumentTest, DoubleStrikeInThePdfIsBolderText) {
+    const std::string plain = renderPdf(ESC + "x1" + "Struck heading", "plain.pdf");
+    const std::string struck = renderPdf(ESC + "x1" + ESC + "G" + "Struck heading", "struck.pdf");
+    EXPECT_GT(escp_probe::inkOfPdf(struck, folder.file("struck")),
+              1.2 * escp_probe::inkOfPdf(plain, folder.file("plain")));
+    const std::vector<Word> words = escp_probe::words(struck);
+    ASSERT_EQ(words.size(), 2u);
+    EXPECT_EQ(words[1].text, "heading");
+    EXPECT_NEAR(words[1].xMin, kMargin + 7 * kPica, kTolerance);
+    EXPECT_NEAR(words[1].width(), 7 * kPica, kTolerance);
+}
+
 TEST_F(EscpDocumentTest, PngPagesAt300DotsPerInchOneFilePerPage) {
     renderPng("one\x0ctwo\x0cthree", "Labels.PNG");
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"Labels-2.PNG", "Labels-3.PNG", "Labels.PNG"}));

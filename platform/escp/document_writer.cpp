@@ -2,6 +2,7 @@
 
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -97,6 +98,12 @@ void writePngPage(const Page& page, const Page* previous, const std::string& pat
     file.commit();
 }
 
+// Pages left by an earlier, longer document of the same name would read as part of this one.
+void removePagesAfter(const std::string& path, size_t count) {
+    for (size_t i = count; unlink(pngPagePath(path, i).c_str()) == 0; ++i) {
+    }
+}
+
 }  // namespace
 
 std::optional<DocumentKind> documentKindOf(const std::string& path) {
@@ -168,6 +175,7 @@ void writePngDocument(const std::vector<Page>& pages, const std::string& path, s
     work();
     for (std::thread& helper : helpers) helper.join();
     if (failure) std::rethrow_exception(failure);
+    removePagesAfter(path, sheets.size());
 }
 
 }  // namespace escp

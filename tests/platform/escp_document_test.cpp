@@ -206,6 +206,13 @@ TEST_F(EscpDocumentTest, PngPagesAt300DotsPerInchOneFilePerPage) {
     }
 }
 
+TEST_F(EscpDocumentTest, AShorterPngDocumentLeavesNoPagesOfAnEarlierOne) {
+    renderPng("1\x0c" "2\x0c" "3\x0c" "4", "run.png");
+    escp_probe::writeFile(folder.file("run-6.png"), "not a page of this document");
+    renderPng("one\x0ctwo", "run.png");
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"run-2.png", "run-6.png", "run.png"}));
+}
+
 TEST_F(EscpDocumentTest, ALineAcrossThePerforationShowsOnBothSheets) {
     // At 7/72 inch the 114th line starts 1/72 inch above the end of the page.
     std::string stream = ESC + "1";

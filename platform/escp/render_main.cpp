@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/escp/document_writer.h"
@@ -59,15 +60,16 @@ std::optional<std::string> parseArguments(int argc, char** argv, Arguments& out)
     return std::nullopt;
 }
 
-// The whole stream; a folder or a read error is an error, never an empty stream.
-std::optional<std::string> readInput(const std::string& name, std::string& bytes) {
+// The whole stream, fed to the printer as it is read, so a long one is never held in memory; a
+// folder or a read error is an error, never an empty stream.
+std::optional<std::string> feedInput(const std::string& name, escp::Interpreter& printer) {
     const bool standardInput = name == "-";
     std::FILE* in = standardInput ? stdin : std::fopen(name.c_str(), "rb");
     const std::string shown = standardInput ? std::string("standard input") : name;
     if (in == nullptr) return "cannot read " + shown + ": " + std::strerror(errno);
     char buffer[65536];
     size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) bytes.append(buffer, n);
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) printer.feed(std::string_view(buffer, n));
     const bool failed = std::ferror(in) != 0;
     const int error = errno;
     if (!standardInput) std::fclose(in);
@@ -84,14 +86,12 @@ int main(int argc, char** argv) {
     }
     Arguments args;
     if (auto error = parseArguments(argc, argv, args)) return usageError(*error);
-    std::string bytes;
-    if (auto error = readInput(args.input, bytes)) {
+    escp::Interpreter printer(args.model);
+    if (auto error = feedInput(args.input, printer)) {
         std::cerr << "quorvex-render: " << *error << "\n";
         return kRunError;
     }
     try {
-        escp::Interpreter printer(args.model);
-        printer.feed(bytes);
         if (*escp::documentKindOf(args.output) == escp::DocumentKind::pdf) {
             escp::writePdfDocument(printer.pages(), args.output);
         } else {

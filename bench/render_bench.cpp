@@ -125,6 +125,7 @@ void sinkRuns(benchmark::State& state, const char* name) {
     std::string run;
     for (int i = 0; i < 50; ++i) run += label3x1();
     double idleSeconds = 0;
+    double lastIdleSeconds = 0;
     for (auto _ : state) {
         auto sink = openDocumentPrinter(path, "ibm");
         idleSeconds = 0;
@@ -132,11 +133,13 @@ void sinkRuns(benchmark::State& state, const char* name) {
             sink->write(run);
             const auto start = std::chrono::steady_clock::now();
             sink->idle();
-            idleSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            lastIdleSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            idleSeconds += lastIdleSeconds;
         }
         sink->close();
     }
     state.counters["idle_ms"] = idleSeconds / 20 * 1000;
+    state.counters["last_idle_ms"] = lastIdleSeconds * 1000;  // after the 1,000th label
     reportPeakMemory(state);
 }
 void BM_SinkPdf20Runs(benchmark::State& state) { sinkRuns(state, "sink.pdf"); }

@@ -272,4 +272,57 @@ TEST(ProgramOnVirtualPrinter, BlankLabelRunsAtTrueSizeAndCompleteAfterEachRun) {
     }
 }
 
+struct FilledCase {
+    const char* name;
+    const char* sizeOption;
+    double copyDistance;
+    double headingX;          // "ORCHARD 92", the sample disk's volume label
+    double firstNameX;        // BARN.FNT, the first name of the sorted sample disk
+    const char* secondColumn; // the first name of the next column
+};
+
+// The real program reads the sample disk and prints its labels in Extra quality: heading, name
+// cells, body lines and copies at their true size.
+TEST(ProgramOnVirtualPrinter, SampleDiskLabelsAtTrueSize) {
+    const FilledCase cases[] = {
+        {"3x1", "L1", 72.0, kMargin, kMargin, "PLANTER.CFG"},
+        {"2x2, centred heading", "L3", 144.0, kMargin + kWide, kMargin, "UTILS."},
+        {"5x1 1/2", "L4", 108.0, kMargin, kMargin + 5 * kCondensed, "SETUP.EXE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        escp_probe::TempFolder folder;
+        const std::string disk = folder.file("disk.img"), pdf = folder.file("labels.pdf");
+        std::filesystem::copy_file(std::string(QUORVEX_SOURCE_DIR) + "/samples/sample-disk.img", disk);
+        TmuxSession program(std::string(QUORVEX_BINARY) + " --sound=none --drive-a=" + escp_probe::quoted(disk) +
+                            " --printer=" + escp_probe::quoted(pdf) + " P2 " + c.sizeOption);
+        ASSERT_TRUE(program.waitFor("Quor-Vex"));
+        std::vector<Word> words;
+        for (size_t run = 1; run <= 3; ++run) {
+            program.sendKeys("Enter");
+            for (int attempt = 0; attempt < 100 && wordsNamed(words, "ORCHARD").size() < run; ++attempt) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                words = escp_probe::words(pdf);
+            }
+        }
+        const std::vector<Word> headings = wordsNamed(words, "ORCHARD");
+        ASSERT_EQ(headings.size(), 3u);
+        EXPECT_NEAR(headings[2].yMin - headings[1].yMin, c.copyDistance, kTolerance);
+        EXPECT_NEAR(headings[0].xMin, c.headingX, kTolerance);
+        EXPECT_NEAR(headings[0].width(), 7 * kWide, kTolerance);
+
+        const Word first = wordsNamed(words, "BARN.FNT").at(1);
+        const Word below = wordsNamed(words, "HARVEST.BAS").at(1);
+        const Word next = wordsNamed(words, c.secondColumn).at(1);
+        EXPECT_NEAR(first.xMin, c.firstNameX, kTolerance);
+        EXPECT_NEAR(next.xMin - first.xMin, kCell, kTolerance);
+        EXPECT_NEAR(below.yMin - first.yMin, kBodyLine, kTolerance);
+        const Word rule = *std::find_if(words.begin(), words.end(), [](const Word& w) { return w.text[0] == '-'; });
+        EXPECT_LT(first.height(), 0.7 * rule.height());
+        program.sendKeys("q");
+        int status = -1;
+        EXPECT_TRUE(program.waitForExit(10000, &status));
+    }
+}
+
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/escp/document_printer.h"
 
+#include <sys/stat.h>
+
 #include <stdexcept>
 
 #include "platform/escp/atomic_file.h"
@@ -61,6 +63,11 @@ std::unique_ptr<PrinterSink> openDocumentPrinter(const std::string& path, const 
     const std::optional<escp::PrinterModel> printerModel = escp::printerModelNamed(model);
     const std::optional<escp::DocumentKind> kind = escp::documentKindOf(path);
     if (!printerModel || !kind) raiseFailure("Device unavailable", failure_at::printerOpen);
+    // A folder of the document's name could never be replaced by it.
+    struct stat status {};
+    if (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+        raiseFailure("Device unavailable", failure_at::printerOpen);
+    }
     try {
         escp::AtomicFile probe(path);  // the folder must take the document; nothing is replaced yet
     } catch (const std::runtime_error&) {

@@ -1,6 +1,7 @@
 // The virtual printer as LPT1's sink: the document is complete after every idle and close.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -94,12 +95,17 @@ TEST_F(EscpDocumentPrinterTest, ThePrinterModelDecidesTheSpacing) {
     EXPECT_NEAR(gaps[1], 12.0, 0.05);  // 1/6 inch
 }
 
-TEST_F(EscpDocumentPrinterTest, AFolderThatTakesNoFileIsDeviceUnavailable) {
-    try {
-        openDocumentPrinter(folder.file("missing/labels.pdf"), "ibm");
-        FAIL() << "opened";
-    } catch (const PlatformFailure& failure) {
-        EXPECT_EQ(failure.message(), "Device unavailable");
+TEST_F(EscpDocumentPrinterTest, ADocumentThatCannotBeWrittenIsDeviceUnavailable) {
+    std::filesystem::create_directory(folder.path() / "folder.pdf");
+    std::filesystem::create_directory(folder.path() / "folder.png");
+    for (const char* name : {"missing/labels.pdf", "folder.pdf", "folder.png"}) {
+        SCOPED_TRACE(name);
+        try {
+            openDocumentPrinter(folder.file(name), "ibm");
+            FAIL() << "opened";
+        } catch (const PlatformFailure& failure) {
+            EXPECT_EQ(failure.message(), "Device unavailable");
+        }
     }
 }
 

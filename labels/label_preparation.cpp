@@ -1,16 +1,13 @@
 #include "labels/label_preparation.h"
 
 #include "control/app_state.h"
+#include "control/text_columns.h"
 
 namespace {
 constexpr int kHeadingColumns = 11;
 constexpr int kEntryColumns = 14;
 constexpr int32_t kCentredField = 12;
 }  // namespace
-
-std::string columnsWide(const std::string& text, int columns) {
-    return (text + std::string(static_cast<size_t>(columns), ' ')).substr(0, static_cast<size_t>(columns));
-}
 
 void padHeading() { AppState.diskName = columnsWide(AppState.diskName, kHeadingColumns); }
 

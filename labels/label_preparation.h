@@ -4,9 +4,6 @@
 #include <cstdint>
 #include <string>
 
-// The text followed by `columns` blanks, cut to its first `columns` characters.
-std::string columnsWide(const std::string& text, int columns);
-
 // diskName becomes 11 columns.
 void padHeading();
 // FileTable entries 1..lastIndex become 14 columns.

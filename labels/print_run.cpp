@@ -3,6 +3,7 @@
 #include "capture/completion_signal.h"
 #include "capture/listing_capture.h"
 #include "control/app_state.h"
+#include "control/text_columns.h"
 #include "control/number_text.h"
 #include "labels/label_layouts.h"
 #include "labels/label_preparation.h"

@@ -5,6 +5,7 @@
 
 #include "control/app_state.h"
 #include "control/number_text.h"
+#include "control/text_columns.h"
 #include "platform/console.h"
 #include "screen/stored_screens.h"
 
@@ -39,7 +40,7 @@ std::string headingNameText() {
     std::string name;
     if (AppState.headingStyle == 1) name = AppState.diskName;
     if (AppState.headingStyle == 2) name = AppState.manualName;
-    return (name + std::string(11, ' ')).substr(0, 10);
+    return columnsWide(name, 10);
 }
 
 // A sequence name may be longer than its box right after the prompt; it is shown up to the

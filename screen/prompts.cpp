@@ -1,6 +1,7 @@
 #include "screen/prompts.h"
 
 #include "control/number_text.h"
+#include "control/text_columns.h"
 #include "platform/console.h"
 #include "screen/entry_reading.h"
 
@@ -10,10 +11,6 @@ constexpr int kManualNameWidth = 11;
 const std::string kRulerIndent(9, ' ');
 const char* const kRulerDots = ":........................................:.............:.............:";
 const char* const kRulerNames = " Length of Comment Lines for  2x2~ label :  3x1~ label :  4x1~ label :";
-
-std::string fittedToWidth(const std::string& text, size_t width) {
-    return (text + std::string(width, ' ')).substr(0, width);
-}
 
 void writeRuler() {
     moveCursor(21, 1);
@@ -68,7 +65,7 @@ void askCopies() {
 void askManualName() {
     moveCursor(21, 25);
     const std::string name = promptEntry("Input Disk Name for ALL Labels ", true, false).text;
-    AppState.manualName = fittedToWidth(name, kManualNameWidth);
+    AppState.manualName = columnsWide(name, kManualNameWidth);
 }
 
 void enterCommentLines() {

@@ -24,7 +24,7 @@ int digitValue(char c) {
 }
 
 // "&H1F", "&O17", "&17": no blank skipping inside the number.
-double radixValue(std::string_view text) {
+NumberScan scanRadixNumber(std::string_view text) {
     size_t pos = 1;
     int radix = 8;
     if (pos < text.size() && (text[pos] == 'H' || text[pos] == 'h')) {
@@ -33,11 +33,11 @@ double radixValue(std::string_view text) {
     } else if (pos < text.size() && (text[pos] == 'O' || text[pos] == 'o')) {
         ++pos;
     } else if (pos >= text.size() || !isDigit(text[pos])) {
-        return 0;
+        return {};
     }
     double value = 0;
     for (; pos < text.size() && digitValue(text[pos]) < radix; ++pos) value = value * radix + digitValue(text[pos]);
-    return value;
+    return {value, pos};
 }
 
 // Collects the characters of a decimal number with the ignored characters left out,
@@ -46,7 +46,7 @@ class DecimalScanner {
 public:
     explicit DecimalScanner(std::string_view text) : text_(text) {}
 
-    std::string scan() {
+    NumberScan scan() {
         if (peek() == '+' || peek() == '-') out_ += take();
         const size_t mantissaStart = out_.size();
         while (isDigit(peek())) out_ += take();
@@ -55,9 +55,9 @@ public:
             out_ += '.';
             while (isDigit(peek())) out_ += take();
         }
-        if (!hasMantissaDigit(mantissaStart)) return "0";
+        if (!hasMantissaDigit(mantissaStart)) return {};
         scanExponent();
-        return out_;
+        return {std::strtod(out_.c_str(), nullptr), pos_};
     }
 
 private:
@@ -94,11 +94,13 @@ private:
 
 }  // namespace
 
-double valueOfText(std::string_view text) {
+NumberScan scanNumber(std::string_view text) {
     size_t start = 0;
     while (start < text.size() && isIgnored(text[start])) ++start;
     text.remove_prefix(start);
-    if (!text.empty() && text[0] == '&') return radixValue(text);
-    const std::string number = DecimalScanner(text).scan();
-    return std::strtod(number.c_str(), nullptr);
+    NumberScan scan = !text.empty() && text[0] == '&' ? scanRadixNumber(text) : DecimalScanner(text).scan();
+    if (scan.length != std::string_view::npos) scan.length += start;
+    return scan;
 }
+
+double valueOfText(std::string_view text) { return scanNumber(text).value; }

@@ -17,70 +17,6 @@ EntryReading validText(std::string_view item, std::string_view rest) {
     return reading;
 }
 
-bool isIgnored(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-
-// Finds where the number that valueOfText reads ends; npos when the line does not begin
-// with one.
-class NumberExtent {
-public:
-    explicit NumberExtent(std::string_view line) : line_(line) {}
-
-    size_t end() {
-        if (peek() == '&') return radixEnd();
-        if (peek() == '+' || peek() == '-') ++pos_;
-        const size_t digits = skipDigits();
-        size_t fraction = 0;
-        if (peek() == '.') {
-            ++pos_;
-            fraction = skipDigits();
-        }
-        if (digits + fraction == 0) return std::string_view::npos;
-        skipExponent();
-        return pos_;
-    }
-
-private:
-    char peek() {
-        while (pos_ < line_.size() && isIgnored(line_[pos_])) ++pos_;
-        return pos_ < line_.size() ? line_[pos_] : '\0';
-    }
-    size_t skipDigits() {
-        size_t count = 0;
-        while (isDigit(peek())) {
-            ++pos_;
-            ++count;
-        }
-        return count;
-    }
-    void skipExponent() {
-        const char e = peek();
-        if (e != 'E' && e != 'e' && e != 'D' && e != 'd') return;
-        ++pos_;
-        if (peek() == '+' || peek() == '-') ++pos_;
-        skipDigits();
-    }
-    // "&H" and hexadecimal digits, "&O" or "&" and octal digits, with no blanks inside.
-    size_t radixEnd() {
-        ++pos_;
-        const char kind = pos_ < line_.size() ? line_[pos_] : '\0';
-        bool hex = kind == 'H' || kind == 'h';
-        if (hex || kind == 'O' || kind == 'o')
-            ++pos_;
-        else if (!isDigit(kind))
-            return std::string_view::npos;
-        while (pos_ < line_.size() && isRadixDigit(line_[pos_], hex)) ++pos_;
-        return pos_;
-    }
-    static bool isRadixDigit(char c, bool hex) {
-        if (!hex) return c >= '0' && c <= '7';
-        return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-    }
-
-    std::string_view line_;
-    size_t pos_ = 0;
-};
-
 }  // namespace
 
 EntryReading readTextEntry(std::string_view line) {
@@ -105,11 +41,11 @@ EntryReading readNumberEntry(std::string_view line) {
         reading.verdict = EntryReading::Verdict::valid;
         return reading;
     }
-    const size_t end = NumberExtent(line).end();
+    const NumberScan scan = scanNumber(line);
     // The characters a number ignores inside may also trail it.
-    if (end == std::string_view::npos || line.find_first_not_of(" \t\n\r", end) != std::string_view::npos)
+    if (scan.length == std::string_view::npos || line.find_first_not_of(" \t\n\r", scan.length) != std::string_view::npos)
         return reading;
-    const double value = roundHalfEven(valueOfText(line.substr(0, end)));
+    const double value = roundHalfEven(scan.value);
     if (!(value >= -32768.0 && value <= 32767.0)) {
         reading.verdict = EntryReading::Verdict::overflow;
         return reading;

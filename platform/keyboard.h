@@ -12,7 +12,6 @@ public:
     bool hasKey() const { return !queue_.empty(); }
     std::string take();
     void flush() { queue_.clear(); }
-    size_t waiting() const { return queue_.size(); }
 
 private:
     std::deque<std::string> queue_;

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "capture/listing_capture.h"
-#include "control/app_state.h"
+#include "state/app_state.h"
 #include "platform/dos.h"
 #include "platform/drives/drive_map.h"
 #include "platform/machine.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "control/app_state.h"
+#include "state/app_state.h"
 #include "platform/console.h"
 #include "platform/machine.h"
 #include "platform/terminal/terminal_presenter.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "control/app_state.h"
+#include "state/app_state.h"
 #include "labels/label_layouts.h"
 #include "labels/printer_channel.h"
 #include "platform/printer_port.h"

@@ -1,6 +1,6 @@
 #include "capture/completion_signal.h"
 
-#include "control/app_state.h"
+#include "state/app_state.h"
 #include "platform/console.h"
 #include "platform/speaker.h"
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "control/app_state.h"
-#include "control/number_text.h"
+#include "state/app_state.h"
+#include "state/number_text.h"
 #include "platform/dos_files.h"
 #include "platform/interpreter/command_interpreter.h"
 #include "screen/status_box.h"

@@ -1,6 +1,6 @@
 #include "control/command_line.h"
 
-#include "control/app_state.h"
+#include "state/app_state.h"
 #include "control/command_tail.h"
 #include "platform/console.h"
 #include "platform/dos.h"

@@ -1,7 +1,7 @@
 #include "control/command_tail.h"
 
-#include "control/app_state.h"
-#include "control/number_text.h"
+#include "state/app_state.h"
+#include "state/number_text.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "control/program.h"
 
-#include "control/app_state.h"
+#include "state/app_state.h"
 #include "control/command_line.h"
 #include "labels/print_run.h"
 #include "platform/console.h"

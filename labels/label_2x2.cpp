@@ -1,4 +1,4 @@
-#include "control/app_state.h"
+#include "state/app_state.h"
 #include "labels/label_layouts.h"
 #include "labels/label_preparation.h"
 #include "labels/printer_channel.h"

@@ -1,7 +1,7 @@
 #include "labels/label_preparation.h"
 
-#include "control/app_state.h"
-#include "control/text_columns.h"
+#include "state/app_state.h"
+#include "state/text_columns.h"
 
 namespace {
 constexpr int kHeadingColumns = 11;

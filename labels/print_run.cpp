@@ -2,9 +2,9 @@
 
 #include "capture/completion_signal.h"
 #include "capture/listing_capture.h"
-#include "control/app_state.h"
-#include "control/text_columns.h"
-#include "control/number_text.h"
+#include "state/app_state.h"
+#include "state/text_columns.h"
+#include "state/number_text.h"
 #include "labels/label_layouts.h"
 #include "labels/label_preparation.h"
 #include "platform/printer_port.h"

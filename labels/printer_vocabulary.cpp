@@ -1,6 +1,6 @@
 #include "labels/printer_vocabulary.h"
 
-#include "control/app_state.h"
+#include "state/app_state.h"
 #include "labels/printer_channel.h"
 
 namespace {

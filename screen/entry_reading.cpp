@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "control/number_text.h"
+#include "state/number_text.h"
 
 namespace {
 

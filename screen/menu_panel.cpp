@@ -3,9 +3,9 @@
 #include <cmath>
 #include <string>
 
-#include "control/app_state.h"
-#include "control/number_text.h"
-#include "control/text_columns.h"
+#include "state/app_state.h"
+#include "state/number_text.h"
+#include "state/text_columns.h"
 #include "platform/console.h"
 #include "screen/stored_screens.h"
 

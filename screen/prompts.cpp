@@ -1,7 +1,7 @@
 #include "screen/prompts.h"
 
-#include "control/number_text.h"
-#include "control/text_columns.h"
+#include "state/number_text.h"
+#include "state/text_columns.h"
 #include "platform/console.h"
 #include "screen/entry_reading.h"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "control/app_state.h"
+#include "state/app_state.h"
 
 // A typed line read as a text, or as a 16-bit number when wantNumber; asks again until valid.
 struct PromptResult {

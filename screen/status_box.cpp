@@ -1,6 +1,6 @@
 #include "screen/status_box.h"
 
-#include "control/app_state.h"
+#include "state/app_state.h"
 #include "platform/console.h"
 
 const std::string kReadingFloppyLine = "\xB3 Reading Floppy \xB3";

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "capture/completion_signal.h"
-#include "control/app_state.h"
+#include "state/app_state.h"
 #include "platform/console.h"
 #include "platform/sound/sound_clock.h"
 #include "platform/speaker.h"

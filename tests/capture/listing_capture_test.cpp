@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 
 #include "capture/listing_capture.h"
-#include "control/app_state.h"
+#include "state/app_state.h"
 #include "platform/console.h"
 #include "platform/drives/drive_map.h"
 #include "platform/failure.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "control/app_state.h"
+#include "state/app_state.h"
 #include "control/command_tail.h"
 #include "control/program.h"
 #include "platform/console.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "control/app_state.h"
+#include "state/app_state.h"
 #include "control/program.h"
 #include "platform/console.h"
 #include "platform/failure.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "control/app_state.h"
+#include "state/app_state.h"
 #include "control/command_line.h"
 #include "platform/machine.h"
 

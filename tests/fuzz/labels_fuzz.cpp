@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "control/app_state.h"
+#include "state/app_state.h"
 #include "labels/label_layouts.h"
 #include "labels/printer_channel.h"
 #include "platform/machine.h"

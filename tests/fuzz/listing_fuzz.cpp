@@ -9,7 +9,7 @@
 #include <string>
 
 #include "capture/listing_capture.h"
-#include "control/app_state.h"
+#include "state/app_state.h"
 #include "platform/drives/drive_map.h"
 
 namespace {

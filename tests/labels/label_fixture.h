@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "control/app_state.h"
+#include "state/app_state.h"
 #include "labels/printer_channel.h"
 #include "platform/printer_port.h"
 #include "platform/printer_sink.h"

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <string>
 
-#include "control/app_state.h"
+#include "state/app_state.h"
 #include "labels/print_run.h"
 #include "labels/printer_channel.h"
 #include "platform/error_stop.h"

@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-#include "control/app_state.h"
+#include "state/app_state.h"
 #include "platform/console.h"
 #include "screen/menu_panel.h"
 #include "tests/support/machine_fixture.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "control/app_state.h"
+#include "state/app_state.h"
 #include "control/program.h"
 #include "platform/console.h"
 #include "screen/menu_panel.h"

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "control/app_state.h"
+#include "state/app_state.h"
 #include "platform/console.h"
 #include "screen/menu_panel.h"
 #include "screen/status_box.h"

@@ -1,6 +1,6 @@
 #include "tests/support/machine_fixture.h"
 
-#include "control/app_state.h"
+#include "state/app_state.h"
 #include "platform/dos.h"
 
 void ScriptedKeySource::pump(Keyboard& keyboard, int) {

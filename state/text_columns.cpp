@@ -1,4 +1,4 @@
-#include "control/text_columns.h"
+#include "state/text_columns.h"
 
 std::string columnsWide(const std::string& text, int columns) {
     const size_t width = columns > 0 ? static_cast<size_t>(columns) : 0;

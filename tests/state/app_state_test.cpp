@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "control/app_state.h"
+#include "state/app_state.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <climits>
 #include <utility>
 
-#include "control/number_text.h"
+#include "state/number_text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "control/app_state.h"
+#include "state/app_state.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "control/number_text.h"
+#include "state/number_text.h"
 
 #include <cmath>
 #include <cstdlib>

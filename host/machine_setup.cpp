@@ -1,4 +1,4 @@
-#include "control/machine_setup.h"
+#include "host/machine_setup.h"
 
 #include <stdexcept>
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "control/host_options.h"
+#include "host/host_options.h"
 
 // Returns an error text when an option names something that cannot be used.
 std::string setUpVirtualPc(const HostOptions& options);

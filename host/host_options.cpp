@@ -1,4 +1,4 @@
-#include "control/host_options.h"
+#include "host/host_options.h"
 
 #include "platform/printer_port.h"
 

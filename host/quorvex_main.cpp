@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "control/host_options.h"
-#include "control/machine_setup.h"
+#include "host/host_options.h"
+#include "host/machine_setup.h"
 #include "control/program.h"
 #include "platform/error_stop.h"
 #include "platform/failure.h"

@@ -6,8 +6,8 @@
 
 #include "state/app_state.h"
 #include "state/number_text.h"
+#include "platform/dos.h"
 #include "platform/dos_files.h"
-#include "platform/interpreter/command_interpreter.h"
 #include "screen/status_box.h"
 
 namespace {
@@ -142,7 +142,7 @@ std::string readListingItem() {
 void captureListing() {
     showStatusBox(kReadingFloppyLine);
     for (int i = 1; i <= kFileTableSize; ++i) FileTable(i) = std::string(12, ' ');
-    runCommandInterpreter("/C " + listingCommand());
+    dosRunCommandInterpreter("/C " + listingCommand());
     readListingFile();
 }
 

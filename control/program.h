@@ -9,3 +9,6 @@
 // Handles one key of the menu as the loop does, redraw included; for the loop and for tests.
 void handleMenuKey(const std::string& key);
 void showExitScreen();
+
+// The module name the error stop's report gives.
+inline constexpr const char* kProgramModule = "QUORVEX";

@@ -6,10 +6,10 @@
 #include "host/host_options.h"
 #include "host/machine_setup.h"
 #include "control/program.h"
-#include "platform/error_stop.h"
+#include "platform/error_stop/error_stop.h"
 #include "platform/failure.h"
 #include "platform/machine.h"
-#include "platform/terminal.h"
+#include "platform/terminal/terminal.h"
 
 namespace {
 
@@ -20,7 +20,7 @@ int runProgram() {
         return end.exitCode;
     } catch (const PlatformFailure& failure) {
         try {
-            return performErrorStop(failure);
+            return performErrorStop(failure, kProgramModule);
         } catch (const ProgramEnd&) {
             return 1;
         } catch (const PlatformFailure&) {

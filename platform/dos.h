@@ -1,4 +1,4 @@
-// DOS's own services: the date, the command tail.
+// DOS's own services: the date, the command tail, starting the command interpreter.
 #pragma once
 
 #include <string>
@@ -16,3 +16,7 @@ void fixDosSystemDate(DosDate date);
 
 // The text after the program name, as DOS hands it to a program.
 std::string dosCommandTail();
+
+// Starts the command interpreter with a command tail ("/C DIR A: > C:\QUORVEX.TMP") and waits
+// for it to end, as a program's EXEC of COMSPEC does.
+void dosRunCommandInterpreter(const std::string& commandTail);

@@ -33,17 +33,11 @@ private:
 namespace failure_at {
 inline constexpr FailureAddress setColour{0x1A2C, 0x0112};
 inline constexpr FailureAddress readLineBreak{0x1A2C, 0x0254};
-inline constexpr FailureAddress commandInterpreter{0x1B07, 0x0031};
-inline constexpr FailureAddress openListing{0x1B07, 0x00C6};
-inline constexpr FailureAddress readListing{0x1B07, 0x0145};
-inline constexpr FailureAddress closeListing{0x1B07, 0x01D2};
-inline constexpr FailureAddress deleteListing{0x1B07, 0x01E8};
 inline constexpr FailureAddress musicString{0x1B62, 0x0077};
 inline constexpr FailureAddress soundTone{0x1B62, 0x00A4};
 inline constexpr FailureAddress printerOpen{0x1C10, 0x0020};
 inline constexpr FailureAddress printerWrite{0x1C10, 0x0134};
 inline constexpr FailureAddress printerJobEnd{0x1C10, 0x0188};
-inline constexpr FailureAddress promptValue{0x1A2C, 0x03B1};
 }  // namespace failure_at
 
 // Thrown to end the program normally with an exit code; caught at the entry like a failure.

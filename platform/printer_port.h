@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/printer_sink.h"
+#include "platform/printer/printer_sink.h"
 
 // A file, a character device, "|COMMAND" for a spooler; empty for the default file.
 void configurePrinterPort(const std::string& target, const std::string& model = "ibm");

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/printer_sink.h"
+#include "platform/printer/printer_sink.h"
 
 // True for a target the virtual printer handles (a name ending in .pdf or .png).
 bool isDocumentTarget(const std::string& target);

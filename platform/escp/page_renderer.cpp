@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/cp437_unicode.h"
+#include "platform/cp437/cp437_unicode.h"
 #include "platform/escp/type_faces.h"
 
 namespace escp {

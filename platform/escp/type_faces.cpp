@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/cp437_unicode.h"
+#include "platform/cp437/cp437_unicode.h"
 
 namespace escp {
 namespace {

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "platform/console.h"
-#include "platform/dos_path.h"
+#include "platform/dos/dos_path.h"
 #include "platform/drives/drive_map.h"
 #include "platform/interpreter/critical_error.h"
 #include "platform/interpreter/dir_layout.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/printer_sink.h"
+#include "platform/printer/printer_sink.h"
 
 // A printer that takes no byte for this long is not ready.
 inline constexpr std::chrono::milliseconds kDeviceStallLimit{30000};

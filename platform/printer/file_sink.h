@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/printer_sink.h"
+#include "platform/printer/printer_sink.h"
 
 // Opens (creating if need be) for appending; raises "Device unavailable" when it cannot.
 std::unique_ptr<PrinterSink> openFileSink(const std::string& path);

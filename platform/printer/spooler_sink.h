@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/printer_sink.h"
+#include "platform/printer/printer_sink.h"
 
 // The command runs through /bin/sh -c when the first byte of a job is written; idle() closes
 // its input and checks how it ended.

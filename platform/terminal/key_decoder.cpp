@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <utility>
 
-#include "platform/cp437_unicode.h"
+#include "platform/cp437/cp437_unicode.h"
 
 namespace {
 

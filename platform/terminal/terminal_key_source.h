@@ -2,7 +2,7 @@
 // keyboard buffer. Waiting sleeps in the kernel, so an idle program costs no CPU.
 #pragma once
 
-#include "platform/keyboard.h"
+#include "platform/keyboard/keyboard.h"
 #include "platform/terminal/key_decoder.h"
 
 class TerminalKeySource : public KeySource {

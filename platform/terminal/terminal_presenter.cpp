@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/cp437_unicode.h"
+#include "platform/cp437/cp437_unicode.h"
 
 namespace {
 

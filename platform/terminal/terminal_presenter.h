@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/presenter.h"
+#include "platform/display/presenter.h"
 #include "platform/terminal/attribute_colours.h"
 #include "platform/terminal/terminal_output.h"
 

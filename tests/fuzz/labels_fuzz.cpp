@@ -11,7 +11,7 @@
 #include "labels/printer_channel.h"
 #include "platform/machine.h"
 #include "platform/printer_port.h"
-#include "platform/printer_sink.h"
+#include "platform/printer/printer_sink.h"
 
 namespace {
 

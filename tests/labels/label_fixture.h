@@ -10,7 +10,7 @@
 #include "state/app_state.h"
 #include "labels/printer_channel.h"
 #include "platform/printer_port.h"
-#include "platform/printer_sink.h"
+#include "platform/printer/printer_sink.h"
 #include "tests/support/machine_fixture.h"
 
 class MemorySink : public PrinterSink {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/cp437_unicode.h"
+#include "platform/cp437/cp437_unicode.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/console.h"
-#include "platform/error_stop.h"
+#include "platform/error_stop/error_stop.h"
 #include "platform/failure.h"
 #include "tests/support/machine_fixture.h"
 
@@ -23,7 +23,7 @@ TEST_F(ErrorStopTest, ReportAtTheCursorThenOneKey) {
     try {
         failingPrinterWrite();
     } catch (const PlatformFailure& failure) {
-        status = performErrorStop(failure);
+        status = performErrorStop(failure, "QUORVEX");
     }
     EXPECT_EQ(status, 1) << "a failure does not end as a success";
     EXPECT_EQ(rowText(20, 1, 52), "Device fault in module QUORVEX  at address 1C10:0134");
@@ -39,7 +39,7 @@ TEST_F(ErrorStopTest, AddressesAreFourHexDigitsEach) {
     selectTextMode0();
     moveCursor(1, 1);
     typeKeys(" ");
-    performErrorStop(PlatformFailure("Overflow", FailureAddress{0x00A0, 0x0B0C}));
+    performErrorStop(PlatformFailure("Overflow", FailureAddress{0x00A0, 0x0B0C}), "QUORVEX");
     EXPECT_EQ(rowText(2, 1, 48), "Overflow in module QUORVEX  at address 00A0:0B0C");
 }
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/console.h"
-#include "platform/error_stop.h"
+#include "platform/error_stop/error_stop.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {
@@ -181,7 +181,7 @@ TEST_F(LineEntryTest, BreakWritesBreakAndEndsThroughTheErrorStop) {
             readLine();
             ADD_FAILURE() << c.what << " did not end the entry";
         } catch (const PlatformFailure& failure) {
-            status = performErrorStop(failure);
+            status = performErrorStop(failure, "QUORVEX");
         }
         EXPECT_EQ(status, 1) << c.what;
         EXPECT_EQ(rowText(10, 1, 11), "abc*Break* ") << c.what;

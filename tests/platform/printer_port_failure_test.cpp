@@ -11,7 +11,7 @@
 #include "state/app_state.h"
 #include "labels/print_run.h"
 #include "labels/printer_channel.h"
-#include "platform/error_stop.h"
+#include "platform/error_stop/error_stop.h"
 #include "platform/failure.h"
 #include "platform/printer/device_sink.h"
 #include "platform/printer/printer_errors.h"
@@ -143,7 +143,7 @@ protected:
             runPrintJob();
             printerIdle();
         } catch (const PlatformFailure& failure) {
-            return performErrorStop(failure);
+            return performErrorStop(failure, "QUORVEX");
         }
         ADD_FAILURE() << "the run should have failed";
         return -1;

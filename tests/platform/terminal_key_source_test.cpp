@@ -8,7 +8,7 @@
 
 #include "platform/failure.h"
 #include "platform/machine.h"
-#include "platform/presenter.h"
+#include "platform/display/presenter.h"
 #include "platform/terminal/terminal_key_source.h"
 
 namespace {

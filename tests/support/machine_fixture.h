@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/keyboard.h"
+#include "platform/keyboard/keyboard.h"
 #include "platform/machine.h"
 
 // Thrown when the program asks for a key that the script does not have.

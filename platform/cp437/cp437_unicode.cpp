@@ -1,4 +1,4 @@
-#include "platform/cp437_unicode.h"
+#include "platform/cp437/cp437_unicode.h"
 
 #include <algorithm>
 #include <array>

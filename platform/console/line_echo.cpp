@@ -1,4 +1,4 @@
-#include "platform/line_echo.h"
+#include "platform/console/line_echo.h"
 
 #include "platform/console.h"
 #include "platform/machine.h"

@@ -8,7 +8,7 @@
 #include <map>
 #include <vector>
 
-#include "platform/dos_path.h"
+#include "platform/dos/dos_path.h"
 #include "platform/drives/drive_map.h"
 #include "platform/drives/work_drive.h"
 

@@ -2,6 +2,7 @@
 
 #include <ctime>
 
+#include "platform/interpreter/command_interpreter.h"
 #include "platform/machine.h"
 
 namespace {
@@ -19,3 +20,5 @@ DosDate dosSystemDate() {
 void fixDosSystemDate(DosDate date) { fixedDate = date; }
 
 std::string dosCommandTail() { return pc().commandTail; }
+
+void dosRunCommandInterpreter(const std::string& commandTail) { runCommandInterpreter(commandTail); }

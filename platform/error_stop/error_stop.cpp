@@ -1,4 +1,4 @@
-#include "platform/error_stop.h"
+#include "platform/error_stop/error_stop.h"
 
 #include <cstdio>
 
@@ -13,7 +13,7 @@ std::string addressText(FailureAddress address) {
 }
 }  // namespace
 
-int performErrorStop(const PlatformFailure& failure) {
+int performErrorStop(const PlatformFailure& failure, std::string_view moduleName) {
     if (dynamic_cast<const BreakRequest*>(&failure)) {
         writeText(failure.message(), true);
     } else {
@@ -21,7 +21,7 @@ int performErrorStop(const PlatformFailure& failure) {
         writeText(failure.message(), false);
         writeText(" in ", false);
         writeText("module ", false);
-        writeText("QUORVEX ", false);
+        writeText(std::string(moduleName) + " ", false);
         writeText(" at address ", false);
         writeText(addressText(failure.address()), true);
     }

@@ -1,4 +1,4 @@
-#include "platform/video.h"
+#include "platform/display/video.h"
 
 void VideoAdapter::fitMonochrome(bool mono) {
     mono_ = mono;

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/video.h"
+#include "platform/display/video.h"
 
 struct CursorPosition {
     int row = 1;

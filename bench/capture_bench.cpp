@@ -12,10 +12,10 @@
 #include <string>
 
 #include "capture/listing_capture.h"
-#include "state/app_state.h"
 #include "platform/dos.h"
 #include "platform/drives/drive_map.h"
 #include "platform/machine.h"
+#include "state/app_state.h"
 
 namespace {
 
@@ -94,8 +94,12 @@ void captureOf(benchmark::State& state, const std::string& driveA, int sorted) {
     state.counters["peak_growth_MB"] = (peakKilobytes() - before) / 1024.0;
 }
 
-void BM_CaptureFull288Image(benchmark::State& state) { captureOf(state, fullImage(), static_cast<int>(state.range(0))); }
-void BM_CaptureFolderOf100000(benchmark::State& state) { captureOf(state, bigFolder(), static_cast<int>(state.range(0))); }
+void BM_CaptureFull288Image(benchmark::State& state) {
+    captureOf(state, fullImage(), static_cast<int>(state.range(0)));
+}
+void BM_CaptureFolderOf100000(benchmark::State& state) {
+    captureOf(state, bigFolder(), static_cast<int>(state.range(0)));
+}
 
 BENCHMARK(BM_CaptureFull288Image)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CaptureFolderOf100000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "state/app_state.h"
 #include "platform/console.h"
 #include "platform/machine.h"
 #include "platform/terminal/terminal_presenter.h"
 #include "screen/menu_panel.h"
+#include "state/app_state.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <memory>
 #include <string>
 
-#include "state/app_state.h"
 #include "labels/label_layouts.h"
 #include "labels/printer_channel.h"
-#include "platform/printer_port.h"
 #include "platform/printer/printer_sink.h"
+#include "platform/printer_port.h"
+#include "state/app_state.h"
 
 namespace {
 
@@ -57,7 +57,8 @@ void BM_ThousandLabelsInMemory(benchmark::State& state) {
     }
     closePrinterPort();
     state.SetBytesProcessed(static_cast<int64_t>(bytes));
-    state.counters["labels/s"] = benchmark::Counter(1000.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["labels/s"] =
+        benchmark::Counter(1000.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_ThousandLabelsToFile(benchmark::State& state) {

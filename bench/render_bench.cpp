@@ -100,7 +100,8 @@ void BM_RenderPngPage(benchmark::State& state) {
     printer.feed(page);
     const std::string png = scratchFile("labels.png");
     for (auto _ : state) escp::writePngDocument(printer.pages(), png, 0);
-    state.counters["pages/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["pages/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     reportPeakMemory(state);
 }
 BENCHMARK(BM_RenderPngPage)->Unit(benchmark::kMillisecond);

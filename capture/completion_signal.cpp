@@ -1,8 +1,8 @@
 #include "capture/completion_signal.h"
 
-#include "state/app_state.h"
 #include "platform/console.h"
 #include "platform/speaker.h"
+#include "state/app_state.h"
 
 namespace {
 constexpr char kTwoBells[] = "\a\a";

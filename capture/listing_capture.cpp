@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <limits>
 
-#include "state/app_state.h"
-#include "state/number_text.h"
 #include "platform/dos.h"
 #include "platform/dos_files.h"
 #include "screen/status_box.h"
+#include "state/app_state.h"
+#include "state/number_text.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "control/command_line.h"
 
-#include "state/app_state.h"
 #include "control/command_tail.h"
 #include "platform/console.h"
 #include "platform/dos.h"
 #include "screen/menu_panel.h"
 #include "screen/prompts.h"
+#include "state/app_state.h"
 
 void applyCommandLine() {
     const std::string tail = commandTailText(dosCommandTail());

@@ -1,6 +1,5 @@
 #include "control/program.h"
 
-#include "state/app_state.h"
 #include "control/command_line.h"
 #include "labels/print_run.h"
 #include "platform/console.h"
@@ -8,6 +7,7 @@
 #include "screen/menu_panel.h"
 #include "screen/prompts.h"
 #include "screen/stored_screens.h"
+#include "state/app_state.h"
 
 namespace {
 

@@ -10,9 +10,12 @@ struct ValueOption {
 };
 
 const ValueOption kValueOptions[] = {
-    {"--drive-a", &HostOptions::driveA},   {"--drive-b", &HostOptions::driveB},
-    {"--drive-c", &HostOptions::driveC},   {"--printer", &HostOptions::printer},
-    {"--printer-model", &HostOptions::printerModel}, {"--sound", &HostOptions::sound},
+    {"--drive-a", &HostOptions::driveA},
+    {"--drive-b", &HostOptions::driveB},
+    {"--drive-c", &HostOptions::driveC},
+    {"--printer", &HostOptions::printer},
+    {"--printer-model", &HostOptions::printerModel},
+    {"--sound", &HostOptions::sound},
 };
 
 std::optional<std::string> takeOption(const std::string& arg, HostOptions& out) {
@@ -23,7 +26,8 @@ std::optional<std::string> takeOption(const std::string& arg, HostOptions& out) 
     const std::string name = arg.substr(0, eq);
     for (const auto& option : kValueOptions) {
         if (name != option.name) continue;
-        if (eq == std::string::npos || eq + 1 == arg.size()) return "option " + name + " needs a value (" + name + "=...)";
+        if (eq == std::string::npos || eq + 1 == arg.size())
+            return "option " + name + " needs a value (" + name + "=...)";
         out.*option.field = arg.substr(eq + 1);
         return std::nullopt;
     }
@@ -64,7 +68,9 @@ std::string hostUsageText() {
            "                     printer draws the labels), any other file (raw ESC/P bytes,\n"
            "                     appended), a device such as /dev/usb/lp0, or |COMMAND for a\n"
            "                     spooler run by /bin/sh, one job per print run ('|lp -o raw');\n"
-           "                     default: " + defaultPrinterTarget() + " in the current folder\n"
+           "                     default: " +
+           defaultPrinterTarget() +
+           " in the current folder\n"
            "  --printer-model=M  a .pdf/.png printer spaces lines as ibm (default) or epson-fx\n"
            "  --sound=MODE       auto, alsa, pcspkr, none or wav:FILE (default auto)\n"
            "  --mono             monochrome display adapter\n"

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "control/program.h"
 #include "host/host_options.h"
 #include "host/machine_setup.h"
-#include "control/program.h"
 #include "platform/error_stop/error_stop.h"
 #include "platform/failure.h"
 #include "platform/machine.h"

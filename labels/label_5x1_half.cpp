@@ -1,8 +1,8 @@
-#include "state/app_state.h"
 #include "labels/label_layouts.h"
 #include "labels/label_preparation.h"
 #include "labels/printer_channel.h"
 #include "labels/printer_vocabulary.h"
+#include "state/app_state.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 
 #include "capture/completion_signal.h"
 #include "capture/listing_capture.h"
-#include "state/app_state.h"
-#include "state/text_columns.h"
-#include "state/number_text.h"
 #include "labels/label_layouts.h"
 #include "labels/label_preparation.h"
 #include "platform/printer_port.h"
 #include "screen/status_box.h"
+#include "state/app_state.h"
+#include "state/number_text.h"
+#include "state/text_columns.h"
 
 namespace {
 

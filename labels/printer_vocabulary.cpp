@@ -1,7 +1,7 @@
 #include "labels/printer_vocabulary.h"
 
-#include "state/app_state.h"
 #include "labels/printer_channel.h"
+#include "state/app_state.h"
 
 namespace {
 
@@ -15,9 +15,9 @@ constexpr int kCountPositions = 3;
 constexpr int kBytesPositions = 7;
 
 struct QualityCodes {
-    std::string_view strike;   // "G" or "H"
-    std::string_view quality;  // "x1" or "x0"
-    std::string_view emphasis; // "E" or "F"
+    std::string_view strike;    // "G" or "H"
+    std::string_view quality;   // "x1" or "x0"
+    std::string_view emphasis;  // "E" or "F"
 };
 
 QualityCodes qualityCodes() {

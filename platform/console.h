@@ -32,6 +32,6 @@ inline const std::string escape = "\x1b";
 inline const std::string backspace = "\b";
 inline std::string extended(unsigned char scanCode) { return std::string(1, '\0') + char(scanCode); }
 inline constexpr unsigned char f1 = 59, f10 = 68, f11 = 133, f12 = 134;
-inline constexpr unsigned char home = 71, up = 72, pageUp = 73, left = 75, right = 77, end = 79,
-                               down = 80, pageDown = 81, insert = 82, del = 83;
+inline constexpr unsigned char home = 71, up = 72, pageUp = 73, left = 75, right = 77, end = 79, down = 80,
+                               pageDown = 81, insert = 82, del = 83;
 }  // namespace pc_key

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "platform/keyboard/keyboard.h"
 #include "platform/display/presenter.h"
 #include "platform/display/video.h"
+#include "platform/keyboard/keyboard.h"
 
 struct ConsoleState {
     CursorPosition cursor;

@@ -43,7 +43,8 @@ EntryReading readNumberEntry(std::string_view line) {
     }
     const NumberScan scan = scanNumber(line);
     // The characters a number ignores inside may also trail it.
-    if (scan.length == std::string_view::npos || line.find_first_not_of(" \t\n\r", scan.length) != std::string_view::npos)
+    if (scan.length == std::string_view::npos ||
+        line.find_first_not_of(" \t\n\r", scan.length) != std::string_view::npos)
         return reading;
     const double value = roundHalfEven(scan.value);
     if (!(value >= -32768.0 && value <= 32767.0)) {

@@ -3,11 +3,11 @@
 #include <cmath>
 #include <string>
 
+#include "platform/console.h"
+#include "screen/stored_screens.h"
 #include "state/app_state.h"
 #include "state/number_text.h"
 #include "state/text_columns.h"
-#include "platform/console.h"
-#include "screen/stored_screens.h"
 
 namespace {
 

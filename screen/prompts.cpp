@@ -1,9 +1,9 @@
 #include "screen/prompts.h"
 
-#include "state/number_text.h"
-#include "state/text_columns.h"
 #include "platform/console.h"
 #include "screen/entry_reading.h"
+#include "state/number_text.h"
+#include "state/text_columns.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "screen/status_box.h"
 
-#include "state/app_state.h"
 #include "platform/console.h"
+#include "state/app_state.h"
 
 const std::string kReadingFloppyLine = "\xB3 Reading Floppy \xB3";
 const std::string kPrintingLine = "\xB3    PRINTING    \xB3";

@@ -13,11 +13,11 @@ constexpr int kRows = 25;
 constexpr int kCellBytes = kColumns * kRows * 2;
 constexpr int kHeaderBytes = 6;
 
-constexpr uint8_t kPlain = 15;     // bright white on black
-constexpr uint8_t kEnterBox = 31;  // bright white on blue
-constexpr uint8_t kTitle = 75;     // light cyan on red
-constexpr uint8_t kFrame = 78;     // yellow on red
-constexpr uint8_t kKeyLetter = 79; // bright white on red
+constexpr uint8_t kPlain = 15;      // bright white on black
+constexpr uint8_t kEnterBox = 31;   // bright white on blue
+constexpr uint8_t kTitle = 75;      // light cyan on red
+constexpr uint8_t kFrame = 78;      // yellow on red
+constexpr uint8_t kKeyLetter = 79;  // bright white on red
 
 constexpr uint8_t kTopLeft = 218, kTopRight = 191, kBottomLeft = 192, kBottomRight = 217;
 constexpr uint8_t kHorizontal = 196, kVertical = 179;

@@ -1,7 +1,7 @@
 #include "platform/console.h"
-#include "platform/error_stop/error_stop.h"
 #include "platform/console/line_echo.h"
 #include "platform/console/line_editor.h"
+#include "platform/error_stop/error_stop.h"
 #include "platform/speaker.h"
 
 std::string readLine() {

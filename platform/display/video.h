@@ -36,9 +36,7 @@ public:
     // so a wait for either state ends at once.
     uint8_t readStatusPort();
     uint32_t statusReads() const { return statusReads_; }
-    uint32_t cellStores(uint16_t segment) const {
-        return segment == kMonoSegment ? monoStores_ : colourStores_;
-    }
+    uint32_t cellStores(uint16_t segment) const { return segment == kMonoSegment ? monoStores_ : colourStores_; }
 
     uint8_t charAt(int row, int column) const { return memory_[index(row, column)]; }
     uint8_t attrAt(int row, int column) const { return memory_[index(row, column) + 1]; }

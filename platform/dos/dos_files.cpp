@@ -56,18 +56,19 @@ bool fill(OpenFile& file, FailureAddress at) {
 }
 
 bool isRegularFile(int fd) {
-    struct stat info{};
+    struct stat info {};
     return ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
 }
 
 // An older file of the name is replaced by a new one rather than truncated, so that a hard
 // link to a file outside the drive's folder never has that file emptied or overwritten.
 void removeOlderFile(const ResolvedDosPath& path, FailureAddress at) {
-    struct stat info{};
+    struct stat info {};
     if (::fstatat(path.folder.get(), path.hostName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return;
     if (!S_ISREG(info.st_mode)) raiseFailure("Path/File access error", at);
     // A file that may not be written is not replaced either.
-    if (::faccessat(path.folder.get(), path.hostName.c_str(), W_OK, AT_EACCESS) != 0) raiseFailure(dosFileError(errno), at);
+    if (::faccessat(path.folder.get(), path.hostName.c_str(), W_OK, AT_EACCESS) != 0)
+        raiseFailure(dosFileError(errno), at);
     if (::unlinkat(path.folder.get(), path.hostName.c_str(), 0) != 0 && errno != ENOENT)
         raiseFailure(dosFileError(errno), at);
 }
@@ -111,7 +112,7 @@ void dosCloseFile(DosHandle handle, FailureAddress at) {
 
 void dosDeleteFile(std::string_view dosPath, FailureAddress at) {
     ResolvedDosPath path = resolveDosPath(dosPath, DosPathUse::write, at);
-    struct stat info{};
+    struct stat info {};
     if (::fstatat(path.folder.get(), path.hostName.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0)
         raiseFailure(dosFileError(errno), at);
     if (!S_ISREG(info.st_mode)) raiseFailure("Path/File access error", at);
@@ -126,7 +127,7 @@ DosHandle dosCreateFile(std::string_view dosPath, bool append, FailureAddress at
     const int fd = ::openat(path.folder.get(), path.hostName.c_str(), flags, 0600);
     if (fd < 0) raiseFailure(dosFileError(errno), at);
     // Adding to a file that has a second name elsewhere would write outside the folder.
-    struct stat info{};
+    struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink > 1) {
         ::close(fd);
         raiseFailure("Path/File access error", at);

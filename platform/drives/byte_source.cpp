@@ -6,9 +6,7 @@
 #include <cstring>
 
 namespace {
-bool withinSize(uint64_t offset, size_t length, uint64_t size) {
-    return offset <= size && length <= size - offset;
-}
+bool withinSize(uint64_t offset, size_t length, uint64_t size) { return offset <= size && length <= size - offset; }
 }  // namespace
 
 bool MemorySource::read(uint64_t offset, size_t length, uint8_t* out) {

@@ -26,7 +26,7 @@ int driveIndex(char letter) {
 bool meansNoMedium(int error) { return error == ENOMEDIUM || error == ENXIO || error == ENODEV || error == ENOENT; }
 
 DriveReading readDisk(int fd, const std::vector<std::string>& directoryPath) {
-    struct stat info{};
+    struct stat info {};
     if (::fstat(fd, &info) != 0) return driveFault(DriveFault::generalFailure);
     uint64_t size = 0;
     if (S_ISREG(info.st_mode)) {
@@ -62,14 +62,14 @@ std::string driveHostPath(char letter) {
 
 bool isFolderDrive(char letter) {
     const std::string path = driveHostPath(letter);
-    struct stat info{};
+    struct stat info {};
     return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 DriveReading readDriveDirectory(char letter, const std::vector<std::string>& directoryPath) {
     const std::string path = driveHostPath(letter);
     if (path.empty()) return driveFault(DriveFault::notReady);
-    struct stat info{};
+    struct stat info {};
     if (::stat(path.c_str(), &info) != 0)
         return driveFault(meansNoMedium(errno) ? DriveFault::notReady : DriveFault::generalFailure);
     if (S_ISDIR(info.st_mode)) return readFolderDrive(path, directoryPath);

@@ -50,8 +50,8 @@ std::optional<Geometry> geometryFromBpb(const uint8_t* boot) {
     g.sectorsPerFat = u16(boot + 22);
     const uint8_t media = boot[21];
     const bool sane = g.bytesPerSector >= 128 && g.bytesPerSector <= 4096 && powerOfTwo(g.bytesPerSector) &&
-                      powerOfTwo(g.sectorsPerCluster) && g.reservedSectors >= 1 && g.fatCount >= 1 &&
-                      g.fatCount <= 4 && g.rootEntries >= 1 && g.totalSectors >= 1 && g.sectorsPerFat >= 1 &&
+                      powerOfTwo(g.sectorsPerCluster) && g.reservedSectors >= 1 && g.fatCount >= 1 && g.fatCount <= 4 &&
+                      g.rootEntries >= 1 && g.totalSectors >= 1 && g.sectorsPerFat >= 1 &&
                       (media == 0xF0 || media >= 0xF8);
     if (!sane) return std::nullopt;
     if (boot[38] == 0x29) {

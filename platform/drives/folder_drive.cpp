@@ -85,7 +85,7 @@ int openSubdirectory(int dirFd, const std::string& name11) {
 }
 
 uint64_t freeBytesOf(int dirFd) {
-    struct statvfs fs{};
+    struct statvfs fs {};
     if (::fstatvfs(dirFd, &fs) != 0) return 0;
     return std::min<uint64_t>(uint64_t{fs.f_bavail} * fs.f_frsize, kLargestDosFreeBytes);
 }
@@ -109,7 +109,7 @@ DriveReading readFolderDrive(const std::string& folder, const std::vector<std::s
     DiskListing& listing = reading.listing;
     if (!directoryPath.empty()) {
         // A subdirectory begins with its own two entries, as on a DOS disk.
-        struct stat self{};
+        struct stat self {};
         ::fstat(dir.get(), &self);
         listing.entries.push_back(dosEntry(".          ", self));
         listing.entries.push_back(dosEntry("..         ", self));

@@ -86,8 +86,7 @@ std::vector<std::string> assignShortNames(const std::vector<std::string>& hostNa
     // Aliases are handed out in name order, so the order the folder gives its names in
     // does not change them; each stem remembers its next number, so many names sharing a
     // stem cost no search from ~1 each time.
-    std::sort(needAlias.begin(), needAlias.end(),
-              [&](size_t a, size_t b) { return hostNames[a] < hostNames[b]; });
+    std::sort(needAlias.begin(), needAlias.end(), [&](size_t a, size_t b) { return hostNames[a] < hostNames[b]; });
     std::unordered_map<std::string, unsigned> nextNumber;
     for (size_t i : needAlias) {
         const AliasStem stem = stemOf(hostNames[i]);

@@ -27,7 +27,7 @@ volatile sig_atomic_t fileInUse[kFileSlots];
 std::string privateFolderBase() {
     for (const char* variable : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
         const char* value = std::getenv(variable);
-        struct stat info{};
+        struct stat info {};
         if (value != nullptr && *value == '/' && ::stat(value, &info) == 0 && S_ISDIR(info.st_mode) &&
             ::access(value, W_OK | X_OK) == 0)
             return value;
@@ -43,12 +43,14 @@ std::string setUpWorkDrive(const std::string& folder) {
     bool isPrivate = false;
     if (path.empty()) {
         std::string pattern = privateFolderBase() + "/quorvex-c-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) return "cannot make a folder for drive C: under " + privateFolderBase();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            return "cannot make a folder for drive C: under " + privateFolderBase();
         path = pattern;
         isPrivate = true;
     } else {
-        struct stat info{};
-        if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) return "--drive-c: " + path + " is not a folder";
+        struct stat info {};
+        if (::stat(path.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+            return "--drive-c: " + path + " is not a folder";
     }
     if (path.size() >= kPathBytes) return "--drive-c: the path is too long";
     std::memcpy(folderPath, path.c_str(), path.size() + 1);

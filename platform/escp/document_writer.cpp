@@ -165,11 +165,11 @@ void writePngDocument(const std::vector<Page>& pages, const std::string& path, s
     };
     int32_t longest = 0;
     for (size_t i = firstPage; i < sheets.size(); ++i) longest = std::max(longest, sheets[i].length);
-    const int64_t pagePixels = int64_t{kPaperWidth} * longest / kUnitsPerInch * kPngDotsPerInch / kUnitsPerInch *
-                               kPngDotsPerInch;
-    const size_t workers = std::min<size_t>({kMostPngWorkers, sheets.size() - firstPage,
-                                             std::max(1u, std::thread::hardware_concurrency()),
-                                             static_cast<size_t>(std::max<int64_t>(1, kPngPixelBudget / pagePixels))});
+    const int64_t pagePixels =
+        int64_t{kPaperWidth} * longest / kUnitsPerInch * kPngDotsPerInch / kUnitsPerInch * kPngDotsPerInch;
+    const size_t workers =
+        std::min<size_t>({kMostPngWorkers, sheets.size() - firstPage, std::max(1u, std::thread::hardware_concurrency()),
+                          static_cast<size_t>(std::max<int64_t>(1, kPngPixelBudget / pagePixels))});
     std::vector<std::thread> helpers;
     for (size_t i = 1; i < workers; ++i) helpers.emplace_back(work);
     work();

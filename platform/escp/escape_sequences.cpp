@@ -6,16 +6,16 @@ namespace escp {
 namespace {
 
 enum class Form : unsigned char {
-    fixed,          // a fixed number of parameter bytes
-    pageLength,     // ESC C n, or ESC C NUL n
-    counted,        // ESC K/L/Y/Z nL nH and nL + 256 nH bytes of columns
-    bitImage,       // ESC * m nL nH: columns of 1, 3 or 6 bytes by the density m
-    nineDot,        // ESC ^ m nL nH: columns of 2 bytes
-    tabList,        // ESC B / ESC D: stops ending in NUL
-    channelTabs,    // ESC b c: stops ending in NUL
-    extended,       // ESC ( c nL nH and that many bytes
-    userCharacters, // ESC & NUL n m and 12 bytes per character
-    raster,         // ESC . c v h m nL nH and the raster rows
+    fixed,           // a fixed number of parameter bytes
+    pageLength,      // ESC C n, or ESC C NUL n
+    counted,         // ESC K/L/Y/Z nL nH and nL + 256 nH bytes of columns
+    bitImage,        // ESC * m nL nH: columns of 1, 3 or 6 bytes by the density m
+    nineDot,         // ESC ^ m nL nH: columns of 2 bytes
+    tabList,         // ESC B / ESC D: stops ending in NUL
+    channelTabs,     // ESC b c: stops ending in NUL
+    extended,        // ESC ( c nL nH and that many bytes
+    userCharacters,  // ESC & NUL n m and 12 bytes per character
+    raster,          // ESC . c v h m nL nH and the raster rows
 };
 
 struct Command {
@@ -26,9 +26,8 @@ struct Command {
 constexpr std::array<Command, 256> buildTable() {
     std::array<Command, 256> t{};
     auto fixed = [&](unsigned char c, unsigned char n) { t[c] = {Form::fixed, n}; };
-    for (unsigned char c : {' ', '!', '%', '+', '-', '/', '3', 'A', 'I', 'J', 'N', 'Q', 'R', 'S', 'U',
-                            'W', 'a', 'i', 'j', 'k', 'l', 'm', 'p', 'q', 'r', 's', 't', 'w', 'x', 'h',
-                            '\x19' /* EM */})
+    for (unsigned char c : {' ', '!', '%', '+', '-', '/', '3', 'A', 'I', 'J', 'N', 'Q', 'R', 'S', 'U',   'W',
+                            'a', 'i', 'j', 'k', 'l', 'm', 'p', 'q', 'r', 's', 't', 'w', 'x', 'h', '\x19' /* EM */})
         fixed(c, 1);
     for (unsigned char c : {'$', '?', '\\', 'c', 'e', 'f'}) fixed(c, 2);
     fixed(':', 3);
@@ -61,8 +60,8 @@ size_t bytesPerColumn(size_t density) {
 // the ending byte belongs to the list.
 std::optional<EscapeLength> measureList(std::string_view seq, size_t first, size_t most) {
     for (size_t i = first; i < seq.size(); ++i) {
-        const bool ends = seq[i] == '\0' || (i > first && byteAt(seq, i) <= byteAt(seq, i - 1)) ||
-                          i - first + 1 == most;
+        const bool ends =
+            seq[i] == '\0' || (i > first && byteAt(seq, i) <= byteAt(seq, i - 1)) || i - first + 1 == most;
         if (ends) return EscapeLength{i + 1, 0, 0};
     }
     return std::nullopt;
@@ -85,35 +84,32 @@ std::optional<EscapeLength> measureEscape(std::string_view seq) {
     const Command command = kCommands[static_cast<unsigned char>(seq[0])];
     auto need = [&](size_t n) { return seq.size() >= n; };
     switch (command.form) {
-    case Form::fixed:
-        return EscapeLength{1u + command.count, 0, 0};
-    case Form::pageLength:
-        if (!need(2)) return std::nullopt;
-        return EscapeLength{seq[1] == '\0' ? 3u : 2u, 0, 0};
-    case Form::counted:
-        if (!need(3)) return std::nullopt;
-        return EscapeLength{3, wordAt(seq, 1), 0};
-    case Form::bitImage:
-        if (!need(4)) return std::nullopt;
-        return EscapeLength{4, bytesPerColumn(byteAt(seq, 1)) * wordAt(seq, 2), 0};
-    case Form::nineDot:
-        if (!need(4)) return std::nullopt;
-        return EscapeLength{4, 2 * wordAt(seq, 2), 0};
-    case Form::tabList:
-        return measureList(seq, 1, command.count);
-    case Form::channelTabs:
-        if (!need(2)) return std::nullopt;
-        return measureList(seq, 2, command.count);
-    case Form::extended:
-        if (!need(4)) return std::nullopt;
-        return EscapeLength{4, wordAt(seq, 2), 0};
-    case Form::userCharacters: {
-        if (!need(4)) return std::nullopt;
-        const size_t first = byteAt(seq, 2), last = byteAt(seq, 3);
-        return EscapeLength{4, last >= first ? 12 * (last - first + 1) : 0, 0};
-    }
-    case Form::raster:
-        return measureRaster(seq);
+        case Form::fixed: return EscapeLength{1u + command.count, 0, 0};
+        case Form::pageLength:
+            if (!need(2)) return std::nullopt;
+            return EscapeLength{seq[1] == '\0' ? 3u : 2u, 0, 0};
+        case Form::counted:
+            if (!need(3)) return std::nullopt;
+            return EscapeLength{3, wordAt(seq, 1), 0};
+        case Form::bitImage:
+            if (!need(4)) return std::nullopt;
+            return EscapeLength{4, bytesPerColumn(byteAt(seq, 1)) * wordAt(seq, 2), 0};
+        case Form::nineDot:
+            if (!need(4)) return std::nullopt;
+            return EscapeLength{4, 2 * wordAt(seq, 2), 0};
+        case Form::tabList: return measureList(seq, 1, command.count);
+        case Form::channelTabs:
+            if (!need(2)) return std::nullopt;
+            return measureList(seq, 2, command.count);
+        case Form::extended:
+            if (!need(4)) return std::nullopt;
+            return EscapeLength{4, wordAt(seq, 2), 0};
+        case Form::userCharacters: {
+            if (!need(4)) return std::nullopt;
+            const size_t first = byteAt(seq, 2), last = byteAt(seq, 3);
+            return EscapeLength{4, last >= first ? 12 * (last - first + 1) : 0, 0};
+        }
+        case Form::raster: return measureRaster(seq);
     }
     return EscapeLength{1, 0, 0};
 }

@@ -9,9 +9,9 @@
 namespace escp {
 
 struct EscapeLength {
-    size_t header = 0;        // the command byte and its parameters, ESC not counted
-    size_t data = 0;          // bytes of bit image or other data that follow the header
-    size_t rleRasterBytes = 0; // for run-length raster data: the decompressed size to skip
+    size_t header = 0;          // the command byte and its parameters, ESC not counted
+    size_t data = 0;            // bytes of bit image or other data that follow the header
+    size_t rleRasterBytes = 0;  // for run-length raster data: the decompressed size to skip
 };
 
 // seq holds the bytes after ESC received so far (at least the command byte). Returns nothing

@@ -11,7 +11,7 @@ struct GreyImage {
     const unsigned char* pixels;  // 0 black .. 255 white
     int width;
     int height;
-    int stride;                   // bytes from one row to the next
+    int stride;  // bytes from one row to the next
     int dotsPerInch;
 };
 

@@ -11,13 +11,22 @@ constexpr int32_t kInch = kUnitsPerInch;
 constexpr int32_t kSixthInch = kInch / 6;
 constexpr int32_t kNormalHeight = kInch * 2 / 15;  // em height: caps 7/72 inch tall
 constexpr int32_t kScriptHeight = kNormalHeight * 2 / 3;
-constexpr int32_t kNormalBaseline = kInch / 10;    // below the top of the print line
+constexpr int32_t kNormalBaseline = kInch / 10;  // below the top of the print line
 constexpr int32_t kScriptBaseline = kNormalBaseline * 2 / 3;
-constexpr int32_t kSubscriptDrop = kInch / 24;     // the lower two thirds of the 9-dot line
+constexpr int32_t kSubscriptDrop = kInch / 24;  // the lower two thirds of the 9-dot line
 
 enum : unsigned char {
-    kBS = 8, kHT = 9, kLF = 10, kVT = 11, kFF = 12, kCR = 13, kSO = 14, kSI = 15,
-    kDC2 = 18, kDC4 = 20, kESC = 27,
+    kBS = 8,
+    kHT = 9,
+    kLF = 10,
+    kVT = 11,
+    kFF = 12,
+    kCR = 13,
+    kSO = 14,
+    kSI = 15,
+    kDC2 = 18,
+    kDC4 = 20,
+    kESC = 27,
 };
 
 // ESC/P switches take 0 or 1 as a byte or as the digit.
@@ -29,9 +38,9 @@ std::optional<bool> switchValue(unsigned char n) {
 
 int32_t baselineOffset(Script script) {
     switch (script) {
-    case Script::superscript: return kScriptBaseline;
-    case Script::subscript: return kSubscriptDrop + kScriptBaseline;
-    case Script::normal: break;
+        case Script::superscript: return kScriptBaseline;
+        case Script::subscript: return kSubscriptDrop + kScriptBaseline;
+        case Script::normal: break;
     }
     return kNormalBaseline;
 }
@@ -44,8 +53,7 @@ std::optional<PrinterModel> printerModelNamed(std::string_view name) {
     return std::nullopt;
 }
 
-Interpreter::Interpreter(PrinterModel model)
-    : model_(model), lineSpacing_(kSixthInch), storedSpacing_(kSixthInch) {}
+Interpreter::Interpreter(PrinterModel model) : model_(model), lineSpacing_(kSixthInch), storedSpacing_(kSixthInch) {}
 
 void Interpreter::feed(std::string_view bytes) {
     for (size_t i = 0; i < bytes.size(); ++i) {
@@ -62,26 +70,30 @@ void Interpreter::feed(std::string_view bytes) {
 
 void Interpreter::takeByte(unsigned char byte) {
     switch (input_) {
-    case Input::text: takeTextByte(byte); break;
-    case Input::escape: takeEscapeByte(byte); break;
-    case Input::skipRunLength: takeRunLengthByte(byte); break;
-    case Input::skipData: break;
+        case Input::text: takeTextByte(byte); break;
+        case Input::escape: takeEscapeByte(byte); break;
+        case Input::skipRunLength: takeRunLengthByte(byte); break;
+        case Input::skipData: break;
     }
 }
 
 void Interpreter::takeTextByte(unsigned char byte) {
     switch (byte) {
-    case kESC: input_ = Input::escape; escape_.clear(); return;
-    case kCR: carriageReturn(); return;
-    case kLF: case kVT: lineFeed(); return;
-    case kFF: formFeed(); return;
-    case kBS: backspace(); return;
-    case kHT: horizontalTab(); return;
-    case kSO: modes_.lineDoubleWidth = true; return;
-    case kDC4: modes_.lineDoubleWidth = false; return;
-    case kSI: modes_.condensed = true; return;
-    case kDC2: modes_.condensed = false; return;
-    default: break;
+        case kESC:
+            input_ = Input::escape;
+            escape_.clear();
+            return;
+        case kCR: carriageReturn(); return;
+        case kLF:
+        case kVT: lineFeed(); return;
+        case kFF: formFeed(); return;
+        case kBS: backspace(); return;
+        case kHT: horizontalTab(); return;
+        case kSO: modes_.lineDoubleWidth = true; return;
+        case kDC4: modes_.lineDoubleWidth = false; return;
+        case kSI: modes_.condensed = true; return;
+        case kDC2: modes_.condensed = false; return;
+        default: break;
     }
     // The other control codes (NUL, BEL, CAN, DC1, DC3, DEL...) print nothing.
     if (byte >= 32 && byte != 127) printCharacter(byte);
@@ -115,8 +127,10 @@ void Interpreter::takeRunLengthByte(unsigned char byte) {
     } else {
         const size_t produced = byte < 128 ? byte + 1u : 257u - byte;
         runLengthOutput_ -= std::min(produced, runLengthOutput_);
-        if (byte < 128) runLengthLiteral_ = produced;
-        else runLengthRepeat_ = true;
+        if (byte < 128)
+            runLengthLiteral_ = produced;
+        else
+            runLengthRepeat_ = true;
     }
     if (runLengthOutput_ == 0 && runLengthLiteral_ == 0 && !runLengthRepeat_) input_ = Input::text;
 }
@@ -125,44 +139,50 @@ void Interpreter::perform(std::string_view seq) {
     const unsigned char command = static_cast<unsigned char>(seq[0]);
     const unsigned char n = seq.size() > 1 ? static_cast<unsigned char>(seq[1]) : 0;
     switch (command) {
-    case '@': reset(); break;
-    case 'P': modes_.pitch = Pitch::pica; break;
-    case 'M': modes_.pitch = Pitch::elite; break;
-    case 'g': modes_.pitch = Pitch::fifteen; break;
-    case kSO: modes_.lineDoubleWidth = true; break;
-    case kSI: modes_.condensed = true; break;
-    case 'E': modes_.emphasized = true; break;
-    case 'F': modes_.emphasized = false; break;
-    case 'G': modes_.doubleStrike = true; break;
-    case 'H': modes_.doubleStrike = false; break;
-    case 'T': modes_.script = Script::normal; break;
-    case '!': performMasterSelect(n); break;
-    case 'C': performPageLength(seq); break;
-    case 'W':
-        if (auto on = switchValue(n)) modes_.doubleWidth = *on;
-        break;
-    case 'x':
-        if (auto on = switchValue(n)) modes_.quality = *on ? Quality::nearLetter : Quality::draft;
-        break;
-    case 'S':
-        if (auto sub = switchValue(n)) modes_.script = *sub ? Script::subscript : Script::superscript;
-        break;
-    case '0': case '1': case '2': case '3': case 'A': performLineSpacing(command, n); break;
-    default: break;  // known length, no effect on this printer
+        case '@': reset(); break;
+        case 'P': modes_.pitch = Pitch::pica; break;
+        case 'M': modes_.pitch = Pitch::elite; break;
+        case 'g': modes_.pitch = Pitch::fifteen; break;
+        case kSO: modes_.lineDoubleWidth = true; break;
+        case kSI: modes_.condensed = true; break;
+        case 'E': modes_.emphasized = true; break;
+        case 'F': modes_.emphasized = false; break;
+        case 'G': modes_.doubleStrike = true; break;
+        case 'H': modes_.doubleStrike = false; break;
+        case 'T': modes_.script = Script::normal; break;
+        case '!': performMasterSelect(n); break;
+        case 'C': performPageLength(seq); break;
+        case 'W':
+            if (auto on = switchValue(n)) modes_.doubleWidth = *on;
+            break;
+        case 'x':
+            if (auto on = switchValue(n)) modes_.quality = *on ? Quality::nearLetter : Quality::draft;
+            break;
+        case 'S':
+            if (auto sub = switchValue(n)) modes_.script = *sub ? Script::subscript : Script::superscript;
+            break;
+        case '0':
+        case '1':
+        case '2':
+        case '3':
+        case 'A': performLineSpacing(command, n); break;
+        default: break;  // known length, no effect on this printer
     }
 }
 
 void Interpreter::performLineSpacing(unsigned char command, unsigned char n) {
     switch (command) {
-    case '0': lineSpacing_ = kInch / 8; break;
-    case '1': lineSpacing_ = kInch * 7 / 72; break;
-    case '3': lineSpacing_ = kInch / 216 * n; break;
-    case 'A':
-        if (model_ == PrinterModel::epsonFx) lineSpacing_ = kInch / 72 * n;
-        else storedSpacing_ = kInch / 72 * n;
-        break;
-    case '2': lineSpacing_ = model_ == PrinterModel::epsonFx ? kSixthInch : storedSpacing_; break;
-    default: break;
+        case '0': lineSpacing_ = kInch / 8; break;
+        case '1': lineSpacing_ = kInch * 7 / 72; break;
+        case '3': lineSpacing_ = kInch / 216 * n; break;
+        case 'A':
+            if (model_ == PrinterModel::epsonFx)
+                lineSpacing_ = kInch / 72 * n;
+            else
+                storedSpacing_ = kInch / 72 * n;
+            break;
+        case '2': lineSpacing_ = model_ == PrinterModel::epsonFx ? kSixthInch : storedSpacing_; break;
+        default: break;
     }
 }
 
@@ -200,9 +220,9 @@ void Interpreter::reset() {
 
 int32_t Interpreter::characterPitch() const {
     switch (modes_.pitch) {
-    case Pitch::elite: return modes_.condensed ? kInch / 20 : kInch / 12;
-    case Pitch::fifteen: return kInch / 15;
-    case Pitch::pica: break;
+        case Pitch::elite: return modes_.condensed ? kInch / 20 : kInch / 12;
+        case Pitch::fifteen: return kInch / 15;
+        case Pitch::pica: break;
     }
     return modes_.condensed ? kInch * 7 / 120 : kInch / 10;  // condensed pica: 17.14 cpi
 }
@@ -256,8 +276,8 @@ void Interpreter::printCharacter(unsigned char byte) {
             return;
         }
     }
-    page->runs.push_back(GlyphRun{x, y_, y_ + baselineOffset(style.script), style,
-                                 std::string(1, static_cast<char>(byte))});
+    page->runs.push_back(
+        GlyphRun{x, y_, y_ + baselineOffset(style.script), style, std::string(1, static_cast<char>(byte))});
     x_ += style.advance;
 }
 

@@ -13,9 +13,9 @@ namespace escp {
 inline constexpr int32_t kUnitsPerInch = 10800;
 inline constexpr int32_t kPaperWidth = kUnitsPerInch * 17 / 2;  // 8.5 inches
 inline constexpr int32_t kDefaultPageLength = kUnitsPerInch * 11;
-inline constexpr int32_t kLongestPage = kUnitsPerInch * 22;    // the most ESC C may set
-inline constexpr int32_t kLeftMargin = kUnitsPerInch / 4;      // column 1 of 80 pica columns
-inline constexpr int32_t kLineWidth = kUnitsPerInch * 8;       // 80 pica columns
+inline constexpr int32_t kLongestPage = kUnitsPerInch * 22;  // the most ESC C may set
+inline constexpr int32_t kLeftMargin = kUnitsPerInch / 4;    // column 1 of 80 pica columns
+inline constexpr int32_t kLineWidth = kUnitsPerInch * 8;     // 80 pica columns
 
 enum class Script : uint8_t { normal, superscript, subscript };
 enum class Quality : uint8_t { draft, nearLetter };
@@ -38,7 +38,7 @@ struct GlyphRun {
     int32_t top = 0;       // top of the print line, from the page's top edge
     int32_t baseline = 0;  // from the page's top edge
     TypeStyle style;
-    std::string text;      // code page 437 bytes, one character each
+    std::string text;  // code page 437 bytes, one character each
     int32_t end() const { return x + style.advance * static_cast<int32_t>(text.size()); }
 };
 

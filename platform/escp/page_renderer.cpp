@@ -46,9 +46,8 @@ void drawGlyphs(cairo_t* cr, const GlyphRun& run, double shift) {
         cp437::appendUtf8(utf8, cp437::toUnicode(byte));
         clusters[i] = {static_cast<int>(utf8.size() - before), 1};
     }
-    cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs.data(),
-                           static_cast<int>(count), clusters.data(), static_cast<int>(count),
-                           static_cast<cairo_text_cluster_flags_t>(0));
+    cairo_show_text_glyphs(cr, utf8.data(), static_cast<int>(utf8.size()), glyphs.data(), static_cast<int>(count),
+                           clusters.data(), static_cast<int>(count), static_cast<cairo_text_cluster_flags_t>(0));
 }
 
 void drawUnderline(cairo_t* cr, const GlyphRun& run, double shift) {

@@ -50,8 +50,8 @@ unsigned long glyphOf(cairo_scaled_font_t* font, unsigned char byte) {
     cairo_glyph_t* glyphs = nullptr;
     int count = 0;
     unsigned long index = 0;
-    if (cairo_scaled_font_text_to_glyphs(font, 0, 0, utf8.data(), static_cast<int>(utf8.size()), &glyphs,
-                                         &count, nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
+    if (cairo_scaled_font_text_to_glyphs(font, 0, 0, utf8.data(), static_cast<int>(utf8.size()), &glyphs, &count,
+                                         nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS &&
         count > 0) {
         index = glyphs[0].index;
     }

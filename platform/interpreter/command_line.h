@@ -5,11 +5,11 @@
 #include <vector>
 
 struct PipelineStage {
-    std::string name;                  // upper case
+    std::string name;  // upper case
     std::vector<std::string> arguments;
-    std::string inputFile;             // after "<"
-    std::string outputFile;            // after ">" or ">>"
-    bool append = false;               // ">>"
+    std::string inputFile;   // after "<"
+    std::string outputFile;  // after ">" or ">>"
+    bool append = false;     // ">>"
 };
 
 // The stages between the "|"s; an empty line gives none. A line DOS would refuse gives error

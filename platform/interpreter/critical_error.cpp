@@ -20,9 +20,12 @@ CriticalAnswer askCriticalError(const std::string& message) {
         const char letter = key[0];
         CriticalAnswer answer;
         switch (letter) {
-            case 'A': case 'a': answer = CriticalAnswer::abort; break;
-            case 'R': case 'r': answer = CriticalAnswer::retry; break;
-            case 'F': case 'f': answer = CriticalAnswer::fail; break;
+            case 'A':
+            case 'a': answer = CriticalAnswer::abort; break;
+            case 'R':
+            case 'r': answer = CriticalAnswer::retry; break;
+            case 'F':
+            case 'f': answer = CriticalAnswer::fail; break;
             default: continue;
         }
         writeStandardOutput(std::string(1, letter) + "\r\n");

@@ -77,7 +77,8 @@ std::optional<DirRequest> requestOf(const std::vector<std::string>& arguments) {
         }
     }
     const size_t lastSlash = text.rfind('\\');
-    const size_t nameStart = lastSlash != std::string::npos ? lastSlash + 1 : (text.size() >= 2 && text[1] == ':' ? 2 : 0);
+    const size_t nameStart =
+        lastSlash != std::string::npos ? lastSlash + 1 : (text.size() >= 2 && text[1] == ':' ? 2 : 0);
     if (hasWildcard(text.substr(nameStart))) {
         request.pattern = patternOf(text.substr(nameStart));
         text.erase(nameStart);

@@ -12,10 +12,10 @@ const std::array<unsigned char, 256>& foldTable() {
         std::array<unsigned char, 256> t{};
         for (int i = 0; i < 256; ++i) t[i] = static_cast<unsigned char>(i);
         for (int c = 'a'; c <= 'z'; ++c) t[c] = static_cast<unsigned char>(c - 32);
-        const char* accented =  // characters 128 to 165
+        const char* accented =             // characters 128 to 165
             "CUEAAAACEEEIIIAAEAAOOOUUYOU"  // 128-154
-            "\x9b\x9c\x9d\x9e\x9f"          // 155-159: currency signs stay as they are
-            "AIOUNN";                       // 160-165
+            "\x9b\x9c\x9d\x9e\x9f"         // 155-159: currency signs stay as they are
+            "AIOUNN";                      // 160-165
         for (int i = 0; i < 38; ++i) t[128 + i] = static_cast<unsigned char>(accented[i]);
         return t;
     }();

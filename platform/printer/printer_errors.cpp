@@ -11,16 +11,12 @@ std::string printerMessageForErrno(int error) {
         case EWOULDBLOCK:
 #endif
         case ETIMEDOUT:
-        case EBUSY:
-            return "Device timeout";
+        case EBUSY: return "Device timeout";
         case ENOSPC:
-        case EDQUOT:
-            return "Out of paper";
+        case EDQUOT: return "Out of paper";
         case EIO:
-        case EPIPE:
-            return "Device fault";
-        default:
-            return "Device I/O error";
+        case EPIPE: return "Device fault";
+        default: return "Device I/O error";
     }
 }
 

@@ -6,9 +6,9 @@
 
 // The notation's settings; they carry over from one string to the next.
 struct MusicSettings {
-    int tempo = 120;         // quarter notes per minute, 32-255
-    int length = 4;          // 1 whole, 4 quarter, ... 64
-    int octave = 4;          // 0-6
+    int tempo = 120;          // quarter notes per minute, 32-255
+    int length = 4;           // 1 whole, 4 quarter, ... 64
+    int octave = 4;           // 0-6
     int soundingEighths = 7;  // of each note: MN 7, ML 8, MS 6
     bool background = false;  // MB: the player does not wait
 };

@@ -8,8 +8,8 @@ constexpr auto kManualPoll = std::chrono::milliseconds(2);
 }  // namespace
 
 std::chrono::steady_clock::time_point MonotonicSoundClock::at(double time) const {
-    return origin_ + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                         std::chrono::duration<double>(time));
+    return origin_ +
+           std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(time));
 }
 
 double MonotonicSoundClock::now() {

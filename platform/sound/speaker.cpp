@@ -36,7 +36,9 @@ BackgroundPlayer& player() {
     return *s.player;
 }
 
-void waitUntilQuiet() { player().waitUntilQuiet([] { present(); }, kNoLimit); }
+void waitUntilQuiet() {
+    player().waitUntilQuiet([] { present(); }, kNoLimit);
+}
 
 std::vector<Sound> soundsOf(const std::vector<MusicNote>& notes) {
     std::vector<Sound> sounds;

@@ -59,7 +59,7 @@ private:
 
     int fd_;
     SquareWave wave_;
-    double recordedSeconds_ = 0;    // the file's own timeline
+    double recordedSeconds_ = 0;     // the file's own timeline
     std::optional<double> lastEnd_;  // on the sound clock
     uint64_t samples_ = 0;
 };

@@ -16,9 +16,7 @@ constexpr Rgb kPalette[16] = {
     {0xFF, 0x55, 0x55}, {0xFF, 0x55, 0xFF}, {0xFF, 0xFF, 0x55}, {0xFF, 0xFF, 0xFF},
 };
 
-std::string rgbText(Rgb c) {
-    return std::to_string(c.r) + ";" + std::to_string(c.g) + ";" + std::to_string(c.b);
-}
+std::string rgbText(Rgb c) { return std::to_string(c.r) + ";" + std::to_string(c.g) + ";" + std::to_string(c.b); }
 
 }  // namespace
 
@@ -26,7 +24,7 @@ ColourDepth colourDepthFor(const char* colorterm, const char* term) {
     const std::string_view depth(colorterm ? colorterm : "");
     if (depth == "truecolor" || depth == "24bit") return ColourDepth::trueColour;
     static constexpr std::string_view kEightColourTerminals[] = {"linux", "cons25", "ansi", "xterm-color",
-                                                                 "vt100", "vt102", "vt220"};
+                                                                 "vt100", "vt102",  "vt220"};
     const std::string_view name(term ? term : "");
     for (std::string_view eight : kEightColourTerminals)
         if (name == eight) return ColourDepth::eight;

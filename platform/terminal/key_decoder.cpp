@@ -13,17 +13,20 @@ constexpr uint8_t kEsc = 0x1B;
 constexpr size_t kMaxParameters = 32;
 
 // PC scan codes.
-constexpr uint8_t kF1 = 59, kF11 = 133, kF12 = 134, kHome = 71, kUp = 72, kPageUp = 73, kLeft = 75,
-                  kRight = 77, kEnd = 79, kDown = 80, kPageDown = 81, kInsert = 82, kDelete = 83,
-                  kShiftTab = 15, kCtrlAt = 3;
+constexpr uint8_t kF1 = 59, kF11 = 133, kF12 = 134, kHome = 71, kUp = 72, kPageUp = 73, kLeft = 75, kRight = 77,
+                  kEnd = 79, kDown = 80, kPageDown = 81, kInsert = 82, kDelete = 83, kShiftTab = 15, kCtrlAt = 3;
 
 // The scan code of a cursor key by the final letter of its CSI or SS3 form, 0 when none.
 uint8_t cursorKeyScanCode(uint8_t finalByte) {
     switch (finalByte) {
-        case 'A': case 'a': return kUp;
-        case 'B': case 'b': return kDown;
-        case 'C': case 'c': return kRight;
-        case 'D': case 'd': return kLeft;
+        case 'A':
+        case 'a': return kUp;
+        case 'B':
+        case 'b': return kDown;
+        case 'C':
+        case 'c': return kRight;
+        case 'D':
+        case 'd': return kLeft;
         case 'H': return kHome;
         case 'F': return kEnd;
         default: return 0;
@@ -33,14 +36,24 @@ uint8_t cursorKeyScanCode(uint8_t finalByte) {
 // The scan code of a "CSI n ~" key (xterm, VTE, the Linux console, rxvt, screen), 0 when none.
 uint8_t tildeKeyScanCode(int n) {
     switch (n) {
-        case 1: case 7: return kHome;
+        case 1:
+        case 7: return kHome;
         case 2: return kInsert;
         case 3: return kDelete;
-        case 4: case 8: return kEnd;
+        case 4:
+        case 8: return kEnd;
         case 5: return kPageUp;
         case 6: return kPageDown;
-        case 11: case 12: case 13: case 14: case 15: return static_cast<uint8_t>(kF1 + n - 11);
-        case 17: case 18: case 19: case 20: case 21: return static_cast<uint8_t>(kF1 + 5 + n - 17);
+        case 11:
+        case 12:
+        case 13:
+        case 14:
+        case 15: return static_cast<uint8_t>(kF1 + n - 11);
+        case 17:
+        case 18:
+        case 19:
+        case 20:
+        case 21: return static_cast<uint8_t>(kF1 + 5 + n - 17);
         case 23: return kF11;
         case 24: return kF12;
         default: return 0;
@@ -65,8 +78,8 @@ std::vector<int> numbers(const std::string& parameters) {
 }
 
 bool isPrivate(const std::string& parameters) {
-    return !parameters.empty() && (parameters[0] == '?' || parameters[0] == '>' || parameters[0] == '<' ||
-                                   parameters[0] == '=');
+    return !parameters.empty() &&
+           (parameters[0] == '?' || parameters[0] == '>' || parameters[0] == '<' || parameters[0] == '=');
 }
 
 }  // namespace

@@ -9,9 +9,7 @@ namespace {
 constexpr const char* kReset = "\x1b[0m";
 constexpr const char* kClear = "\x1b[0m\x1b[2J";
 
-std::string cursorTo(int row, int column) {
-    return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
-}
+std::string cursorTo(int row, int column) { return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H"; }
 
 }  // namespace
 
@@ -82,9 +80,8 @@ void TerminalPresenter::placeCursor(CursorPosition cursor, std::string& out) {
 }
 
 void TerminalPresenter::showSizeNotice(TerminalSize size) {
-    const std::string notice =
-        "needs " + std::to_string(kScreenColumns) + "x" + std::to_string(kScreenRows) + ", have " +
-        std::to_string(size.columns) + "x" + std::to_string(size.rows);
+    const std::string notice = "needs " + std::to_string(kScreenColumns) + "x" + std::to_string(kScreenRows) +
+                               ", have " + std::to_string(size.columns) + "x" + std::to_string(size.rows);
     const int row = std::max(1, (size.rows + 1) / 2);
     const int column = std::max(1, (size.columns - static_cast<int>(notice.size())) / 2 + 1);
     output_.write(std::string(kClear) + cursorTo(row, column) + notice);

@@ -1,15 +1,16 @@
+#include "capture/completion_signal.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "capture/completion_signal.h"
-#include "state/app_state.h"
 #include "platform/console.h"
 #include "platform/sound/sound_clock.h"
 #include "platform/speaker.h"
 #include "screen/status_box.h"
+#include "state/app_state.h"
 #include "tests/support/machine_fixture.h"
 #include "tests/support/wav_analysis.h"
 

@@ -1,14 +1,15 @@
 // The capture: the listing file read item by item into the state, and the whole capture from
 // a real disk image through the command interpreter.
+#include "capture/listing_capture.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "capture/listing_capture.h"
-#include "state/app_state.h"
 #include "platform/console.h"
 #include "platform/drives/drive_map.h"
 #include "platform/failure.h"
 #include "screen/status_box.h"
+#include "state/app_state.h"
 #include "tests/platform/drive_test_support.h"
 #include "tests/support/machine_fixture.h"
 
@@ -67,31 +68,67 @@ TEST_F(CaptureTest, ReadsListingFiles) {
          "UTILS        <DIR>     06-14-92  10:30a\r\n"
          "        4 file(s)      49165 bytes\r\n"
          "                     1408000 bytes free\r\n",
-         {"COMMAND.COM ", "AUTOEXEC.BAT", "README.     ", "UTILS.      "}, 4, 49165, 1408000, "WORK"},
+         {"COMMAND.COM ", "AUTOEXEC.BAT", "README.     ", "UTILS.      "},
+         4,
+         49165,
+         1408000,
+         "WORK"},
         {"no label", "\r\n Volume in drive A has no label\r\n", {}, 0, 0, 4242, " no label"},
         {"DOS 3 heading and free space after the count",
          " Volume in drive B is DATA\r\n Directory of  B:\\\r\n\r\n"
          "REPORT   DOC     12345 01-02-92  11:15a\r\n"
          "        1 File(s)    362496 bytes free\r\n",
-         {"REPORT.DOC  "}, 1, 12345, 362496, "DATA"},
+         {"REPORT.DOC  "},
+         1,
+         12345,
+         362496,
+         "DATA"},
         {"thousands separators split the items",
-         "COMMAND  COM        54,645 05-31-94   6:22a\r\n              1,213,952 bytes free\r\n", {}, 0, 0, 952,
+         "COMMAND  COM        54,645 05-31-94   6:22a\r\n              1,213,952 bytes free\r\n",
+         {},
+         0,
+         0,
+         952,
          "OLD LABEL"},
-        {"ten-digit free space loses its first digit", "                  2147450880 bytes free\r\n", {}, 0, 0,
-         147450880, "OLD LABEL"},
-        {"eight-digit size read from its last seven", "BIG      DAT  12345678 01-01-92  12:00p\r\n",
-         {"BIG.DAT     "}, 1, 2345678, 4242, "OLD LABEL"},
+        {"ten-digit free space loses its first digit",
+         "                  2147450880 bytes free\r\n",
+         {},
+         0,
+         0,
+         147450880,
+         "OLD LABEL"},
+        {"eight-digit size read from its last seven",
+         "BIG      DAT  12345678 01-01-92  12:00p\r\n",
+         {"BIG.DAT     "},
+         1,
+         2345678,
+         4242,
+         "OLD LABEL"},
         {"Ctrl-Z ends the file",
-         "A        TXT         1 01-01-92  12:00p\r\n\x1a" "B        TXT         2 01-01-92  12:00p\r\n",
-         {"A.TXT       "}, 1, 1, 4242, "OLD LABEL"},
+         "A        TXT         1 01-01-92  12:00p\r\n\x1a"
+         "B        TXT         2 01-01-92  12:00p\r\n",
+         {"A.TXT       "},
+         1,
+         1,
+         4242,
+         "OLD LABEL"},
         {"NUL dropped", std::string(" Volume in drive A is WO\0RK\r\n\0\0\r\n", 33), {}, 0, 0, 4242, "WORK"},
         {"quoted item keeps commas and blanks", "\"Volume in drive A is  A,B\"  ,\"x\"\r\n", {}, 0, 0, 4242, " A,B"},
-        {"line feed inside an item dropped, with a CR after it", " Volume in drive A is AB\n\rCD\nEF\r\n", {}, 0, 0,
-         4242, "ABCDEF"},
+        {"line feed inside an item dropped, with a CR after it",
+         " Volume in drive A is AB\n\rCD\nEF\r\n",
+         {},
+         0,
+         0,
+         4242,
+         "ABCDEF"},
         {"tab at the start trimmed", "\tVolume in drive A is TAB\r\n", {}, 0, 0, 4242, "TAB"},
         {"last volume and free-space items win",
-         " Volume in drive A is FIRST\r\n100 bytes free\r\n Volume in drive A is SECOND\r\n200 bytes free\r\n", {}, 0,
-         0, 200, "SECOND"},
+         " Volume in drive A is FIRST\r\n100 bytes free\r\n Volume in drive A is SECOND\r\n200 bytes free\r\n",
+         {},
+         0,
+         0,
+         200,
+         "SECOND"},
         {"volume item without a label", "Volume in drive\r\n", {}, 0, 0, 4242, ""},
         {"empty file", "", {}, 0, 0, 4242, "OLD LABEL"},
     };
@@ -158,10 +195,9 @@ protected:
 TEST_F(DiskCaptureTest, SortedListingOfTheSampleDisk) {
     AppState.sortListing = 1;
     captureListing();
-    const std::vector<std::string> expected = {"BARN.FNT    ", "HARVEST.BAS ", "INSTALL.EXE ", "LICENSE.DOC ",
-                                               "ORCHARD.DAT ", "ORCHARD.IDX ", "PLANTER.CFG ", "README.TXT  ",
-                                               "SEASONS.HLP ", "SETUP.EXE   ", "TREES.PCX   ", "UPDATE.BAT  ",
-                                               "UTILS.      "};
+    const std::vector<std::string> expected = {
+        "BARN.FNT    ", "HARVEST.BAS ", "INSTALL.EXE ", "LICENSE.DOC ", "ORCHARD.DAT ", "ORCHARD.IDX ", "PLANTER.CFG ",
+        "README.TXT  ", "SEASONS.HLP ", "SETUP.EXE   ", "TREES.PCX   ", "UPDATE.BAT  ", "UTILS.      "};
     EXPECT_EQ(names(), expected);
     EXPECT_EQ(FileTable(14), kBlankEntry);
     EXPECT_EQ(AppState.fileCount, 13);
@@ -196,10 +232,9 @@ TEST_F(DiskCaptureTest, UnsortedListingFollowsTheDirectory) {
     AppState.sortListing = 0;
     AppState.readDrive = "A:";
     captureListing();
-    const std::vector<std::string> expected = {"INSTALL.EXE ", "SETUP.EXE   ", "README.TXT  ", "LICENSE.DOC ",
-                                               "ORCHARD.DAT ", "ORCHARD.IDX ", "PLANTER.CFG ", "HARVEST.BAS ",
-                                               "TREES.PCX   ", "SEASONS.HLP ", "UPDATE.BAT  ", "BARN.FNT    ",
-                                               "UTILS.      "};
+    const std::vector<std::string> expected = {
+        "INSTALL.EXE ", "SETUP.EXE   ", "README.TXT  ", "LICENSE.DOC ", "ORCHARD.DAT ", "ORCHARD.IDX ", "PLANTER.CFG ",
+        "HARVEST.BAS ", "TREES.PCX   ", "SEASONS.HLP ", "UPDATE.BAT  ", "BARN.FNT    ", "UTILS.      "};
     EXPECT_EQ(names(), expected);
     EXPECT_EQ(AppState.totalBytes, 314984);
 }

@@ -4,10 +4,10 @@
 
 #include <string>
 
-#include "state/app_state.h"
 #include "control/command_tail.h"
 #include "control/program.h"
 #include "platform/console.h"
+#include "state/app_state.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {
@@ -74,13 +74,35 @@ struct ColourCase {
 
 TEST_F(CommandLineTest, ColourOptionReadingRules) {
     const ColourCase cases[] = {
-        {"[4]", 4},   {"[ 4 ]", 4}, {"[4.4]", 4},  {"[4.5]", 4},   {"[4.6]", 5},  {"[5.5]", 6},
-        {"[1 2]", 12}, {"[]", 0},   {"[x]", 0},    {"5]", 5},      {"L2 5]", 0},  {"]x[7", 0},
-        {"S2[3]L1", 3}, {"[0]", 0}, {"[31]", 31},  {"[20]", 20},   {"[3]x[9]", 3}, {"[&H1F]", 31},
+        {"[4]", 4},
+        {"[ 4 ]", 4},
+        {"[4.4]", 4},
+        {"[4.5]", 4},
+        {"[4.6]", 5},
+        {"[5.5]", 6},
+        {"[1 2]", 12},
+        {"[]", 0},
+        {"[x]", 0},
+        {"5]", 5},
+        {"L2 5]", 0},
+        {"]x[7", 0},
+        {"S2[3]L1", 3},
+        {"[0]", 0},
+        {"[31]", 31},
+        {"[20]", 20},
+        {"[3]x[9]", 3},
+        {"[&H1F]", 31},
         // A "[" with no "]" reads to the end of the tail.
-        {"[7", 7},    {"L3 [ 9", 9}, {"[", 0},
+        {"[7", 7},
+        {"L3 [ 9", 9},
+        {"[", 0},
         // No colour of the text screen: the start-up colour stays.
-        {"[32]", 15}, {"[-1]", 15}, {"[-0.6]", 15}, {"[99999]", 15}, {"[1E30]", 15}, {"", 15},
+        {"[32]", 15},
+        {"[-1]", 15},
+        {"[-0.6]", 15},
+        {"[99999]", 15},
+        {"[1E30]", 15},
+        {"", 15},
     };
     for (const auto& c : cases) {
         start(c.tail);

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "state/app_state.h"
 #include "control/program.h"
 #include "platform/console.h"
 #include "platform/failure.h"
 #include "screen/menu_panel.h"
+#include "state/app_state.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {
@@ -31,12 +31,12 @@ struct CycleCase {
 
 TEST_F(MenuLoopTest, CyclingKeysStepTheirSettingBothCases) {
     const CycleCase cases[] = {
-        {"F", &AppStateRecord::listingMode, 2},  {"fF", &AppStateRecord::listingMode, 3},
-        {"fff", &AppStateRecord::listingMode, 1}, {"H", &AppStateRecord::headingStyle, 2},
+        {"F", &AppStateRecord::listingMode, 2},    {"fF", &AppStateRecord::listingMode, 3},
+        {"fff", &AppStateRecord::listingMode, 1},  {"H", &AppStateRecord::headingStyle, 2},
         {"hhh", &AppStateRecord::headingStyle, 1}, {"L", &AppStateRecord::labelSize, 2},
-        {"llll", &AppStateRecord::labelSize, 1}, {"S", &AppStateRecord::soundType, 2},
-        {"ssss", &AppStateRecord::soundType, 1}, {"P", &AppStateRecord::printQuality, 2},
-        {"pp", &AppStateRecord::printQuality, 1}, {"A", &AppStateRecord::menuColor, 1},
+        {"llll", &AppStateRecord::labelSize, 1},   {"S", &AppStateRecord::soundType, 2},
+        {"ssss", &AppStateRecord::soundType, 1},   {"P", &AppStateRecord::printQuality, 2},
+        {"pp", &AppStateRecord::printQuality, 1},  {"A", &AppStateRecord::menuColor, 1},
         {"aa", &AppStateRecord::menuColor, 2},
     };
     for (const auto& c : cases) {

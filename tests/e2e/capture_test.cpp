@@ -48,8 +48,8 @@ protected:
 
 TEST_F(CaptureEndToEnd, EmptyDriveThenRetryAfterTheDiskIsIn) {
     const std::string image = folder + "/later.img";
-    TmuxSession session(program("--drive-a=" + quotedForShell(image) + " --printer=" +
-                                quotedForShell(folder + "/labels.prn")));
+    TmuxSession session(
+        program("--drive-a=" + quotedForShell(image) + " --printer=" + quotedForShell(folder + "/labels.prn")));
     ASSERT_TRUE(session.waitFor("ENTER To", 10000)) << session.capture();
     EXPECT_FALSE(runFolderIsEmpty()) << "the private drive C: exists while the program runs";
     session.sendKeys("Enter");
@@ -72,8 +72,8 @@ TEST_F(CaptureEndToEnd, FailLeavesAnEmptyListingAndUsersDriveCKeepsItsFiles) {
     const std::string driveC = folder + "/c";
     fs::create_directories(driveC);
     std::ofstream(driveC + "/MINE.TXT") << "mine";
-    TmuxSession session(program("--drive-c=" + quotedForShell(driveC) + " --printer=" +
-                                quotedForShell(folder + "/labels.prn")));
+    TmuxSession session(
+        program("--drive-c=" + quotedForShell(driveC) + " --printer=" + quotedForShell(folder + "/labels.prn")));
     ASSERT_TRUE(session.waitFor("ENTER To", 10000)) << session.capture();
     session.sendKeys("Enter");
     ASSERT_TRUE(session.waitFor("Abort, Retry, Fail?", 10000)) << session.capture();
@@ -88,8 +88,8 @@ TEST_F(CaptureEndToEnd, FailLeavesAnEmptyListingAndUsersDriveCKeepsItsFiles) {
 }
 
 TEST_F(CaptureEndToEnd, ErrorStopAlsoRemovesDriveC) {
-    TmuxSession session(program("--drive-a=" + quotedForShell(sample()) + " --printer=" +
-                                quotedForShell(folder + "/no-such-folder/labels.prn")));
+    TmuxSession session(program("--drive-a=" + quotedForShell(sample()) +
+                                " --printer=" + quotedForShell(folder + "/no-such-folder/labels.prn")));
     ASSERT_TRUE(session.waitFor("ENTER To", 10000)) << session.capture();
     session.sendKeys("Enter");
     ASSERT_TRUE(session.waitFor("Hit any key to return to system", 15000)) << session.capture();

@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <memory>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -92,17 +92,17 @@ TEST_F(MenuInTerminal, MenuAppearsCellForCellInSixteenColours) {
     EXPECT_EQ(screen.text(16, 31, 18), "│ Press ENTER To │");
     EXPECT_EQ(screen.text(17, 31, 18), "│   Label Disk   │");
     expectLooks(screen, {
-        {"frame corner, yellow on red", 1, 1, "┌", "93", "41"},
-        {"title text, light cyan on red", 1, 26, "Q", "96", "41"},
-        {"end of the title text", 1, 54, "2", "96", "41"},
-        {"key letter, bright white on red", 7, 11, "D", "97", "41"},
-        {"field label, yellow on red", 7, 12, "]", "93", "41"},
-        {"field box bracket, bright white on black", 7, 25, "[", "97", "40"},
-        {"field text in the menu colour", 7, 30, "A", "97", "40"},
-        {"blank after the Help label, bright white on red", 11, 46, " ", "97", "41"},
-        {"Enter box, bright white on blue", 16, 33, "P", "97", "44"},
-        {"Enter box frame", 15, 31, "┌", "97", "44"},
-    });
+                            {"frame corner, yellow on red", 1, 1, "┌", "93", "41"},
+                            {"title text, light cyan on red", 1, 26, "Q", "96", "41"},
+                            {"end of the title text", 1, 54, "2", "96", "41"},
+                            {"key letter, bright white on red", 7, 11, "D", "97", "41"},
+                            {"field label, yellow on red", 7, 12, "]", "93", "41"},
+                            {"field box bracket, bright white on black", 7, 25, "[", "97", "40"},
+                            {"field text in the menu colour", 7, 30, "A", "97", "40"},
+                            {"blank after the Help label, bright white on red", 11, 46, " ", "97", "41"},
+                            {"Enter box, bright white on blue", 16, 33, "P", "97", "44"},
+                            {"Enter box frame", 15, 31, "┌", "97", "44"},
+                        });
     EXPECT_EQ(tmux->cursorRow(), 13);
     EXPECT_EQ(tmux->cursorColumn(), 1);
 }
@@ -110,11 +110,11 @@ TEST_F(MenuInTerminal, MenuAppearsCellForCellInSixteenColours) {
 TEST_F(MenuInTerminal, TrueColourWhereTheTerminalSaysSo) {
     start("truecolor");
     expectLooks(cells(), {
-        {"title text", 1, 26, "Q", "#55ffff", "#aa0000"},
-        {"frame", 6, 1, "┌", "#ffff55", "#aa0000"},
-        {"Enter box", 16, 33, "P", "#ffffff", "#0000aa"},
-        {"field box", 7, 25, "[", "#ffffff", "#000000"},
-    });
+                             {"title text", 1, 26, "Q", "#55ffff", "#aa0000"},
+                             {"frame", 6, 1, "┌", "#ffff55", "#aa0000"},
+                             {"Enter box", 16, 33, "P", "#ffffff", "#0000aa"},
+                             {"field box", 7, 25, "[", "#ffffff", "#000000"},
+                         });
 }
 
 struct CyclingCase {
@@ -126,12 +126,11 @@ struct CyclingCase {
 TEST_F(MenuInTerminal, CyclingKeysStepTheirFields) {
     start();
     const CyclingCase steps[] = {
-        {"D", 7, 30, "B:"},          {"d", 7, 30, "A:"},          {"F", 8, 26, " UnSorted "},
-        {"f", 8, 26, " Comments "},  {"F", 8, 26, "  Sorted  "},  {"H", 9, 27, " Manual  "},
-        {"h", 9, 27, "Sequence "},   {"H", 9, 27, "Disk Name "},  {"L", 10, 26, " 5¼~ 4x1~"},
-        {"l", 10, 26, " 3½~ 2x2~"},  {"L", 10, 26, " 5¼~ 5x1½"},  {"l", 10, 26, " 5¼~ 3x1~"},
-        {"S", 12, 27, " Chimes  "},  {"s", 12, 27, " Buzzer  "},  {"S", 12, 27, " Silent  "},
-        {"s", 12, 27, "  Bell   "},  {"P", 7, 60, "  Extra  "},  {"p", 7, 60, "  Draft  "},
+        {"D", 7, 30, "B:"},         {"d", 7, 30, "A:"},         {"F", 8, 26, " UnSorted "}, {"f", 8, 26, " Comments "},
+        {"F", 8, 26, "  Sorted  "}, {"H", 9, 27, " Manual  "},  {"h", 9, 27, "Sequence "},  {"H", 9, 27, "Disk Name "},
+        {"L", 10, 26, " 5¼~ 4x1~"}, {"l", 10, 26, " 3½~ 2x2~"}, {"L", 10, 26, " 5¼~ 5x1½"}, {"l", 10, 26, " 5¼~ 3x1~"},
+        {"S", 12, 27, " Chimes  "}, {"s", 12, 27, " Buzzer  "}, {"S", 12, 27, " Silent  "}, {"s", 12, 27, "  Bell   "},
+        {"P", 7, 60, "  Extra  "},  {"p", 7, 60, "  Draft  "},
     };
     for (const auto& step : steps) {
         tmux->sendLiteral(step.key);
@@ -213,9 +212,9 @@ protected:
     void startUnderShell() {
         tmux.reset();
         for (const char* name : {"before", "pid", "code", "after"}) std::filesystem::remove(file(name));
-        tmux = std::make_unique<TmuxSession>(
-            "stty -g > " + file("before") + "; sh -c 'echo $$ > " + file("pid") + "; exec " + programCommand() +
-            "'; echo $? > " + file("code") + "; stty -g > " + file("after") + "; sleep 30");
+        tmux = std::make_unique<TmuxSession>("stty -g > " + file("before") + "; sh -c 'echo $$ > " + file("pid") +
+                                             "; exec " + programCommand() + "'; echo $? > " + file("code") +
+                                             "; stty -g > " + file("after") + "; sleep 30");
         ASSERT_TRUE(tmux->waitFor("Label Disk", kTimeoutMs)) << tmux->capture();
         ASSERT_TRUE(waitForFile(file("pid")));
         pid = std::stoi(readFile(file("pid")));

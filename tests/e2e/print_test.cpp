@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -96,9 +96,12 @@ TEST_F(PrintEndToEnd, EnterPrintsTheDirectoryOfAFloppyImage) {
     ASSERT_EQ(std::system(build.c_str()), 0) << "mkfs.fat and mcopy build the disk";
     TmuxSession session(program(folder, "--printer=labels.prn --drive-a=" + shellQuoted(image)));
     printThenQuit(session, "Enter");
-    const std::string rows[6] = {"ALPHA.TXT" + std::string(47, ' '), "BETA.DAT" + std::string(48, ' '),
-                                 std::string(56, ' '),              std::string(56, ' '),
-                                 std::string(56, ' '),              std::string(56, ' ')};
+    const std::string rows[6] = {"ALPHA.TXT" + std::string(47, ' '),
+                                 "BETA.DAT" + std::string(48, ' '),
+                                 std::string(56, ' '),
+                                 std::string(56, ' '),
+                                 std::string(56, ' '),
+                                 std::string(56, ' ')};
     // 2,847 free clusters of 512 bytes on an empty 1.44 MB disk, less 2 and 6 for the files.
     const std::string summary = S0 + "  2 FILES USED    4000 BYTES, WITH 1453568 BYTES FREE. " + T + CRLF;
     EXPECT_EQ(contents(folder + "/labels.prn"), draft3x1("WORKDISK   ", rows, summary));
@@ -129,13 +132,13 @@ TEST_P(PrintFailureEndToEnd, ErrorStopThenTheTerminalIsRestored) {
     EXPECT_EQ(contents(folder + "/after"), contents(folder + "/before")) << "terminal modes as they were";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Targets, PrintFailureEndToEnd,
-    ::testing::Values(FailureCase{"MissingFolder", "@/missing/labels.prn",
-                                  "Device unavailable in module QUORVEX  at address 1C10:0020"},
-                      FailureCase{"FullDevice", "/dev/full", "Out of paper in module QUORVEX  at address 1C10:0134"},
-                      FailureCase{"SpoolerExitsNonZero", "|cat >/dev/null; exit 2",
-                                  "Device fault in module QUORVEX  at address 1C10:0188"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Targets, PrintFailureEndToEnd,
+                         ::testing::Values(FailureCase{"MissingFolder", "@/missing/labels.prn",
+                                                       "Device unavailable in module QUORVEX  at address 1C10:0020"},
+                                           FailureCase{"FullDevice", "/dev/full",
+                                                       "Out of paper in module QUORVEX  at address 1C10:0134"},
+                                           FailureCase{"SpoolerExitsNonZero", "|cat >/dev/null; exit 2",
+                                                       "Device fault in module QUORVEX  at address 1C10:0188"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -33,7 +33,9 @@ constexpr double kTolerance = 0.05;
 
 std::string renderBinary() { return QUORVEX_RENDER_BINARY; }
 
-std::string cell(const std::string& name, size_t width = 14) { return (name + std::string(width, ' ')).substr(0, width); }
+std::string cell(const std::string& name, size_t width = 14) {
+    return (name + std::string(width, ' ')).substr(0, width);
+}
 std::string name(int i) { return "NAME" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".TXT"; }
 
 // The label's first line in draft: the heading in double-width pica, then condensed.
@@ -106,9 +108,9 @@ protected:
         const std::string input = folder.file("stream.prn"), pdf = folder.file("out.pdf");
         escp_probe::writeFile(input, stream);
         int status = -1;
-        escp_probe::run(renderBinary() + " " + options + " " + escp_probe::quoted(input) + " " +
-                            escp_probe::quoted(pdf) + " 2>&1",
-                        &status);
+        escp_probe::run(
+            renderBinary() + " " + options + " " + escp_probe::quoted(input) + " " + escp_probe::quoted(pdf) + " 2>&1",
+            &status);
         EXPECT_EQ(status, 0);
         return escp_probe::words(pdf);
     }
@@ -245,8 +247,8 @@ TEST(ProgramOnVirtualPrinter, BlankLabelRunsAtTrueSizeAndCompleteAfterEachRun) {
         SCOPED_TRACE(c.name);
         escp_probe::TempFolder folder;
         const std::string pdf = folder.file("labels.pdf");
-        TmuxSession program(std::string(QUORVEX_BINARY) + " --sound=none --printer=" + escp_probe::quoted(pdf) +
-                            " " + c.sizeOption);
+        TmuxSession program(std::string(QUORVEX_BINARY) + " --sound=none --printer=" + escp_probe::quoted(pdf) + " " +
+                            c.sizeOption);
         ASSERT_TRUE(program.waitFor("Quor-Vex"));
         auto headingsAfterRun = [&](size_t runs) {
             std::vector<Word> headings;
@@ -276,9 +278,9 @@ struct FilledCase {
     const char* name;
     const char* sizeOption;
     double copyDistance;
-    double headingX;          // "ORCHARD 92", the sample disk's volume label
-    double firstNameX;        // BARN.FNT, the first name of the sorted sample disk
-    const char* secondColumn; // the first name of the next column
+    double headingX;           // "ORCHARD 92", the sample disk's volume label
+    double firstNameX;         // BARN.FNT, the first name of the sorted sample disk
+    const char* secondColumn;  // the first name of the next column
 };
 
 // The real program reads the sample disk and prints its labels in Extra quality: heading, name

@@ -71,9 +71,10 @@ TEST_P(SoundEndToEnd, EnterSoundsTheSignal) {
     ASSERT_TRUE(session.waitFor("ENTER To", 10000)) << session.capture();
     session.sendKeys("Enter");
     // The WAV file can be read while the program runs; the run is over once its labels are out.
-    ASSERT_TRUE(eventually([&] { return std::filesystem::exists(folder.file("labels.prn")) &&
-                                        tonesIn(readWav(wavPath)).size() == run.tones.size(); }))
-        << session.capture();
+    ASSERT_TRUE(eventually([&] {
+        return std::filesystem::exists(folder.file("labels.prn")) &&
+               tonesIn(readWav(wavPath)).size() == run.tones.size();
+    })) << session.capture();
     if (run.bell) {
         EXPECT_TRUE(eventually([&] { return session.bellSeen(); }));
     } else {
@@ -99,13 +100,14 @@ const double kNote = k32nd * 7 / 8;
 
 INSTANTIATE_TEST_SUITE_P(
     Signals, SoundEndToEnd,
-    ::testing::Values(SignalRun{"bell", "S1", true, {}},
-                      SignalRun{"chimes",
-                                "S2",
-                                false,
-                                {{1047, kNote}, {1175, kNote}, {1319, kNote}, {1397, kNote}, {1568, kNote},
-                                 {1760, kNote}, {1976, kNote}}},
-                      SignalRun{"buzzer", "S3", false, {{400, kBuzzerMs}}}, SignalRun{"silent", "S4", false, {}}),
+    ::testing::Values(
+        SignalRun{"bell", "S1", true, {}},
+        SignalRun{
+            "chimes",
+            "S2",
+            false,
+            {{1047, kNote}, {1175, kNote}, {1319, kNote}, {1397, kNote}, {1568, kNote}, {1760, kNote}, {1976, kNote}}},
+        SignalRun{"buzzer", "S3", false, {{400, kBuzzerMs}}}, SignalRun{"silent", "S4", false, {}}),
     [](const ::testing::TestParamInfo<SignalRun>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "state/app_state.h"
 #include "control/command_line.h"
 #include "platform/machine.h"
+#include "state/app_state.h"
 
 namespace {
 bool within(int value, int low, int high) { return value >= low && value <= high; }
@@ -20,8 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     applyCommandLine();
     const AppStateRecord& s = AppState;
     const bool inRange = (s.readDrive == "A:" || s.readDrive == "B:") && within(s.soundType, 1, 4) &&
-                         within(s.listingMode, 1, 3) && within(s.printQuality, 1, 2) &&
-                         within(s.headingStyle, 1, 3) && within(s.labelSize, 1, 4) && within(s.menuColor, 0, 31);
+                         within(s.listingMode, 1, 3) && within(s.printQuality, 1, 2) && within(s.headingStyle, 1, 3) &&
+                         within(s.labelSize, 1, 4) && within(s.menuColor, 0, 31);
     if (!inRange) std::abort();
     return 0;
 }

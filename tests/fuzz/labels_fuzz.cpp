@@ -6,12 +6,12 @@
 #include <string>
 #include <string_view>
 
-#include "state/app_state.h"
 #include "labels/label_layouts.h"
 #include "labels/printer_channel.h"
 #include "platform/machine.h"
-#include "platform/printer_port.h"
 #include "platform/printer/printer_sink.h"
+#include "platform/printer_port.h"
+#include "state/app_state.h"
 
 namespace {
 

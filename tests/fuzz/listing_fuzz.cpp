@@ -9,8 +9,8 @@
 #include <string>
 
 #include "capture/listing_capture.h"
-#include "state/app_state.h"
 #include "platform/drives/drive_map.h"
+#include "state/app_state.h"
 
 namespace {
 const std::string& driveC() {

@@ -45,17 +45,43 @@ protected:
 TEST_F(SquareLabelTest, ExtraWithAShortListing) {
     const std::string nul(1, '\0');
     std::string expected =
-        "\x12\x1bP\x0e\x1bG\x1bx1 WORK DISK\x1bG\x1b" "E\x1b!" + nul + "\x0f\r\n"
+        "\x12\x1bP\x0e\x1bG\x1bx1 WORK DISK\x1bG\x1b"
+        "E\x1b!" +
+        nul +
+        "\x0f\r\n"
         "            \x1bS1Date: 10-07-1992\x1bT\r\n" +
-        std::string(40, '-') + "\r\n"
-        "\x1b" "A\x06\x1b" "2\x1bS0\x1bT\r\n"
-        "\x1bS0" "AUTOEXEC.BAT  " + std::string(26, ' ') + "\r\n"
-        "\x1bS0" "COMMAND.COM   " + std::string(26, ' ') + "\r\n"
-        "\x1bS0" "CONFIG.SYS    " + std::string(26, ' ') + "\r\n"
-        "\x1bS0" "DOS.          " + std::string(26, ' ') + "\r\n"
-        "\x1bS0" "GAMES.        " + std::string(26, ' ') + "\r\n"
-        "\x1bS0" "README.TXT    " + std::string(26, ' ') + "\r\n"
-        "\x1bS0" "WORK.DOC      " + std::string(26, ' ') + "\r\n";
+        std::string(40, '-') +
+        "\r\n"
+        "\x1b"
+        "A\x06\x1b"
+        "2\x1bS0\x1bT\r\n"
+        "\x1bS0"
+        "AUTOEXEC.BAT  " +
+        std::string(26, ' ') +
+        "\r\n"
+        "\x1bS0"
+        "COMMAND.COM   " +
+        std::string(26, ' ') +
+        "\r\n"
+        "\x1bS0"
+        "CONFIG.SYS    " +
+        std::string(26, ' ') +
+        "\r\n"
+        "\x1bS0"
+        "DOS.          " +
+        std::string(26, ' ') +
+        "\r\n"
+        "\x1bS0"
+        "GAMES.        " +
+        std::string(26, ' ') +
+        "\r\n"
+        "\x1bS0"
+        "README.TXT    " +
+        std::string(26, ' ') +
+        "\r\n"
+        "\x1bS0"
+        "WORK.DOC      " +
+        std::string(26, ' ') + "\r\n";
     for (int row = 8; row <= 12; ++row) expected += "\x1bS0" + std::string(40, ' ') + "\r\n";
     expected += "\x1bS0     \r\n" + std::string(40, '-') +
                 "\r\n"
@@ -94,7 +120,8 @@ TEST_P(SquareHeading, TrimmedAndCentred) {
 
 INSTANTIATE_TEST_SUITE_P(Styles, SquareHeading,
                          ::testing::Values(HeadingCase{"DiskName", 1, "WORK DISK", "", "WORK DISK", 1},
-                                           HeadingCase{"TwelveCharacterLabel", 1, "ABCDEFGHIJKL", "", "ABCDEFGHIJKL", 0},
+                                           HeadingCase{"TwelveCharacterLabel", 1, "ABCDEFGHIJKL", "", "ABCDEFGHIJKL",
+                                                       0},
                                            HeadingCase{"StartUpName", 1, " NO NAME ", "", " NO NAME", 2},
                                            HeadingCase{"Manual", 2, "WORK DISK", "BACKUP 1   ", "BACKUP 1", 2},
                                            HeadingCase{"ManualNotTyped", 2, "WORK DISK", "", "", 6},
@@ -143,14 +170,15 @@ TEST_F(SquareLabelTest, BlankLabelsInBothModes) {
     AppState.blankLabels = 1;
     const std::string substitute = S0 + " " + CRLF;
     printLabels2x2();
-    EXPECT_EQ(printed, draftPreamble("WORK DISK", 1) + CRLF + afterHeading(std::vector<std::string>(12, blanks(42)), substitute));
+    EXPECT_EQ(printed, draftPreamble("WORK DISK", 1) + CRLF +
+                           afterHeading(std::vector<std::string>(12, blanks(42)), substitute));
 
     printed.clear();
     AppState.listingMode = 3;
     for (int k = 1; k <= 6; ++k) CommentTable(k) = "";
     printLabels2x2();
-    EXPECT_EQ(printed, draftPreamble("WORK DISK", 1) + CRLF +
-                           afterHeading(commentRows({"", "", "", "", "", ""}), substitute));
+    EXPECT_EQ(printed,
+              draftPreamble("WORK DISK", 1) + CRLF + afterHeading(commentRows({"", "", "", "", "", ""}), substitute));
 }
 
 TEST_F(SquareLabelTest, CopiesAreIdenticalAndNoneBelowOne) {
@@ -188,8 +216,8 @@ TEST_F(SquareLabelTest, LineLengthsMatchTheTable) {
     loadListing(names, 36, 1457664, 0);
     for (int i = 25; i <= 36; ++i) FileTable(i) += "  ";  // as a 3x1 or 4x1 run leaves them
     AppState.diskName = "ABCDEFGHIJKL";
-    const LengthRow table[] = {{1, 1, {29, 19}},  {2, 2, {33, 31}},  {3, 3, {40, 40}},   {4, 4, {10, 5}},
-                               {5, 16, {45, 44}}, {17, 17, {8, 7}},  {18, 18, {40, 40}}, {19, 19, {44, 43}},
+    const LengthRow table[] = {{1, 1, {29, 19}},  {2, 2, {33, 31}}, {3, 3, {40, 40}},   {4, 4, {10, 5}},
+                               {5, 16, {45, 44}}, {17, 17, {8, 7}}, {18, 18, {40, 40}}, {19, 19, {44, 43}},
                                {20, 23, {1, 1}},  {24, 24, {3, 2}}};
     printLabels2x2();
     const std::vector<std::string> lines = printedLines();

@@ -18,7 +18,8 @@ std::string cell(const std::string& name) { return (name + blanks(14)).substr(0,
 // "NAMEnn.TXT" for the listings that fill a whole grid.
 std::vector<std::string> numberedNames(int count) {
     std::vector<std::string> names;
-    for (int i = 1; i <= count; ++i) names.push_back("NAME" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".TXT");
+    for (int i = 1; i <= count; ++i)
+        names.push_back("NAME" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".TXT");
     return names;
 }
 
@@ -54,16 +55,33 @@ const std::string kSevenSummary = "  7 FILES USED  123456 BYTES, WITH 1213952 BY
 TEST_F(StripLabelTest, Draft3x1WithAShortListing) {
     const std::string nul(1, '\0');
     const std::string expected =
-        "\x12\x1bP\x0e\x1bH\x1bx0WORK DISK  \x1bH\x1b" "F\x1b!" + nul + "\x0f\x1bS1Date: 10-07-1992\x1bT\r\n" +
-        std::string(54, '-') + "\x1b" "A\x06\x1b" "2\r\n"
+        "\x12\x1bP\x0e\x1bH\x1bx0WORK DISK  \x1bH\x1b"
+        "F\x1b!" +
+        nul + "\x0f\x1bS1Date: 10-07-1992\x1bT\r\n" + std::string(54, '-') +
+        "\x1b"
+        "A\x06\x1b"
+        "2\r\n"
         "\x1bS0\x1bT\r\n"
-        "\x1bS0AUTOEXEC.BAT  WORK.DOC      " + std::string(28, ' ') + "\x1bT\r\n"
-        "\x1bS0COMMAND.COM   " + std::string(42, ' ') + "\x1bT\r\n"
-        "\x1bS0" "CONFIG.SYS    " + std::string(42, ' ') + "\x1bT\r\n"
-        "\x1bS0" "DOS.          " + std::string(42, ' ') + "\x1bT\r\n"
-        "\x1bS0GAMES.        " + std::string(42, ' ') + "\x1bT\r\n"
-        "\x1bS0README.TXT    " + std::string(42, ' ') + "\x1bT\r\n" +
-        std::string(54, '-') + "\x1bT\r\n"
+        "\x1bS0AUTOEXEC.BAT  WORK.DOC      " +
+        std::string(28, ' ') +
+        "\x1bT\r\n"
+        "\x1bS0COMMAND.COM   " +
+        std::string(42, ' ') +
+        "\x1bT\r\n"
+        "\x1bS0"
+        "CONFIG.SYS    " +
+        std::string(42, ' ') +
+        "\x1bT\r\n"
+        "\x1bS0"
+        "DOS.          " +
+        std::string(42, ' ') +
+        "\x1bT\r\n"
+        "\x1bS0GAMES.        " +
+        std::string(42, ' ') +
+        "\x1bT\r\n"
+        "\x1bS0README.TXT    " +
+        std::string(42, ' ') + "\x1bT\r\n" + std::string(54, '-') +
+        "\x1bT\r\n"
         "\x1bS0  7 FILES USED  123456 BYTES, WITH 1213952 BYTES FREE. \x1bT\r\n"
         "\x1bS0 \x1bT\r\n";
     AppState.labelSize = 1;
@@ -133,7 +151,8 @@ TEST_P(StripHeading, LineOneCarriesTheChosenHeading) {
         printed.clear();
         AppState.labelSize = size;
         printLabels3x1Or4x1();
-        EXPECT_EQ(printedLines()[0] + CRLF, draftPreamble(GetParam().heading) + datePiece("10-07-1992", size == 2 ? 14 : 0));
+        EXPECT_EQ(printedLines()[0] + CRLF,
+                  draftPreamble(GetParam().heading) + datePiece("10-07-1992", size == 2 ? 14 : 0));
         EXPECT_EQ(AppState.diskName, GetParam().heading) << "the chosen heading stays in diskName";
     }
 }
@@ -234,8 +253,8 @@ struct LengthRow {
 
 // Bytes and columns per line with an 11-column heading, 14-column entries and fitting numbers.
 const LengthRow kLineLengths[] = {
-    {1, {49, 37}, {63, 51}}, {2, {59, 56}, {73, 70}},  {3, {5, 3}, {5, 3}},     {4, {61, 59}, {75, 73}},
-    {5, {61, 59}, {75, 73}}, {6, {61, 59}, {75, 73}},  {7, {61, 59}, {75, 73}}, {8, {61, 59}, {75, 73}},
+    {1, {49, 37}, {63, 51}}, {2, {59, 56}, {73, 70}},  {3, {5, 3}, {5, 3}},      {4, {61, 59}, {75, 73}},
+    {5, {61, 59}, {75, 73}}, {6, {61, 59}, {75, 73}},  {7, {61, 59}, {75, 73}},  {8, {61, 59}, {75, 73}},
     {9, {61, 59}, {75, 73}}, {10, {56, 55}, {68, 68}}, {11, {60, 58}, {67, 65}}, {12, {6, 4}, {6, 4}},
 };
 

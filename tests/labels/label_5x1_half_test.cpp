@@ -45,20 +45,39 @@ protected:
 TEST_F(WideLabelTest, DraftWithAShortListing) {
     const std::string nul(1, '\0');
     std::string expected =
-        "\x12\x1bP\x0e\x1bH\x1bx0WORK DISK  \x1bH\x1b" "F\x1b!" + nul + "\x0f" + std::string(25, ' ') +
-        "\x1bS1Date: 10-07-1992\x1bT\r\n" + std::string(79, '-') +
+        "\x12\x1bP\x0e\x1bH\x1bx0WORK DISK  \x1bH\x1b"
+        "F\x1b!" +
+        nul + "\x0f" + std::string(25, ' ') + "\x1bS1Date: 10-07-1992\x1bT\r\n" + std::string(79, '-') +
         "\r\n"
-        "\x1b" "A\x06\x1b" "2\x1bS0\x1bT\r\n"
-        "\x1bS0     AUTOEXEC.BAT  " + std::string(54, ' ') + "\r\n"
-        "\x1bS0     COMMAND.COM   " + std::string(54, ' ') + "\r\n"
-        "\x1bS0     CONFIG.SYS    " + std::string(54, ' ') + "\r\n"
-        "\x1bS0     DOS.          " + std::string(54, ' ') + "\r\n"
-        "\x1bS0     GAMES.        " + std::string(54, ' ') + "\r\n"
-        "\x1bS0     README.TXT    " + std::string(54, ' ') + "\r\n"
-        "\x1bS0     WORK.DOC      " + std::string(54, ' ') + "\r\n"
-        "\x1bS0     " + std::string(68, ' ') + "\r\n"
-        "\x1bS0     " + std::string(68, ' ') + "\r\n" +
-        std::string(79, '-') + "\r\n" + std::string(12, ' ') +
+        "\x1b"
+        "A\x06\x1b"
+        "2\x1bS0\x1bT\r\n"
+        "\x1bS0     AUTOEXEC.BAT  " +
+        std::string(54, ' ') +
+        "\r\n"
+        "\x1bS0     COMMAND.COM   " +
+        std::string(54, ' ') +
+        "\r\n"
+        "\x1bS0     CONFIG.SYS    " +
+        std::string(54, ' ') +
+        "\r\n"
+        "\x1bS0     DOS.          " +
+        std::string(54, ' ') +
+        "\r\n"
+        "\x1bS0     GAMES.        " +
+        std::string(54, ' ') +
+        "\r\n"
+        "\x1bS0     README.TXT    " +
+        std::string(54, ' ') +
+        "\r\n"
+        "\x1bS0     WORK.DOC      " +
+        std::string(54, ' ') +
+        "\r\n"
+        "\x1bS0     " +
+        std::string(68, ' ') +
+        "\r\n"
+        "\x1bS0     " +
+        std::string(68, ' ') + "\r\n" + std::string(79, '-') + "\r\n" + std::string(12, ' ') +
         "\x1bS0  7 FILES USED  123456 BYTES, WITH 1213952 BYTES FREE. \r\n"
         " \r\n \r\n \r\n"
         " \x1bT\r\n";
@@ -185,7 +204,7 @@ TEST_F(WideLabelTest, LineLengthsMatchTheTable) {
         size_t first;
         size_t last;
         LineLength length;
-    } table[] = {{1, 1, {74, 62}}, {2, 2, {79, 79}},  {3, 3, {10, 5}},   {4, 12, {76, 75}},
+    } table[] = {{1, 1, {74, 62}},   {2, 2, {79, 79}},   {3, 3, {10, 5}},  {4, 12, {76, 75}},
                  {13, 13, {79, 79}}, {14, 14, {70, 69}}, {15, 17, {1, 1}}, {18, 18, {3, 2}}};
     printLabels5x1Half();
     std::vector<std::string> lines = printedLines();

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "state/app_state.h"
 #include "labels/printer_channel.h"
-#include "platform/printer_port.h"
 #include "platform/printer/printer_sink.h"
+#include "platform/printer_port.h"
+#include "state/app_state.h"
 #include "tests/support/machine_fixture.h"
 
 class MemorySink : public PrinterSink {
@@ -37,7 +37,8 @@ protected:
     // What the capture leaves: the names 12 columns wide, every other entry 12 blanks.
     static void loadListing(const std::vector<std::string>& names, int16_t count, int32_t used, int32_t free) {
         for (int i = 1; i <= kFileTableSize; ++i) FileTable(i) = std::string(12, ' ');
-        for (size_t i = 0; i < names.size(); ++i) FileTable(static_cast<int>(i) + 1) = (names[i] + std::string(12, ' ')).substr(0, 12);
+        for (size_t i = 0; i < names.size(); ++i)
+            FileTable(static_cast<int>(i) + 1) = (names[i] + std::string(12, ' ')).substr(0, 12);
         AppState.fileCount = count;
         AppState.totalBytes = used;
         AppState.bytesFree = free;
@@ -72,12 +73,16 @@ inline std::string blanks(int n) { return std::string(static_cast<size_t>(n), ' 
 inline std::string dashes(int n) { return std::string(static_cast<size_t>(n), '-'); }
 // The quality preambles of the two qualities, heading after `indent` blanks.
 inline std::string draftPreamble(const std::string& heading, int indent = 0) {
-    return DC2 + ESC + "P" + SO + ESC + "H" + ESC + "x0" + blanks(indent) + heading + ESC + "H" + ESC + "F" + ESC + "!" + NUL + SI;
+    return DC2 + ESC + "P" + SO + ESC + "H" + ESC + "x0" + blanks(indent) + heading + ESC + "H" + ESC + "F" + ESC +
+           "!" + NUL + SI;
 }
 inline std::string extraPreamble(const std::string& heading, int indent = 0) {
-    return DC2 + ESC + "P" + SO + ESC + "G" + ESC + "x1" + blanks(indent) + heading + ESC + "G" + ESC + "E" + ESC + "!" + NUL + SI;
+    return DC2 + ESC + "P" + SO + ESC + "G" + ESC + "x1" + blanks(indent) + heading + ESC + "G" + ESC + "E" + ESC +
+           "!" + NUL + SI;
 }
-inline std::string datePiece(const std::string& date, int indent) { return blanks(indent) + S1 + "Date: " + date + T + CRLF; }
+inline std::string datePiece(const std::string& date, int indent) {
+    return blanks(indent) + S1 + "Date: " + date + T + CRLF;
+}
 inline const std::string spacing = ESC + "A" + ACK + ESC + "2";
 }  // namespace lpt
 

@@ -1,10 +1,10 @@
+#include "labels/print_run.h"
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
-#include <sys/stat.h>
-
-#include "labels/print_run.h"
 #include "platform/console.h"
 #include "platform/drives/drive_map.h"
 #include "screen/status_box.h"
@@ -42,14 +42,12 @@ TEST_P(SequenceNumbering, EveryRunUsesUpOneNumber) {
     EXPECT_EQ(printed, "") << "no copies, no bytes";
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, SequenceNumbering,
-                         ::testing::Values(SequenceCase{"DISK", 6, 7, "DISK 7     "},
-                                           SequenceCase{" NO NAME ", 0, 1, " NO NAME  1"},
-                                           SequenceCase{"ABCDEFGHI", 11, 12, "ABCDEFGHI 1"},
-                                           SequenceCase{"ABCDEFGHIJ", 0, 1, "ABCDEFGHIJ "},
-                                           SequenceCase{"", -5, -4, "-4         "},
-                                           SequenceCase{"DISK", 32767, -32768, "DISK-32768 "},
-                                           SequenceCase{"BACKUP", 32767, -32768, "BACKUP-3276"}));
+INSTANTIATE_TEST_SUITE_P(
+    Names, SequenceNumbering,
+    ::testing::Values(SequenceCase{"DISK", 6, 7, "DISK 7     "}, SequenceCase{" NO NAME ", 0, 1, " NO NAME  1"},
+                      SequenceCase{"ABCDEFGHI", 11, 12, "ABCDEFGHI 1"}, SequenceCase{"ABCDEFGHIJ", 0, 1, "ABCDEFGHIJ "},
+                      SequenceCase{"", -5, -4, "-4         "}, SequenceCase{"DISK", 32767, -32768, "DISK-32768 "},
+                      SequenceCase{"BACKUP", 32767, -32768, "BACKUP-3276"}));
 
 TEST_F(PrintRunTest, SequenceHeadingAtTheWrapPrintsTheNewName) {
     AppState.templateName = "DISK";
@@ -107,12 +105,9 @@ TEST_F(PrintRunTest, HandsOverByLabelSize) {
         int16_t size;
         size_t lines;
         std::string line2;
-    } cases[] = {{1, 12, dashes(54) + spacing},
-                 {2, 12, dashes(68) + spacing},
-                 {3, 24, blanks(12) + S1 + "Date: 10-07-1992" + T},
-                 {4, 18, dashes(79)},
-                 {0, 12, dashes(54) + spacing},
-                 {9, 12, dashes(54) + spacing}};
+    } cases[] = {
+        {1, 12, dashes(54) + spacing}, {2, 12, dashes(68) + spacing}, {3, 24, blanks(12) + S1 + "Date: 10-07-1992" + T},
+        {4, 18, dashes(79)},           {0, 12, dashes(54) + spacing}, {9, 12, dashes(54) + spacing}};
     for (const auto& c : cases) {
         printed.clear();
         AppState.labelSize = c.size;

@@ -1,9 +1,10 @@
+#include "labels/printer_channel.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "labels/printer_channel.h"
 #include "tests/labels/label_fixture.h"
 
 namespace {

@@ -1,9 +1,10 @@
+#include "labels/printer_vocabulary.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "labels/label_preparation.h"
-#include "labels/printer_vocabulary.h"
 #include "tests/labels/label_fixture.h"
 
 namespace {
@@ -28,15 +29,28 @@ TEST_P(QualityPreamble, PiecesForTheQuality) {
 
 INSTANTIATE_TEST_SUITE_P(
     BothQualities, QualityPreamble,
-    ::testing::Values(
-        PreambleCase{1, "WORK DISK  ", 0,
-                     "\x12\x1bP\x0e\x1bH\x1bx0WORK DISK  \x1bH\x1b" "F\x1b!" + std::string(1, '\0') + "\x0f"},
-        PreambleCase{2, "WORK DISK  ", 0,
-                     "\x12\x1bP\x0e\x1bG\x1bx1WORK DISK  \x1bG\x1b" "E\x1b!" + std::string(1, '\0') + "\x0f"},
-        PreambleCase{2, "AB", 5, "\x12\x1bP\x0e\x1bG\x1bx1     AB\x1bG\x1b" "E\x1b!" + std::string(1, '\0') + "\x0f"},
-        PreambleCase{1, "", 0, "\x12\x1bP\x0e\x1bH\x1bx0\x1bH\x1b" "F\x1b!" + std::string(1, '\0') + "\x0f"},
-        // A heading longer than the centring field gives a negative pad: no blanks at all.
-        PreambleCase{1, "A", -1, "\x12\x1bP\x0e\x1bH\x1bx0" "A\x1bH\x1b" "F\x1b!" + std::string(1, '\0') + "\x0f"}));
+    ::testing::Values(PreambleCase{1, "WORK DISK  ", 0,
+                                   "\x12\x1bP\x0e\x1bH\x1bx0WORK DISK  \x1bH\x1b"
+                                   "F\x1b!" +
+                                       std::string(1, '\0') + "\x0f"},
+                      PreambleCase{2, "WORK DISK  ", 0,
+                                   "\x12\x1bP\x0e\x1bG\x1bx1WORK DISK  \x1bG\x1b"
+                                   "E\x1b!" +
+                                       std::string(1, '\0') + "\x0f"},
+                      PreambleCase{2, "AB", 5,
+                                   "\x12\x1bP\x0e\x1bG\x1bx1     AB\x1bG\x1b"
+                                   "E\x1b!" +
+                                       std::string(1, '\0') + "\x0f"},
+                      PreambleCase{1, "", 0,
+                                   "\x12\x1bP\x0e\x1bH\x1bx0\x1bH\x1b"
+                                   "F\x1b!" +
+                                       std::string(1, '\0') + "\x0f"},
+                      // A heading longer than the centring field gives a negative pad: no blanks at all.
+                      PreambleCase{1, "A", -1,
+                                   "\x12\x1bP\x0e\x1bH\x1bx0"
+                                   "A\x1bH\x1b"
+                                   "F\x1b!" +
+                                       std::string(1, '\0') + "\x0f"}));
 
 TEST_F(LabelTest, DatePieceWithAndWithoutIndent) {
     AppState.dateText = "10-07-1992";
@@ -71,7 +85,14 @@ TEST_F(LabelTest, FixedPieces) {
     sendBlankSubstituteLine();
     sendFillerLine();
     sendFinalLine();
-    EXPECT_EQ(printed, "\x1b" "A\x06\x1b" "2" "\x1bS0" "\x1bS0 \r\n" " \r\n" " \x1bT\r\n");
+    EXPECT_EQ(printed,
+              "\x1b"
+              "A\x06\x1b"
+              "2"
+              "\x1bS0"
+              "\x1bS0 \r\n"
+              " \r\n"
+              " \x1bT\r\n");
 }
 
 struct PadCase {
@@ -89,7 +110,8 @@ TEST_P(HeadingPadding, ElevenColumns) {
 
 INSTANTIATE_TEST_SUITE_P(Names, HeadingPadding,
                          ::testing::Values(PadCase{"", "           "}, PadCase{"DISK", "DISK       "},
-                                           PadCase{" NO NAME ", " NO NAME   "}, PadCase{"ABCDEFGHIJKLM", "ABCDEFGHIJK"}));
+                                           PadCase{" NO NAME ", " NO NAME   "},
+                                           PadCase{"ABCDEFGHIJKLM", "ABCDEFGHIJK"}));
 
 TEST_F(LabelTest, PadFileNamesWidensOrCutsUpToTheLastIndexOnly) {
     FileTable(1) = "AUTOEXEC.BAT";
@@ -146,14 +168,16 @@ TEST_P(HeadingCentring, TrimsTrailingBlanksAndHalvesTheRest) {
     EXPECT_EQ(AppState.headingPad, GetParam().pad);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lengths, HeadingCentring,
-    ::testing::Values(CentreCase{"", "", 6}, CentreCase{"A", "A", 5}, CentreCase{"AB", "AB", 5},
-                      CentreCase{"ABC        ", "ABC", 4}, CentreCase{"ABCD", "ABCD", 4}, CentreCase{"ABCDE", "ABCDE", 3},
-                      CentreCase{"ABCDEF", "ABCDEF", 3}, CentreCase{"ABCDEFG", "ABCDEFG", 2},
-                      CentreCase{"ABCDEFGH", "ABCDEFGH", 2}, CentreCase{"ABCDEFGHI", "ABCDEFGHI", 1},
-                      CentreCase{"ABCDEFGHIJ", "ABCDEFGHIJ", 1}, CentreCase{"ABCDEFGHIJK", "ABCDEFGHIJK", 0},
-                      CentreCase{"ABCDEFGHIJKL", "ABCDEFGHIJKL", 0}, CentreCase{" AB  ", " AB", 4},
-                      CentreCase{"           ", "", 6}, CentreCase{"ABCDEFGHIJKLMN", "ABCDEFGHIJKLMN", -1}));
+INSTANTIATE_TEST_SUITE_P(Lengths, HeadingCentring,
+                         ::testing::Values(CentreCase{"", "", 6}, CentreCase{"A", "A", 5}, CentreCase{"AB", "AB", 5},
+                                           CentreCase{"ABC        ", "ABC", 4}, CentreCase{"ABCD", "ABCD", 4},
+                                           CentreCase{"ABCDE", "ABCDE", 3}, CentreCase{"ABCDEF", "ABCDEF", 3},
+                                           CentreCase{"ABCDEFG", "ABCDEFG", 2}, CentreCase{"ABCDEFGH", "ABCDEFGH", 2},
+                                           CentreCase{"ABCDEFGHI", "ABCDEFGHI", 1},
+                                           CentreCase{"ABCDEFGHIJ", "ABCDEFGHIJ", 1},
+                                           CentreCase{"ABCDEFGHIJK", "ABCDEFGHIJK", 0},
+                                           CentreCase{"ABCDEFGHIJKL", "ABCDEFGHIJKL", 0}, CentreCase{" AB  ", " AB", 4},
+                                           CentreCase{"           ", "", 6},
+                                           CentreCase{"ABCDEFGHIJKLMN", "ABCDEFGHIJKLMN", -1}));
 
 }  // namespace

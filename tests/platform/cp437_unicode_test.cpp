@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/cp437/cp437_unicode.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -11,8 +11,8 @@ struct GlyphCase {
 
 TEST(Cp437Unicode, GlyphSpotChecks) {
     const GlyphCase cases[] = {
-        {0x00, U' '},     {0x01, U'\u263A'}, {0x07, U'\u2022'}, {0x0D, U'\u266A'}, {0x1B, U'\u2190'},
-        {0x1F, U'\u25BC'}, {0x20, U' '},     {0x41, U'A'},      {0x7E, U'~'},      {0x7F, U'\u2302'},
+        {0x00, U' '},      {0x01, U'\u263A'}, {0x07, U'\u2022'}, {0x0D, U'\u266A'}, {0x1B, U'\u2190'},
+        {0x1F, U'\u25BC'}, {0x20, U' '},      {0x41, U'A'},      {0x7E, U'~'},      {0x7F, U'\u2302'},
         {0x80, U'\u00C7'}, {0x9E, U'\u20A7'}, {0xAB, U'\u00BD'}, {0xAC, U'\u00BC'}, {0xB3, U'\u2502'},
         {0xBF, U'\u2510'}, {0xC0, U'\u2514'}, {0xC4, U'\u2500'}, {0xD9, U'\u2518'}, {0xDA, U'\u250C'},
         {0xDB, U'\u2588'}, {0xE1, U'\u00DF'}, {0xE6, U'\u00B5'}, {0xFE, U'\u25A0'}, {0xFF, U'\u00A0'},

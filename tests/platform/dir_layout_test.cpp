@@ -1,7 +1,7 @@
 // DIR's text, line by line, against MS-DOS 5's layout written out by hand.
-#include <gtest/gtest.h>
-
 #include "platform/interpreter/dir_layout.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -19,7 +19,8 @@ TEST(DirLayout, EntryLines) {
     const std::vector<EntryCase> cases = {
         {"file, morning", fileEntry("COMMAND ", "COM", 47845, packDosDate(1991, 4, 9), packDosTime(5, 0, 0)),
          "COMMAND  COM     47845 04-09-91   5:00a\r\n"},
-        {"no extension, afternoon", fileEntry("README  ", "   ", 1200, packDosDate(1992, 10, 7), packDosTime(14, 30, 0)),
+        {"no extension, afternoon",
+         fileEntry("README  ", "   ", 1200, packDosDate(1992, 10, 7), packDosTime(14, 30, 0)),
          "README            1200 10-07-92   2:30p\r\n"},
         {"just after midnight", fileEntry("A       ", "B  ", 0, packDosDate(2000, 1, 1), packDosTime(0, 5, 0)),
          "A        B           0 01-01-00  12:05a\r\n"},

@@ -1,10 +1,11 @@
 // DOS file services: reading text with its Ctrl-Z end, deleting, creating, and never reaching
 // outside the folder of drive C:.
+#include "platform/dos_files.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/dos_files.h"
 #include "platform/drives/drive_map.h"
 #include "platform/drives/work_drive.h"
 #include "tests/platform/drive_test_support.h"
@@ -54,7 +55,9 @@ protected:
 };
 
 TEST_F(DosFilesTest, TextEndsAtCtrlZOrTheLastByte) {
-    writeFile(driveC + "/LIST.TXT", std::string("AB\x1a" "CD", 5));
+    writeFile(driveC + "/LIST.TXT", std::string("AB\x1a"
+                                                "CD",
+                                                5));
     EXPECT_EQ(readAll("C:\\LIST.TXT"), "AB");
     writeFile(driveC + "/PLAIN.TXT", std::string("x\0y", 3));
     EXPECT_EQ(readAll("c:\\plain.txt"), std::string("x\0y", 3)) << "any case, NUL is a character";
@@ -163,7 +166,7 @@ TEST(WorkDrive, PrivateFolderIsRemovedWithWhatWasCreated) {
     const std::string folder = driveHostPath('C');
     ::unsetenv("XDG_RUNTIME_DIR");
     EXPECT_EQ(folder.rfind(scratch.path() + "/", 0), 0u) << folder;
-    struct stat info{};
+    struct stat info {};
     ASSERT_EQ(::stat(folder.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     dosCloseFile(dosCreateFile("C:\\QUORVEX.TMP", false, kAt), kAt);

@@ -71,15 +71,15 @@ inline std::string readFile(const std::string& path) {
 }
 
 inline bool exists(const std::string& path) {
-    struct stat info{};
+    struct stat info {};
     return ::lstat(path.c_str(), &info) == 0;
 }
 
 // A blank floppy image of the given size in KB; label empty for none.
 inline void makeImage(const std::string& image, int kilobytes, const std::string& label = {},
                       const std::string& options = {}) {
-    shell("mkfs.fat -C " + options + (label.empty() ? "" : " -n " + shellQuoted(label)) + " " + shellQuoted(image) + " " +
-          std::to_string(kilobytes));
+    shell("mkfs.fat -C " + options + (label.empty() ? "" : " -n " + shellQuoted(label)) + " " + shellQuoted(image) +
+          " " + std::to_string(kilobytes));
 }
 
 // Copies a file of size bytes onto the image under dosName (any name mcopy accepts).

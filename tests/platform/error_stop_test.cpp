@@ -1,7 +1,8 @@
+#include "platform/error_stop/error_stop.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/console.h"
-#include "platform/error_stop/error_stop.h"
 #include "platform/failure.h"
 #include "tests/support/machine_fixture.h"
 

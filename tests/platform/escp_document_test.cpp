@@ -156,8 +156,8 @@ TEST_F(EscpDocumentTest, LetterPaperAndAnEmptyStreamIsOneBlankSheet) {
 TEST_F(EscpDocumentTest, CodePage437GlyphsIncluding128To159AreSearchableText) {
     std::string high;
     for (int b = 128; b < 160; ++b) high += byte(b);
-    const std::string text = escp_probe::plainText(renderPdf(high + CRLF + byte(201) + byte(205) + byte(187) +
-                                                             byte(171) + byte(172) + byte(224) + byte(225)));
+    const std::string text = escp_probe::plainText(
+        renderPdf(high + CRLF + byte(201) + byte(205) + byte(187) + byte(171) + byte(172) + byte(224) + byte(225)));
     EXPECT_NE(text.find("ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜ¢£¥₧ƒ"), std::string::npos) << text;
     EXPECT_NE(text.find("╔═╗½¼αß"), std::string::npos) << text;
 }
@@ -167,8 +167,7 @@ TEST_F(EscpDocumentTest, EmphasisIsBold) {
     const std::string bold = renderPdf(ESC + "!" + byte(8) + "Bold text here", "bold.pdf");
     EXPECT_EQ(escp_probe::fonts(plain).find("Bold"), std::string::npos);
     EXPECT_NE(escp_probe::fonts(bold).find("Bold"), std::string::npos);
-    EXPECT_GT(escp_probe::inkOfPdf(bold, folder.file("bold")),
-              1.2 * escp_probe::inkOfPdf(plain, folder.file("plain")));
+    EXPECT_GT(escp_probe::inkOfPdf(bold, folder.file("bold")), 1.2 * escp_probe::inkOfPdf(plain, folder.file("plain")));
 }
 
 TEST_F(EscpDocumentTest, DoubleStrikeIsBolderAndQualitiesDiffer) {
@@ -207,7 +206,12 @@ TEST_F(EscpDocumentTest, PngPagesAt300DotsPerInchOneFilePerPage) {
 }
 
 TEST_F(EscpDocumentTest, AShorterPngDocumentLeavesNoPagesOfAnEarlierOne) {
-    renderPng("1\x0c" "2\x0c" "3\x0c" "4", "run.png");
+    renderPng(
+        "1\x0c"
+        "2\x0c"
+        "3\x0c"
+        "4",
+        "run.png");
     escp_probe::writeFile(folder.file("run-6.png"), "not a page of this document");
     renderPng("one\x0ctwo", "run.png");
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"run-2.png", "run-6.png", "run.png"}));
@@ -231,8 +235,8 @@ struct KindCase {
 
 TEST(EscpDocumentKind, ByExtensionInAnyCase) {
     const KindCase cases[] = {
-        {"labels.pdf", true},   {"LABELS.PDF", true}, {"out/page.Png", true}, {"a.png", true},
-        {"labels.prn", false},  {"pdf", false},       {".pdf", false},        {"dir.pdf/file", false},
+        {"labels.pdf", true},      {"LABELS.PDF", true},    {"out/page.Png", true}, {"a.png", true},
+        {"labels.prn", false},     {"pdf", false},          {".pdf", false},        {"dir.pdf/file", false},
         {"labels.pdf.txt", false}, {"/dev/usb/lp0", false}, {"|lp -o raw", false},
     };
     for (const auto& c : cases) {

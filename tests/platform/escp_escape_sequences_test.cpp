@@ -65,7 +65,8 @@ const SkipCase kSkipped[] = {
     {"ESC R country", ESC + "Ra"},
     {"ESC k typeface", ESC + "ka"},
     {"ESC w double height", ESC + "wa"},
-    {"ESC EM sheet feeder", ESC + "\x19" "a"},
+    {"ESC EM sheet feeder", ESC + "\x19"
+                                  "a"},
     {"ESC 4 italic", ESC + "4"},
     {"ESC < one line", ESC + "<"},
     {"ESC C page length", ESC + "C" + bytes({'a'})},

@@ -69,24 +69,44 @@ struct PositionCase {
 
 TEST(EscpPageModel, WhereCharactersLand) {
     const PositionCase cases[] = {
-        {"80 pica characters then CR LF advance one line only", repeat('a', 80) + CRLF + "Z", 'Z', 0, kMargin,
-         kSixth, kPica},
-        {"the 80th pica character still ends at the right margin", repeat('a', 79) + "Z", 'Z', 0,
-         kMargin + 79 * kPica, 0, kPica},
+        {"80 pica characters then CR LF advance one line only", repeat('a', 80) + CRLF + "Z", 'Z', 0, kMargin, kSixth,
+         kPica},
+        {"the 80th pica character still ends at the right margin", repeat('a', 79) + "Z", 'Z', 0, kMargin + 79 * kPica,
+         0, kPica},
         {"an 81st pica character wraps", repeat('a', 80) + "Z", 'Z', 0, kMargin, kSixth, kPica},
-        {"96 elite characters fit, the 97th wraps", ESC + "M" + repeat('a', 96) + "Z", 'Z', 0, kMargin, kSixth,
-         kElite},
-        {"137 condensed characters fit, the 138th wraps", "\x0f" + repeat('a', 137) + "Z", 'Z', 0, kMargin,
-         kSixth, kCondensed},
-        {"DC2 ends condensed", "\x0f" "a\x12Z", 'Z', 0, kMargin + kCondensed, 0, kPica},
+        {"96 elite characters fit, the 97th wraps", ESC + "M" + repeat('a', 96) + "Z", 'Z', 0, kMargin, kSixth, kElite},
+        {"137 condensed characters fit, the 138th wraps", "\x0f" + repeat('a', 137) + "Z", 'Z', 0, kMargin, kSixth,
+         kCondensed},
+        {"DC2 ends condensed",
+         "\x0f"
+         "a\x12Z",
+         'Z', 0, kMargin + kCondensed, 0, kPica},
         {"ESC g is 15 cpi", ESC + "gaZ", 'Z', 0, kMargin + 720, 0, 720},
         {"ESC P after ESC M is pica again", ESC + "M" + ESC + "PaZ", 'Z', 0, kMargin + kPica, 0, kPica},
-        {"SO doubles the width", "\x0e" "aZ", 'Z', 0, kMargin + 2 * kPica, 0, 2 * kPica},
-        {"SO then CR: normal again", "\x0e" "aa\rZ", 'Z', 0, kMargin, 0, kPica},
-        {"SO then LF: normal again", "\x0e" "a\nZ", 'Z', 0, kMargin, kSixth, kPica},
-        {"DC4 ends SO within the line", "\x0e" "a\x14Z", 'Z', 0, kMargin + 2 * kPica, 0, kPica},
-        {"ESC SO is SO", ESC + "\x0e" "aZ", 'Z', 0, kMargin + 2 * kPica, 0, 2 * kPica},
-        {"SO on condensed: 60 characters per 7 inches doubled", "\x0f\x0e" "aZ", 'Z', 0, kMargin + 1260, 0, 1260},
+        {"SO doubles the width",
+         "\x0e"
+         "aZ",
+         'Z', 0, kMargin + 2 * kPica, 0, 2 * kPica},
+        {"SO then CR: normal again",
+         "\x0e"
+         "aa\rZ",
+         'Z', 0, kMargin, 0, kPica},
+        {"SO then LF: normal again",
+         "\x0e"
+         "a\nZ",
+         'Z', 0, kMargin, kSixth, kPica},
+        {"DC4 ends SO within the line",
+         "\x0e"
+         "a\x14Z",
+         'Z', 0, kMargin + 2 * kPica, 0, kPica},
+        {"ESC SO is SO",
+         ESC + "\x0e"
+               "aZ",
+         'Z', 0, kMargin + 2 * kPica, 0, 2 * kPica},
+        {"SO on condensed: 60 characters per 7 inches doubled",
+         "\x0f\x0e"
+         "aZ",
+         'Z', 0, kMargin + 1260, 0, 1260},
         {"ESC W 1 lasts past the line end", ESC + "W1a\r\nZ", 'Z', 0, kMargin, kSixth, 2 * kPica},
         {"ESC W 0 ends it", ESC + "W" + byte(1) + "a" + ESC + "W" + byte(0) + "Z", 'Z', 0, kMargin + 2 * kPica, 0,
          kPica},
@@ -101,10 +121,9 @@ TEST(EscpPageModel, WhereCharactersLand) {
         {"ESC 1 is 7/72 inch", ESC + "1\r\nZ", 'Z', 0, kMargin, 1050, kPica},
         {"ESC 3 n is n/216 inch", ESC + "3" + byte(30) + "\r\nZ", 'Z', 0, kMargin, 1500, kPica},
         {"FF starts the next page at the top", "a\r\n\x0cZ", 'Z', 1, kMargin, 0, kPica},
-        {"ESC @ restores pica and 1/6 inch", ESC + "M" + ESC + "0" + "\x0f" + ESC + "@\r\nZ", 'Z', 0, kMargin,
-         kSixth, kPica},
-        {"NUL, BEL, CAN and DEL print nothing", std::string("a\0\x07\x18\x7fZ", 6), 'Z', 0, kMargin + kPica, 0,
+        {"ESC @ restores pica and 1/6 inch", ESC + "M" + ESC + "0" + "\x0f" + ESC + "@\r\nZ", 'Z', 0, kMargin, kSixth,
          kPica},
+        {"NUL, BEL, CAN and DEL print nothing", std::string("a\0\x07\x18\x7fZ", 6), 'Z', 0, kMargin + kPica, 0, kPica},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -135,8 +154,7 @@ TEST(EscpPageModel, MasterSelectSetsEveryMode) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.bits);
         // Everything on first, so that clear bits are seen to clear.
-        const Interpreter printer =
-            printed("\x0e" + ESC + "E" + ESC + "G" + "\x0f" + ESC + "!" + byte(c.bits) + "Z");
+        const Interpreter printer = printed("\x0e" + ESC + "E" + ESC + "G" + "\x0f" + ESC + "!" + byte(c.bits) + "Z");
         const GlyphRun& run = printer.pages().at(0).runs.at(0);
         EXPECT_EQ(run.style.advance, c.advance);
         EXPECT_EQ(run.style.emphasized, c.emphasized);
@@ -147,8 +165,8 @@ TEST(EscpPageModel, MasterSelectSetsEveryMode) {
 }
 
 TEST(EscpPageModel, WeightAndQualitySwitches) {
-    const Interpreter printer = printed("a" + ESC + "Eb" + ESC + "Fc" + ESC + "Gd" + ESC + "He" + ESC + "x1f" +
-                                        ESC + "x" + byte(0) + "g" + ESC + "x" + byte(1) + "h");
+    const Interpreter printer = printed("a" + ESC + "Eb" + ESC + "Fc" + ESC + "Gd" + ESC + "He" + ESC + "x1f" + ESC +
+                                        "x" + byte(0) + "g" + ESC + "x" + byte(1) + "h");
     const auto& runs = printer.pages().at(0).runs;
     auto styleOf = [&](char c) {
         for (const GlyphRun& run : runs) {
@@ -201,9 +219,13 @@ TEST(EscpPageModel, LineSpacingByPrinterModel) {
         {"ibm: ESC 2 starts the stored 6/72", PrinterModel::ibm, "A" + a6 + ESC + "2\r\nB\r\nC", {0, 900, 1800}},
         {"ibm: ESC 2 without ESC A is 1/6", PrinterModel::ibm, "A" + ESC + "2\r\nB\r\nC", {0, kSixth, 2 * kSixth}},
         {"epson-fx: ESC A at once", PrinterModel::epsonFx, a6 + "A\r\nB\r\nC", {0, 900, 1800}},
-        {"epson-fx: ESC 2 is always 1/6", PrinterModel::epsonFx, "A" + a6 + ESC + "2\r\nB\r\nC",
+        {"epson-fx: ESC 2 is always 1/6",
+         PrinterModel::epsonFx,
+         "A" + a6 + ESC + "2\r\nB\r\nC",
          {0, kSixth, 2 * kSixth}},
-        {"ibm: ESC @ forgets the stored spacing", PrinterModel::ibm, a6 + ESC + "@" + ESC + "2A\r\nB\r\nC",
+        {"ibm: ESC @ forgets the stored spacing",
+         PrinterModel::ibm,
+         a6 + ESC + "@" + ESC + "2A\r\nB\r\nC",
          {0, kSixth, 2 * kSixth}},
     };
     for (const auto& c : cases) {
@@ -252,7 +274,10 @@ TEST(EscpPageModel, PagesThatExist) {
         {"nothing printed", "", 0},
         {"line ends only", CRLF + CRLF, 0},
         {"a final FF adds no blank page", "text\r\n\x0c", 1},
-        {"FF then text", "a\x0c" "b", 2},
+        {"FF then text",
+         "a\x0c"
+         "b",
+         2},
         {"FF FF ejects a blank sheet", "a\x0c\x0c", 2},
         {"FF alone ejects one blank sheet", "\x0c", 1},
         {"ESC C 3: three lines a page", ESC + "C" + byte(3) + "1\r\n2\r\n3\r\n4", 2},
@@ -292,7 +317,9 @@ TEST(EscpPageModel, PageLengthInLinesAndInches) {
         EXPECT_EQ(printed(c.stream + "a").pages().at(0).length, c.length);
     }
     // Text already on the page keeps it whole: the new length starts with the next page.
-    const Interpreter midPage = printed("\r\n\r\na" + ESC + "C" + byte(1) + "\r\nb\x0c" "c");
+    const Interpreter midPage = printed("\r\n\r\na" + ESC + "C" + byte(1) +
+                                        "\r\nb\x0c"
+                                        "c");
     ASSERT_EQ(midPage.pages().size(), 2u);
     EXPECT_EQ(midPage.pages()[0].length, 11 * 10800);
     EXPECT_EQ(find(midPage, 'b').page, 0);

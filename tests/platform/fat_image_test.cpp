@@ -1,7 +1,6 @@
 // The FAT reader against real images made by mkfs.fat and mcopy, checked against what mdir
 // (mtools' own reader) says about the same image.
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -126,7 +125,9 @@ TEST_F(FatImageTest, FirstByte05StandsForE5) {
     patch(rootEntryOffset("XBC     TXT"), "\x05");
     const DriveReading reading = readA();
     ASSERT_EQ(reading.listing.entries.size(), 1u);
-    EXPECT_EQ(reading.listing.entries[0].name, "\xE5" "BC     ");
+    EXPECT_EQ(reading.listing.entries[0].name,
+              "\xE5"
+              "BC     ");
     EXPECT_EQ(reading.listing.entries[0].size, 7u);
 }
 
@@ -196,8 +197,8 @@ TEST_F(FatImageTest, LoopingDirectoryChainIsAGeneralFailure) {
     shell("mmd -i " + shellQuoted(image) + " ::LOOP");
     const std::string content = readFile(image);
     const size_t entry = rootEntryOffset("LOOP       ");
-    const unsigned cluster = static_cast<unsigned char>(content[entry + 26]) |
-                             (static_cast<unsigned char>(content[entry + 27]) << 8);
+    const unsigned cluster =
+        static_cast<unsigned char>(content[entry + 26]) | (static_cast<unsigned char>(content[entry + 27]) << 8);
     // The cluster's FAT12 entry points back at the cluster itself.
     const size_t at = 512 + cluster + cluster / 2;
     unsigned pair = static_cast<unsigned char>(content[at]) | (static_cast<unsigned char>(content[at + 1]) << 8);
@@ -238,18 +239,17 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BrokenDisk{"EmptyFile", DriveFault::generalFailure, [](std::string) { return std::string(); }},
         BrokenDisk{"ShorterThanBootSector", DriveFault::generalFailure, [](std::string b) { return b.substr(0, 300); }},
-        BrokenDisk{"Unformatted", DriveFault::generalFailure, [](std::string b) { return std::string(b.size(), '\0'); }},
+        BrokenDisk{"Unformatted", DriveFault::generalFailure,
+                   [](std::string b) { return std::string(b.size(), '\0'); }},
         BrokenDisk{"Truncated", DriveFault::generalFailure, [](std::string b) { return b.substr(0, b.size() / 2); }},
         BrokenDisk{"CutInsideTheFat", DriveFault::generalFailure, [](std::string b) { return b.substr(0, 1000); }},
-        BrokenDisk{"NotFat", DriveFault::invalidMedia,
-                   [](std::string b) { return std::string(b.size(), 'Z'); }},
+        BrokenDisk{"NotFat", DriveFault::invalidMedia, [](std::string b) { return std::string(b.size(), 'Z'); }},
         BrokenDisk{"ZeroBytesPerSector", DriveFault::invalidMedia, [](std::string b) { return withU16(b, 11, 0); }},
         BrokenDisk{"OddBytesPerSector", DriveFault::invalidMedia, [](std::string b) { return withU16(b, 11, 500); }},
         BrokenDisk{"ZeroSectorsPerFat", DriveFault::invalidMedia, [](std::string b) { return withU16(b, 22, 0); }},
         BrokenDisk{"FatTooSmallForClusters", DriveFault::generalFailure,
                    [](std::string b) { return withU16(withU16(b, 22, 1), 19, 60000); }},
-        BrokenDisk{"RootBeyondTheEnd", DriveFault::generalFailure,
-                   [](std::string b) { return withU16(b, 17, 65535); }},
+        BrokenDisk{"RootBeyondTheEnd", DriveFault::generalFailure, [](std::string b) { return withU16(b, 17, 65535); }},
         BrokenDisk{"MoreSectorsThanTheImage", DriveFault::generalFailure,
                    [](std::string b) { return withU16(b, 19, 5760); }}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -1,6 +1,8 @@
 // Host folders as DOS drives: 8.3 names and aliases, what is listed, dates and free space.
-#include <gtest/gtest.h>
+#include "platform/drives/folder_drive.h"
+
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
@@ -8,7 +10,6 @@
 #include <ctime>
 
 #include "platform/drives/drive_map.h"
-#include "platform/drives/folder_drive.h"
 #include "platform/drives/short_names.h"
 #include "tests/platform/drive_test_support.h"
 
@@ -24,18 +25,24 @@ struct AliasCase {
 
 TEST(FolderShortNames, AliasesFollowDosRules) {
     const std::vector<AliasCase> cases = {
-        {"DOS names keep theirs", {"README.TXT", "COMMAND.COM", "UTILS"}, {"README  TXT", "COMMAND COM", "UTILS      "}},
+        {"DOS names keep theirs",
+         {"README.TXT", "COMMAND.COM", "UTILS"},
+         {"README  TXT", "COMMAND COM", "UTILS      "}},
         {"lower case gets an alias", {"readme.txt"}, {"README~1TXT"}},
         {"long names share a stem in name order",
          {"Long File Nothing.text", "Long File Name.text"},
          {"LONGFI~2TEX", "LONGFI~1TEX"}},
-        {"an alias steps over a DOS name that holds it", {"LONGFI~1.TEX", "Long File.text"}, {"LONGFI~1TEX", "LONGFI~2TEX"}},
-        {"odd characters become underscores, the last dot splits", {"my+file.tar.gz", "a.b.c"}, {"MY_FIL~1GZ ", "AB~1    C  "}},
+        {"an alias steps over a DOS name that holds it",
+         {"LONGFI~1.TEX", "Long File.text"},
+         {"LONGFI~1TEX", "LONGFI~2TEX"}},
+        {"odd characters become underscores, the last dot splits",
+         {"my+file.tar.gz", "a.b.c"},
+         {"MY_FIL~1GZ ", "AB~1    C  "}},
         {"leading dots and blanks go", {"..x y"}, {"XY~1       "}},
         {"nothing left of the base", {"+.txt"}, {"_~1     TXT"}},
-        {"ten of a stem", {"document-01.txt", "document-02.txt", "document-03.txt", "document-04.txt",
-                           "document-05.txt", "document-06.txt", "document-07.txt", "document-08.txt",
-                           "document-09.txt", "document-10.txt"},
+        {"ten of a stem",
+         {"document-01.txt", "document-02.txt", "document-03.txt", "document-04.txt", "document-05.txt",
+          "document-06.txt", "document-07.txt", "document-08.txt", "document-09.txt", "document-10.txt"},
          {"DOCUME~1TXT", "DOCUME~2TXT", "DOCUME~3TXT", "DOCUME~4TXT", "DOCUME~5TXT", "DOCUME~6TXT", "DOCUME~7TXT",
           "DOCUME~8TXT", "DOCUME~9TXT", "DOCUM~10TXT"}},
     };
@@ -43,7 +50,8 @@ TEST(FolderShortNames, AliasesFollowDosRules) {
 }
 
 TEST(FolderShortNames, SameNamesSameAliasesInAnyOrder) {
-    std::vector<std::string> names = {"beta file.txt", "Alpha File.txt", "alpha-file.txt", "ALPHAF~1.TXT", "zeta.longext"};
+    std::vector<std::string> names = {"beta file.txt", "Alpha File.txt", "alpha-file.txt", "ALPHAF~1.TXT",
+                                      "zeta.longext"};
     const std::vector<std::string> first = assignShortNames(names);
     std::vector<std::string> reversed(names.rbegin(), names.rend());
     std::vector<std::string> second = assignShortNames(reversed);
@@ -97,7 +105,7 @@ TEST_F(FolderDriveTest, ListsFilesAndFoldersWithDosNames) {
 
 TEST_F(FolderDriveTest, FreeBytesOfTheHostCappedAsDosShowsThem) {
     mapDrive('A', scratch.path());
-    struct statvfs fs{};
+    struct statvfs fs {};
     ASSERT_EQ(::statvfs(scratch.path().c_str(), &fs), 0);
     const uint64_t host = uint64_t{fs.f_bavail} * fs.f_frsize;
     const uint64_t shown = readDriveDirectory('A').listing.freeBytes;

@@ -1,9 +1,9 @@
+#include "platform/terminal/key_decoder.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "platform/terminal/key_decoder.h"
 
 namespace {
 
@@ -111,12 +111,30 @@ TEST(KeyDecoder, Utf8TextBecomesCodePage437) {
         {"one quarter and one half", "\xc2\xbc\xc2\xbd", {"\xac", "\xab"}},
         {"box drawing", "\xe2\x94\x8c", {"\xda"}},
         {"Greek beta as sharp s", "\xce\xb2", {"\xe1"}},
-        {"no such character: dropped", "\xe2\x82\xac" "a", {"a"}},
-        {"a four-byte character: dropped", "\xf0\x9f\x98\x80" "a", {"a"}},
-        {"a stray continuation byte", "\x80" "a", {"a"}},
-        {"a lead byte without its continuation", "\xc3" "a", {"a"}},
-        {"an overlong form", "\xe0\x81\x81" "a", {"a"}},
-        {"a surrogate", "\xed\xa0\x80" "a", {"a"}},
+        {"no such character: dropped",
+         "\xe2\x82\xac"
+         "a",
+         {"a"}},
+        {"a four-byte character: dropped",
+         "\xf0\x9f\x98\x80"
+         "a",
+         {"a"}},
+        {"a stray continuation byte",
+         "\x80"
+         "a",
+         {"a"}},
+        {"a lead byte without its continuation",
+         "\xc3"
+         "a",
+         {"a"}},
+        {"an overlong form",
+         "\xe0\x81\x81"
+         "a",
+         {"a"}},
+        {"a surrogate",
+         "\xed\xa0\x80"
+         "a",
+         {"a"}},
     };
     for (const auto& c : cases) EXPECT_EQ(decode(c.bytes), c.keys) << c.what;
 }
@@ -130,7 +148,11 @@ TEST(KeyDecoder, OnlyCharactersWithoutACodePage437FormAreRefused) {
     const RefusalCase cases[] = {
         {"plain and accented letters", "a\xc3\xa9", 0},
         {"the euro sign", "\xe2\x82\xac", 1},
-        {"an emoji and the euro sign", "\xf0\x9f\x98\x80" "a" "\xe2\x82\xac", 2},
+        {"an emoji and the euro sign",
+         "\xf0\x9f\x98\x80"
+         "a"
+         "\xe2\x82\xac",
+         2},
         {"a stray continuation byte is noise, not a character", "\x80", 0},
         {"an overlong form", "\xe0\x81\x81", 0},
         {"a surrogate", "\xed\xa0\x80", 0},

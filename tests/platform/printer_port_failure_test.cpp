@@ -1,6 +1,5 @@
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +7,6 @@
 #include <cerrno>
 #include <string>
 
-#include "state/app_state.h"
 #include "labels/print_run.h"
 #include "labels/printer_channel.h"
 #include "platform/error_stop/error_stop.h"
@@ -16,6 +14,7 @@
 #include "platform/printer/device_sink.h"
 #include "platform/printer/printer_errors.h"
 #include "platform/printer_port.h"
+#include "state/app_state.h"
 #include "tests/platform/printer_port_temp_folder.h"
 #include "tests/support/machine_fixture.h"
 
@@ -70,27 +69,24 @@ TEST_P(PrinterFailure, RaisesThePrinterMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Targets, PrinterFailure,
-    ::testing::Values(FailureCase{"MissingFolder", "@/no/such/folder/LPT1.PRN", 1, FailsAt::write,
-                                  "Device unavailable", 0x0020},
-                      FailureCase{"FolderAsTarget", "@", 1, FailsAt::write, "Device unavailable", 0x0020},
-                      FailureCase{"PipeWithoutReader", "@/fifo", 1, FailsAt::write, "Device unavailable", 0x0020},
-                      FailureCase{"FullDevice", "/dev/full", 10, FailsAt::write, "Out of paper", 0x0134},
-                      FailureCase{"SpoolerExitsNonZero", "|cat >/dev/null; exit 3", 10, FailsAt::jobEnd,
-                                  "Device fault", 0x0188},
-                      FailureCase{"SpoolerKilled", "|cat >/dev/null; kill -9 $$", 10, FailsAt::jobEnd,
-                                  "Device fault", 0x0188},
-                      FailureCase{"SpoolerMissing", "|no-such-spooler-command", 10, FailsAt::eitherStep,
-                                  "Device fault", 0},
-                      // It stops reading: the pipe breaks, and the program lives on to report it.
-                      FailureCase{"SpoolerGoesAway", "|exit 0", 1 << 20, FailsAt::write, "Device fault", 0x0134}),
+    ::testing::Values(
+        FailureCase{"MissingFolder", "@/no/such/folder/LPT1.PRN", 1, FailsAt::write, "Device unavailable", 0x0020},
+        FailureCase{"FolderAsTarget", "@", 1, FailsAt::write, "Device unavailable", 0x0020},
+        FailureCase{"PipeWithoutReader", "@/fifo", 1, FailsAt::write, "Device unavailable", 0x0020},
+        FailureCase{"FullDevice", "/dev/full", 10, FailsAt::write, "Out of paper", 0x0134},
+        FailureCase{"SpoolerExitsNonZero", "|cat >/dev/null; exit 3", 10, FailsAt::jobEnd, "Device fault", 0x0188},
+        FailureCase{"SpoolerKilled", "|cat >/dev/null; kill -9 $$", 10, FailsAt::jobEnd, "Device fault", 0x0188},
+        FailureCase{"SpoolerMissing", "|no-such-spooler-command", 10, FailsAt::eitherStep, "Device fault", 0},
+        // It stops reading: the pipe breaks, and the program lives on to report it.
+        FailureCase{"SpoolerGoesAway", "|exit 0", 1 << 20, FailsAt::write, "Device fault", 0x0134}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PrinterMessages, HostErrorsMapToThePrinterMessages) {
     const struct {
         int error;
         const char* message;
-    } cases[] = {{EAGAIN, "Device timeout"}, {ETIMEDOUT, "Device timeout"}, {EBUSY, "Device timeout"},
-                 {ENOSPC, "Out of paper"},   {EIO, "Device fault"},        {EPIPE, "Device fault"},
+    } cases[] = {{EAGAIN, "Device timeout"},  {ETIMEDOUT, "Device timeout"}, {EBUSY, "Device timeout"},
+                 {ENOSPC, "Out of paper"},    {EIO, "Device fault"},         {EPIPE, "Device fault"},
                  {ENXIO, "Device I/O error"}, {EBADF, "Device I/O error"}};
     for (const auto& c : cases) EXPECT_EQ(printerMessageForErrno(c.error), c.message) << c.error;
 }

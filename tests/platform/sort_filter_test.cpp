@@ -1,7 +1,7 @@
 // SORT's order and line handling.
-#include <gtest/gtest.h>
-
 #include "platform/interpreter/sort_filter.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -20,7 +20,11 @@ TEST(SortFilter, Orders) {
         {"accented letters fold to their base letter", "EZ\r\n\x82TE\r\nETA\r\n", {}, "ETA\r\n\x82TE\r\nEZ\r\n"},
         {"blank lines and leading blanks first", "X\r\n\r\n Volume\r\n", {}, "\r\n Volume\r\nX\r\n"},
         {"bytes above 127 after ASCII", "\xB3 BOX\r\nZ\r\n", {}, "Z\r\n\xB3 BOX\r\n"},
-        {"input ends at Ctrl-Z", "B\r\nA\r\n\x1a" "C\r\n", {}, "A\r\nB\r\n"},
+        {"input ends at Ctrl-Z",
+         "B\r\nA\r\n\x1a"
+         "C\r\n",
+         {},
+         "A\r\nB\r\n"},
         {"LF-only lines and a last line without end", "B\nA", {}, "A\r\nB\r\n"},
         {"empty input", "", {}, ""},
         {"reverse", "A\r\nC\r\nB\r\n", {true, 1}, "C\r\nB\r\nA\r\n"},

@@ -1,15 +1,16 @@
-#include <gtest/gtest.h>
+#include "platform/terminal/terminal_key_source.h"
+
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <string>
 
+#include "platform/display/presenter.h"
 #include "platform/failure.h"
 #include "platform/machine.h"
-#include "platform/display/presenter.h"
-#include "platform/terminal/terminal_key_source.h"
 
 namespace {
 

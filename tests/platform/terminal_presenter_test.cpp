@@ -1,9 +1,10 @@
+#include "platform/terminal/terminal_presenter.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "platform/terminal/attribute_colours.h"
-#include "platform/terminal/terminal_presenter.h"
 
 namespace {
 
@@ -48,7 +49,12 @@ TEST_F(TerminalPresenterTest, FirstFrameClearsAndDrawsEveryCell) {
     video.putCell(1, 1, 'A', 0x4B);
     show();
     const std::string bytes = terminal.take();
-    const std::string start = kClearScreen + "\x1b[1;1H" "\x1b[0;96;41m" "A" "\x1b[0;37;40m" " ";
+    const std::string start = kClearScreen +
+                              "\x1b[1;1H"
+                              "\x1b[0;96;41m"
+                              "A"
+                              "\x1b[0;37;40m"
+                              " ";
     EXPECT_EQ(bytes.substr(0, start.size()), start);
     EXPECT_EQ(shownCharacters(bytes), 2000);
     // Row 2 starts with a cursor move, since the terminal's wrap after column 80 is not trusted.
@@ -70,7 +76,11 @@ TEST_F(TerminalPresenterTest, OneChangedCellSendsOnlyThatCell) {
     terminal.take();
     video.putCell(7, 30, 'B', 0x0F);
     show({13, 1});
-    EXPECT_EQ(terminal.take(), "\x1b[7;30H" "\x1b[0;97;40m" "B" "\x1b[13;1H");
+    EXPECT_EQ(terminal.take(),
+              "\x1b[7;30H"
+              "\x1b[0;97;40m"
+              "B"
+              "\x1b[13;1H");
 }
 
 TEST_F(TerminalPresenterTest, NeighbouringCellsShareTheMoveAndTheColour) {
@@ -80,7 +90,13 @@ TEST_F(TerminalPresenterTest, NeighbouringCellsShareTheMoveAndTheColour) {
     video.putCell(9, 28, 'K', 0x0F);
     video.putCell(9, 29, '!', 0x4E);
     show({13, 1});
-    EXPECT_EQ(terminal.take(), "\x1b[9;27H" "\x1b[0;97;40m" "OK" "\x1b[0;93;41m" "!" "\x1b[13;1H");
+    EXPECT_EQ(terminal.take(),
+              "\x1b[9;27H"
+              "\x1b[0;97;40m"
+              "OK"
+              "\x1b[0;93;41m"
+              "!"
+              "\x1b[13;1H");
 }
 
 TEST_F(TerminalPresenterTest, CursorOnlyMoveAndClamping) {
@@ -101,19 +117,28 @@ TEST_F(TerminalPresenterTest, CodePage437GoesOutAsUtf8) {
     video.putCell(1, 4, 0x00, 0x07);
     show();
     // The cursor already stands at row 1, column 1: no move before the first cell.
-    EXPECT_EQ(terminal.take(), "\xe2\x94\x8c" "\xc2\xbc" "\xe2\x98\xba" " " "\x1b[1;1H");
+    EXPECT_EQ(terminal.take(),
+              "\xe2\x94\x8c"
+              "\xc2\xbc"
+              "\xe2\x98\xba"
+              " "
+              "\x1b[1;1H");
 }
 
 TEST_F(TerminalPresenterTest, SmallTerminalGetsANoticeUntilItGrows) {
     terminal.terminalSize = {70, 20};
     show();
-    EXPECT_EQ(terminal.take(), kClearScreen + "\x1b[10;24H" "needs 80x25, have 70x20");
+    EXPECT_EQ(terminal.take(), kClearScreen +
+                                   "\x1b[10;24H"
+                                   "needs 80x25, have 70x20");
     video.putCell(1, 1, 'X', 7);
     show();
     EXPECT_EQ(terminal.take(), "");
     terminal.terminalSize = {80, 24};
     show();
-    EXPECT_EQ(terminal.take(), kClearScreen + "\x1b[12;29H" "needs 80x25, have 80x24");
+    EXPECT_EQ(terminal.take(), kClearScreen +
+                                   "\x1b[12;29H"
+                                   "needs 80x25, have 80x24");
     terminal.terminalSize = {80, 25};
     show();
     const std::string bytes = terminal.take();
@@ -140,7 +165,12 @@ TEST_F(TerminalPresenterTest, MonochromeShowsNothingOfAHiddenCell) {
     video.putCell(3, 4, 'U', 0x01);
     show();
     // The hidden cell has the plain look of the blanks sent last, so no colour change before it.
-    EXPECT_EQ(terminal.take(), "\x1b[3;3H" " " "\x1b[0;4m" "U" "\x1b[1;1H");
+    EXPECT_EQ(terminal.take(),
+              "\x1b[3;3H"
+              " "
+              "\x1b[0;4m"
+              "U"
+              "\x1b[1;1H");
 }
 
 TEST_F(TerminalPresenterTest, BellAndRestore) {
@@ -178,9 +208,8 @@ TEST(AttributeColours, ColourAdapter) {
 
 TEST(AttributeColours, MonochromeAdapter) {
     const std::pair<int, const char*> cases[] = {
-        {0x07, "\x1b[0m"},     {0x0F, "\x1b[0;1m"},   {0x01, "\x1b[0;4m"}, {0x09, "\x1b[0;1;4m"},
-        {0x70, "\x1b[0;7m"},   {0x87, "\x1b[0;5m"},   {0x4B, "\x1b[0;1m"}, {0x1F, "\x1b[0;1m"},
-        {0xF0, "\x1b[0;7;5m"}, {0x81, "\x1b[0;4;5m"},
+        {0x07, "\x1b[0m"},   {0x0F, "\x1b[0;1m"}, {0x01, "\x1b[0;4m"}, {0x09, "\x1b[0;1;4m"}, {0x70, "\x1b[0;7m"},
+        {0x87, "\x1b[0;5m"}, {0x4B, "\x1b[0;1m"}, {0x1F, "\x1b[0;1m"}, {0xF0, "\x1b[0;7;5m"}, {0x81, "\x1b[0;4;5m"},
     };
     for (const auto& [attribute, sgr] : cases) EXPECT_EQ(monoSgr(static_cast<uint8_t>(attribute)), sgr) << attribute;
     for (int hidden : {0x00, 0x08, 0x80, 0x88}) EXPECT_TRUE(monoHidden(static_cast<uint8_t>(hidden)));
@@ -194,11 +223,16 @@ TEST(AttributeColours, DepthFromColortermAndTerm) {
         ColourDepth depth;
     };
     const DepthCase cases[] = {
-        {"truecolor", "xterm-256color", ColourDepth::trueColour}, {"24bit", nullptr, ColourDepth::trueColour},
-        {"truecolor", "linux", ColourDepth::trueColour},          {"", "xterm-256color", ColourDepth::sixteen},
-        {"yes", "tmux-256color", ColourDepth::sixteen},           {nullptr, nullptr, ColourDepth::sixteen},
-        {nullptr, "linux", ColourDepth::eight},                   {"", "vt220", ColourDepth::eight},
-        {nullptr, "xterm-color", ColourDepth::eight},             {nullptr, "linux-16color", ColourDepth::sixteen},
+        {"truecolor", "xterm-256color", ColourDepth::trueColour},
+        {"24bit", nullptr, ColourDepth::trueColour},
+        {"truecolor", "linux", ColourDepth::trueColour},
+        {"", "xterm-256color", ColourDepth::sixteen},
+        {"yes", "tmux-256color", ColourDepth::sixteen},
+        {nullptr, nullptr, ColourDepth::sixteen},
+        {nullptr, "linux", ColourDepth::eight},
+        {"", "vt220", ColourDepth::eight},
+        {nullptr, "xterm-color", ColourDepth::eight},
+        {nullptr, "linux-16color", ColourDepth::sixteen},
     };
     for (const auto& c : cases)
         EXPECT_EQ(colourDepthFor(c.colorterm, c.term), c.depth)
@@ -208,9 +242,8 @@ TEST(AttributeColours, DepthFromColortermAndTerm) {
 // Without bright colours 90-97 the intense half of the palette is bold; backgrounds stay 40-47.
 TEST(AttributeColours, EightColourTerminalsGetBoldForIntense) {
     const std::pair<int, const char*> cases[] = {
-        {0x07, "\x1b[0;37;40m"},   {0x0F, "\x1b[0;1;37;40m"}, {0x4B, "\x1b[0;1;36;41m"},
-        {0x4E, "\x1b[0;1;33;41m"}, {0x1F, "\x1b[0;1;37;44m"}, {0x16, "\x1b[0;33;44m"},
-        {0x8C, "\x1b[0;5;1;31;40m"},
+        {0x07, "\x1b[0;37;40m"},   {0x0F, "\x1b[0;1;37;40m"}, {0x4B, "\x1b[0;1;36;41m"},   {0x4E, "\x1b[0;1;33;41m"},
+        {0x1F, "\x1b[0;1;37;44m"}, {0x16, "\x1b[0;33;44m"},   {0x8C, "\x1b[0;5;1;31;40m"},
     };
     for (const auto& [attribute, sgr] : cases)
         EXPECT_EQ(colourSgr(static_cast<uint8_t>(attribute), ColourDepth::eight), sgr) << attribute;

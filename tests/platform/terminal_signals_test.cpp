@@ -1,3 +1,5 @@
+#include "platform/terminal/terminal_signals.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -6,8 +8,6 @@
 #include <cerrno>
 #include <chrono>
 #include <thread>
-
-#include "platform/terminal/terminal_signals.h"
 
 namespace {
 

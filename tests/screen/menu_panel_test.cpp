@@ -1,11 +1,12 @@
+#include "screen/menu_panel.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 
-#include "state/app_state.h"
 #include "platform/console.h"
-#include "screen/menu_panel.h"
+#include "state/app_state.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {
@@ -27,13 +28,14 @@ struct Field {
 TEST_F(MenuPanelTest, StartUpFields) {
     draw();
     const Field fields[] = {
-        {7, 30, "A:"},         {8, 26, "  Sorted  "},  {9, 27, "Disk Name "}, {10, 26, " 5\xAC~ 3x1~"},
-        {11, 29, " 1"},        {12, 27, "  Bell   "},  {7, 60, "  Draft  "},  {8, 60, "   N/A   "},
+        {7, 30, "A:"},         {8, 26, "  Sorted  "}, {9, 27, "Disk Name "}, {10, 26, " 5\xAC~ 3x1~"},
+        {11, 29, " 1"},        {12, 27, "  Bell   "}, {7, 60, "  Draft  "},  {8, 60, "   N/A   "},
         {9, 60, " NO NAME  "}, {10, 59, "         "}, {11, 60, "  Help   "}, {12, 60, " But Why "},
     };
     for (const auto& f : fields) {
         const std::string text = f.text;
-        EXPECT_EQ(rowText(f.row, f.column, f.column + static_cast<int>(text.size()) - 1), text) << f.row << "," << f.column;
+        EXPECT_EQ(rowText(f.row, f.column, f.column + static_cast<int>(text.size()) - 1), text)
+            << f.row << "," << f.column;
     }
     EXPECT_EQ(rowText(7, 25, 37), "[    A:     ]");
     EXPECT_EQ(cursorRow(), 13);
@@ -61,13 +63,33 @@ TEST_F(MenuPanelTest, EveryFieldTextForEverySetting) {
         {"silent", [] { AppState.soundType = 4; }, {12, 27, " Silent  "}},
         {"extra", [] { AppState.printQuality = 2; }, {7, 60, "  Extra  "}},
         {"no comment lines", [] { AppState.listingMode = 3; }, {8, 60, "         "}},
-        {"three comment lines", [] { AppState.listingMode = 3; AppState.commentLineCount = 3; }, {8, 60, " 3 Lines"}},
+        {"three comment lines",
+         [] {
+             AppState.listingMode = 3;
+             AppState.commentLineCount = 3;
+         },
+         {8, 60, " 3 Lines"}},
         {"comment count outside comments mode", [] { AppState.commentLineCount = 3; }, {8, 60, "   N/A   "}},
-        {"manual name", [] { AppState.headingStyle = 2; AppState.manualName = "WORK       "; }, {9, 60, "WORK      "}},
+        {"manual name",
+         [] {
+             AppState.headingStyle = 2;
+             AppState.manualName = "WORK       ";
+         },
+         {9, 60, "WORK      "}},
         {"empty manual name", [] { AppState.headingStyle = 2; }, {9, 60, "          "}},
         {"11-character label", [] { AppState.diskName = "ABCDEFGHIJK"; }, {9, 60, "ABCDEFGHIJ]"}},
-        {"sequence hides the heading name", [] { AppState.headingStyle = 3; AppState.diskName = "DATA"; }, {9, 60, "          "}},
-        {"sequence name", [] { AppState.headingStyle = 3; AppState.sequenceName = "DISK 7     "; }, {10, 59, "DISK 7     ]"}},
+        {"sequence hides the heading name",
+         [] {
+             AppState.headingStyle = 3;
+             AppState.diskName = "DATA";
+         },
+         {9, 60, "          "}},
+        {"sequence name",
+         [] {
+             AppState.headingStyle = 3;
+             AppState.sequenceName = "DISK 7     ";
+         },
+         {10, 59, "DISK 7     ]"}},
         {"empty sequence name", [] { AppState.headingStyle = 3; }, {10, 59, "           ]"}},
         {"sequence name hidden in other styles", [] { AppState.sequenceName = "DISK 7     "; }, {10, 59, "         "}},
     };
@@ -86,8 +108,8 @@ TEST_F(MenuPanelTest, CopiesStartColumnFollowsItsLength) {
         int16_t copies;
         int column;
         const char* text;
-    } cases[] = {{1, 29, " 1"},     {9, 29, " 9"},     {0, 29, " 0"},         {-5, 29, "-5"},
-                 {10, 28, " 10"},   {100, 28, " 100"}, {-99, 28, "-99"},      {1000, 27, " 1000"},
+    } cases[] = {{1, 29, " 1"},         {9, 29, " 9"},         {0, 29, " 0"},    {-5, 29, "-5"},
+                 {10, 28, " 10"},       {100, 28, " 100"},     {-99, 28, "-99"}, {1000, 27, " 1000"},
                  {10000, 27, " 10000"}, {-32768, 27, "-32768"}};
     for (const auto& c : cases) {
         initAppState();
@@ -114,9 +136,7 @@ TEST_F(MenuPanelTest, FieldsTakeTheMenuColourOnlyWhereWritten) {
 }
 
 TEST_F(MenuPanelTest, SortFollowsTheListingModeAndSurvivesComments) {
-    const struct {
-        int16_t mode, sortBefore, sortAfter;
-    } cases[] = {{1, 0, 1}, {2, 1, 0}, {3, 0, 0}, {3, 1, 1}};
+    const struct { int16_t mode, sortBefore, sortAfter; } cases[] = {{1, 0, 1}, {2, 1, 0}, {3, 0, 0}, {3, 1, 1}};
     for (const auto& c : cases) {
         AppState.listingMode = c.mode;
         AppState.sortListing = c.sortBefore;

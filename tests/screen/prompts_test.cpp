@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "state/app_state.h"
 #include "control/program.h"
 #include "platform/console.h"
 #include "screen/menu_panel.h"
+#include "state/app_state.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {
@@ -38,8 +38,8 @@ struct CopiesCase {
 
 TEST_F(PromptsTest, CopiesTakesTheFirstValidNumber) {
     const CopiesCase cases[] = {
-        {{"3"}, 3},           {{"2.6"}, 3},    {{""}, 0},        {{"-4"}, -4},
-        {{"70000", "3"}, 3},  {{"abc", "5"}, 5}, {{"3,4", "0"}, 0}, {{"2 x", "abc", "7"}, 7},
+        {{"3"}, 3},          {{"2.6"}, 3},      {{""}, 0},         {{"-4"}, -4},
+        {{"70000", "3"}, 3}, {{"abc", "5"}, 5}, {{"3,4", "0"}, 0}, {{"2 x", "abc", "7"}, 7},
     };
     for (const auto& c : cases) {
         restart();
@@ -162,7 +162,7 @@ struct AnswerCase {
 
 TEST_F(PromptsTest, OnlyNAsksForNameAndSerialAgain) {
     const AnswerCase cases[] = {
-        {"N", true}, {"n", true}, {"Y", false}, {"y", false}, {"yes", false},
+        {"N", true},  {"n", true}, {"Y", false},  {"y", false},  {"yes", false},
         {"x", false}, {"", false}, {"No", false}, {" n ", true},
     };
     for (const auto& c : cases) {

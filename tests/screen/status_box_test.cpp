@@ -1,9 +1,10 @@
+#include "screen/status_box.h"
+
 #include <gtest/gtest.h>
 
-#include "state/app_state.h"
 #include "platform/console.h"
 #include "screen/menu_panel.h"
-#include "screen/status_box.h"
+#include "state/app_state.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {

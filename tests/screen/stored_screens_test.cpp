@@ -1,10 +1,11 @@
+#include "screen/stored_screens.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
 #include <string>
 
 #include "platform/console.h"
-#include "screen/stored_screens.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {
@@ -72,7 +73,8 @@ TEST_F(StoredScreenTest, MenuScreenFieldPanelRows) {
         const int row = 7 + i;
         SCOPED_TRACE(row);
         const std::string expected = std::string(1, kV) + repeat(8, ' ') + labels[i][0] + "[" + repeat(11, ' ') + "]" +
-                                     repeat(5, ' ') + labels[i][1] + "[" + repeat(11, ' ') + "]" + repeat(8, ' ') + kV + " ";
+                                     repeat(5, ' ') + labels[i][1] + "[" + repeat(11, ' ') + "]" + repeat(8, ' ') + kV +
+                                     " ";
         EXPECT_EQ(rowText(row), expected);
         expectAttrs(row, 1, 10, kFrame);
         EXPECT_EQ(attrAt(row, 11), kKey);

@@ -1,6 +1,7 @@
+#include "state/app_state.h"
+
 #include <gtest/gtest.h>
 
-#include "state/app_state.h"
 #include "tests/support/machine_fixture.h"
 
 namespace {

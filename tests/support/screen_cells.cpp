@@ -73,7 +73,8 @@ ScreenCells::ScreenCells(const std::string& capture) {
         } else if ((c & 0xC0) == 0x80 && !rows_.back().empty()) {
             rows_.back().back().character += static_cast<char>(c);
         } else {
-            rows_.back().push_back({std::string(1, static_cast<char>(c)), look.foreground, look.background, look.blink});
+            rows_.back().push_back(
+                {std::string(1, static_cast<char>(c)), look.foreground, look.background, look.blink});
         }
     }
 }

@@ -6,9 +6,9 @@
 #include <vector>
 
 struct CapturedCell {
-    std::string character;    // UTF-8
-    std::string foreground;   // SGR colour number ("96") or "#rrggbb"; "39" is the default
-    std::string background;   // "41", "#aa0000"; "49" is the default
+    std::string character;   // UTF-8
+    std::string foreground;  // SGR colour number ("96") or "#rrggbb"; "39" is the default
+    std::string background;  // "41", "#aa0000"; "49" is the default
     bool blink = false;
 };
 

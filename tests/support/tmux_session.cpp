@@ -104,8 +104,8 @@ TmuxSession::TmuxSession(const std::string& shellCommand, int width, int height)
     std::string wrapped = "/bin/sh -c " + shellQuote(shellCommand) + "; echo $? > " +
                           shellQuote(folder_ + "/exit-status") + "; exec sleep 86400";
     int status = 0;
-    run({"-f", config, "new-session", "-d", "-s", "main", "-x", std::to_string(width), "-y",
-         std::to_string(height), wrapped},
+    run({"-f", config, "new-session", "-d", "-s", "main", "-x", std::to_string(width), "-y", std::to_string(height),
+         wrapped},
         &status);
     if (status != 0) throw std::runtime_error("tmux new-session failed for " + socket_);
 }
@@ -123,9 +123,7 @@ std::string TmuxSession::run(const std::vector<std::string>& arguments, int* sta
     return runProgram(full, status);
 }
 
-void TmuxSession::sendKeys(const std::string& tmuxKeyNames) {
-    run({"send-keys", "-t", "main", tmuxKeyNames});
-}
+void TmuxSession::sendKeys(const std::string& tmuxKeyNames) { run({"send-keys", "-t", "main", tmuxKeyNames}); }
 
 void TmuxSession::sendLiteral(const std::string& text) { run({"send-keys", "-t", "main", "-l", text}); }
 

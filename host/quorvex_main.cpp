@@ -7,6 +7,7 @@
 #include "host/host_options.h"
 #include "host/machine_setup.h"
 #include "platform/error_stop/error_stop.h"
+#include "platform/exit_notes/exit_notes.h"
 #include "platform/failure.h"
 #include "platform/machine.h"
 #include "platform/terminal/terminal.h"
@@ -28,6 +29,10 @@ int runProgram() {
         }
     }
     return 0;
+}
+
+void printExitNotes() {
+    for (const std::string& line : exitNotes()) std::fprintf(stderr, "quorvex: %s\n", line.c_str());
 }
 
 int fail(const std::string& message) {
@@ -59,5 +64,6 @@ int main(int argc, char** argv) {
     const int exitCode = runProgram();
     takeDownVirtualPc();
     pc().presenter->restore();
+    printExitNotes();
     return exitCode;
 }

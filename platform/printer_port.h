@@ -1,6 +1,7 @@
 // LPT1: where the printer's bytes go.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,5 +18,12 @@ void printerIdle();
 void closePrinterPort();
 // Puts a sink in place of the configured target, already open (tests, benchmarks).
 void attachPrinterSink(std::unique_ptr<PrinterSink> sink);
+// The host's view of print jobs: a job starts with its first byte after an idle port and ends
+// when the port next goes idle. Either hook may be empty.
+struct PrintJobObserver {
+    std::function<void()> started;
+    std::function<void()> ended;
+};
+void observePrintJobs(PrintJobObserver observer);
 // What --help tells about the default target.
 std::string defaultPrinterTarget();

@@ -17,6 +17,7 @@ struct PrinterPort {
     std::string model = "ibm";
     std::unique_ptr<PrinterSink> sink;
     bool jobUnderWay = false;
+    PrintJobObserver observer;
 };
 
 PrinterPort& port() {
@@ -44,22 +45,29 @@ void configurePrinterPort(const std::string& target, const std::string& model) {
 
 void printerWrite(std::string_view bytes) {
     PrinterPort& p = port();
+    const bool jobStarts = !p.jobUnderWay;
+    if (jobStarts) {
+        p.jobUnderWay = true;
+        if (p.observer.started) p.observer.started();
+    }
     if (!p.sink) {
         if (p.target.empty()) p.target = defaultPrinterTarget();
         p.sink = openTarget(p.target, p.model);
     }
-    if (!p.jobUnderWay) {
-        // The user sees the PRINTING box while the labels go out, however long that takes.
-        p.jobUnderWay = true;
-        present();
-    }
+    // The user sees the PRINTING box while the labels go out, however long that takes.
+    if (jobStarts) present();
     p.sink->write(bytes);
 }
 
 void printerIdle() {
-    port().jobUnderWay = false;
-    if (port().sink) port().sink->idle();
+    PrinterPort& p = port();
+    const bool jobEnded = p.jobUnderWay;
+    p.jobUnderWay = false;
+    if (p.sink) p.sink->idle();
+    if (jobEnded && p.observer.ended) p.observer.ended();
 }
+
+void observePrintJobs(PrintJobObserver observer) { port().observer = std::move(observer); }
 
 void closePrinterPort() {
     std::unique_ptr<PrinterSink> sink = std::move(port().sink);

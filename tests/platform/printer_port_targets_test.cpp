@@ -44,6 +44,23 @@ TEST_F(PrinterTargetTest, WithoutATargetLabelsGoToTheVirtualPrintersDocumentInTh
     EXPECT_EQ(PrinterTempFolder::contents(folder.file("quorvex-labels.pdf")).substr(0, 5), "%PDF-");
 }
 
+TEST_F(PrinterTargetTest, JobObserverSeesEachRunStartBeforeItsFirstByteAndEndAtTheIdle) {
+    const std::string path = folder.file("observed.prn");
+    std::string events;
+    configurePrinterPort(path);
+    observePrintJobs({[&] { events += "start(" + std::to_string(std::filesystem::exists(path)) + ") "; },
+                      [&] { events += "end "; }});
+    printerIdle();
+    printerWrite("A");
+    printerWrite("B");
+    printerIdle();
+    printerIdle();
+    printerWrite("C");
+    printerIdle();
+    observePrintJobs({});
+    EXPECT_EQ(events, "start(0) end start(1) end ") << "an idle port without bytes is no job";
+}
+
 TEST_F(PrinterTargetTest, CharacterDeviceTakesRawBytes) {
     configurePrinterPort("/dev/null");
     EXPECT_NO_THROW(printerWrite(std::string(100000, '\xC4')));

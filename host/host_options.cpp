@@ -1,86 +1,228 @@
 #include "host/host_options.h"
 
+#include <getopt.h>
+
+#include <algorithm>
+
+#include "platform/escp/interpreter.h"
 #include "platform/printer_port.h"
 
 namespace {
 
-struct ValueOption {
-    const char* name;
-    std::string HostOptions::*field;
-};
+// The usual actions of a table entry: keep the value, or turn a switch on.
+template <std::string HostOptions::*field>
+std::optional<std::string> keep(HostOptions& out, const std::string& value) {
+    out.*field = value;
+    return std::nullopt;
+}
 
-const ValueOption kValueOptions[] = {
-    {"--drive-a", &HostOptions::driveA},
-    {"--drive-b", &HostOptions::driveB},
-    {"--drive-c", &HostOptions::driveC},
-    {"--printer", &HostOptions::printer},
-    {"--printer-model", &HostOptions::printerModel},
-    {"--sound", &HostOptions::sound},
-};
+template <bool HostOptions::*field>
+std::optional<std::string> turnOn(HostOptions& out, const std::string&) {
+    out.*field = true;
+    return std::nullopt;
+}
 
-std::optional<std::string> takeOption(const std::string& arg, HostOptions& out) {
-    if (arg == "--mono") return out.mono = true, std::nullopt;
-    if (arg == "--help") return out.help = true, std::nullopt;
-    if (arg == "--version") return out.version = true, std::nullopt;
-    const size_t eq = arg.find('=');
-    const std::string name = arg.substr(0, eq);
-    for (const auto& option : kValueOptions) {
-        if (name != option.name) continue;
-        if (eq == std::string::npos || eq + 1 == arg.size())
-            return "option " + name + " needs a value (" + name + "=...)";
-        out.*option.field = arg.substr(eq + 1);
-        return std::nullopt;
+std::optional<std::string> takeSound(HostOptions& out, const std::string& value) {
+    const bool known = value == "auto" || value == "alsa" || value == "pcspkr" || value == "none" ||
+                       (value.starts_with("wav:") && value.size() > 4);
+    if (!known) return "unknown sound mode '" + value + "' (auto, alsa, pcspkr, none or wav:FILE)";
+    out.sound = value;
+    return std::nullopt;
+}
+
+std::optional<std::string> takePrinter(HostOptions& out, const std::string& value) {
+    if (value == "|") return "--printer=| needs a spooler command after the bar";
+    out.printer = value;
+    return std::nullopt;
+}
+
+std::optional<std::string> takePrinterModel(HostOptions& out, const std::string& value) {
+    if (!escp::printerModelNamed(value)) return "unknown printer model '" + value + "' (ibm or epson-fx)";
+    out.printerModel = value;
+    return std::nullopt;
+}
+
+// One entry per option, in the order --help lists them.
+std::vector<HostOption> makeOptionTable() {
+    return {
+        {"drive-a", 0, "PATH",
+         "floppy image, block device (/dev/fd0) or folder for drive A:", keep<&HostOptions::driveA>},
+        {"drive-b", 0, "PATH", "the same for drive B:", keep<&HostOptions::driveB>},
+        {"drive-c", 0, "DIR",
+         "folder that stands for drive C: (default: a private folder\n"
+         "made for this run and removed at exit)",
+         keep<&HostOptions::driveC>},
+        {"printer", 0, "TARGET",
+         "where LPT1 goes: FILE.pdf or FILE.png (the built-in virtual\n"
+         "printer draws the labels), any other file (raw ESC/P bytes,\n"
+         "appended), a device such as /dev/usb/lp0, or |COMMAND for a\n"
+         "spooler run by /bin/sh, one job per print run ('|lp -o raw');\n"
+         "default: " +
+             defaultPrinterTarget() + " in the current folder",
+         takePrinter},
+        {"printer-model", 0, "M", "a .pdf/.png printer spaces lines as ibm (default) or epson-fx", takePrinterModel},
+        {"sound", 0, "MODE", "auto, alsa, pcspkr, none or wav:FILE (default auto)", takeSound},
+        {"mono", 0, nullptr, "monochrome display adapter", turnOn<&HostOptions::mono>},
+        {"help", 'h', nullptr, "this text", turnOn<&HostOptions::help>},
+        {"version", 'V', nullptr, "the program's version", turnOn<&HostOptions::version>},
+    };
+}
+
+// Long options that are not also short ones get codes above every character.
+constexpr int kLongOnlyCode = 256;
+
+int codeOf(const std::vector<HostOption>& table, size_t index) {
+    return table[index].shortName != 0 ? table[index].shortName : kLongOnlyCode + static_cast<int>(index);
+}
+
+const HostOption* optionWithCode(const std::vector<HostOption>& table, int code) {
+    for (size_t i = 0; i < table.size(); ++i)
+        if (codeOf(table, i) == code) return &table[i];
+    return nullptr;
+}
+
+// The arguments as getopt_long sees them. A word with a single leading "-" that is not one of our
+// short options is DOS's, so getopt gets a stand-in that does not look like an option; the word
+// itself is found again by its position.
+class GetoptArguments {
+public:
+    explicit GetoptArguments(const std::vector<std::string>& args, const std::vector<HostOption>& table)
+        : words_(args) {
+        standIns_.reserve(args.size());
+        pointers_.push_back(const_cast<char*>("quorvex"));
+        for (const std::string& word : args) {
+            standIns_.push_back(isDosWord(word, table) ? std::string("dos") : word);
+            pointers_.push_back(standIns_.back().data());
+        }
+        pointers_.push_back(nullptr);
     }
-    return "unknown option " + arg;
+
+    int count() const { return static_cast<int>(pointers_.size()) - 1; }
+    char** argv() { return pointers_.data(); }
+    // argv()[index] as the user wrote it.
+    const std::string& word(int index) const { return words_[index - 1]; }
+    // What optarg points at: a whole argument, or the part after "=" of one.
+    std::string valueAt(const char* text) const {
+        for (size_t i = 1; i + 1 < pointers_.size(); ++i)
+            if (pointers_[i] == text) return words_[i - 1];
+        return text;
+    }
+
+private:
+    static bool isDosWord(const std::string& word, const std::vector<HostOption>& table) {
+        if (word.size() < 2 || word[0] != '-' || word[1] == '-') return false;
+        const bool ourShort = word.size() == 2 && std::any_of(table.begin(), table.end(), [&](const HostOption& o) {
+                                  return o.shortName != 0 && o.shortName == word[1];
+                              });
+        return !ourShort;
+    }
+
+    std::vector<std::string> words_;
+    std::vector<std::string> standIns_;
+    std::vector<char*> pointers_;
+};
+
+std::string optionSpelling(const HostOption& option) {
+    std::string text = std::string("--") + option.name;
+    if (option.valueName != nullptr) text += std::string("=") + option.valueName;
+    return text;
+}
+
+std::string unknownOptionError(const std::vector<HostOption>& table, const std::string& word) {
+    const std::string name = word.substr(2, word.find('=') - 2);
+    std::vector<std::string> candidates;
+    for (const HostOption& option : table)
+        if (!name.empty() && std::string_view(option.name).starts_with(name)) candidates.push_back(option.name);
+    if (candidates.size() < 2) return "unknown option " + word;
+    std::string text = "option " + word + " is ambiguous (";
+    for (size_t i = 0; i < candidates.size(); ++i) text += (i == 0 ? "--" : ", --") + candidates[i];
+    return text + ")";
+}
+
+struct LongOptions {
+    std::vector<option> entries;
+    std::string shortOptions;
+};
+
+// "-" keeps every other argument in its place (getopt hands it back as code 1) and ":" reports a
+// missing value instead of printing getopt's own message.
+LongOptions longOptionsOf(const std::vector<HostOption>& table) {
+    LongOptions result{{}, "-:"};
+    for (size_t i = 0; i < table.size(); ++i) {
+        const int hasArg = table[i].valueName != nullptr ? required_argument : no_argument;
+        result.entries.push_back({table[i].name, hasArg, nullptr, codeOf(table, i)});
+        if (table[i].shortName != 0) result.shortOptions += table[i].shortName;
+    }
+    result.entries.push_back({nullptr, 0, nullptr, 0});
+    return result;
+}
+
+void appendToTail(std::string& tail, const std::string& word) {
+    if (!tail.empty()) tail += ' ';
+    tail += word;
 }
 
 }  // namespace
 
+const std::vector<HostOption>& hostOptionTable() {
+    static const std::vector<HostOption> table = makeOptionTable();
+    return table;
+}
+
 std::optional<std::string> parseHostOptions(const std::vector<std::string>& args, HostOptions& out) {
-    bool hostPart = true;
+    const std::vector<HostOption>& table = hostOptionTable();
+    const LongOptions longOptions = longOptionsOf(table);
+    GetoptArguments arguments(args, table);
     std::string tail;
-    for (const std::string& arg : args) {
-        if (hostPart && arg == "--") {
-            hostPart = false;
+    opterr = 0;
+    optind = 0;  // a fresh scan, also when called again
+    int code;
+    while ((code = getopt_long(arguments.count(), arguments.argv(), longOptions.shortOptions.c_str(),
+                               longOptions.entries.data(), nullptr)) != -1) {
+        if (code == 1) {
+            appendToTail(tail, arguments.valueAt(optarg));
             continue;
         }
-        if (hostPart && arg.rfind("--", 0) == 0) {
-            if (auto error = takeOption(arg, out)) return error;
-            continue;
-        }
-        if (!tail.empty()) tail += ' ';
-        tail += arg;
+        const HostOption* option = optionWithCode(table, code == '?' || code == ':' ? optopt : code);
+        if (code == ':' && option != nullptr)
+            return "option --" + std::string(option->name) + " needs a value (" + optionSpelling(*option) + ")";
+        if (code == '?' && option != nullptr) return "option --" + std::string(option->name) + " takes no value";
+        if (option == nullptr) return unknownOptionError(table, arguments.word(optind - 1));
+        const std::string value = option->valueName != nullptr ? arguments.valueAt(optarg) : std::string();
+        if (option->valueName != nullptr && value.empty())
+            return "option --" + std::string(option->name) + " needs a value (" + optionSpelling(*option) + ")";
+        if (auto error = option->apply(out, value)) return error;
     }
+    for (int i = optind; i < arguments.count(); ++i) appendToTail(tail, arguments.word(i));
     out.commandTail = tail;
     return std::nullopt;
 }
 
 std::string hostUsageText() {
-    return "Usage: quorvex [HOST OPTIONS] [PROGRAM OPTIONS]\n"
-           "Prints floppy-disk labels from the directory of the disk in drive A: or B:.\n"
-           "\n"
-           "Host options:\n"
-           "  --drive-a=PATH     floppy image, block device (/dev/fd0) or folder for drive A:\n"
-           "  --drive-b=PATH     the same for drive B:\n"
-           "  --drive-c=DIR      folder that stands for drive C: (default: a private folder\n"
-           "                     made for this run and removed at exit)\n"
-           "  --printer=TARGET   where LPT1 goes: FILE.pdf or FILE.png (the built-in virtual\n"
-           "                     printer draws the labels), any other file (raw ESC/P bytes,\n"
-           "                     appended), a device such as /dev/usb/lp0, or |COMMAND for a\n"
-           "                     spooler run by /bin/sh, one job per print run ('|lp -o raw');\n"
-           "                     default: " +
-           defaultPrinterTarget() +
-           " in the current folder\n"
-           "  --printer-model=M  a .pdf/.png printer spaces lines as ibm (default) or epson-fx\n"
-           "  --sound=MODE       auto, alsa, pcspkr, none or wav:FILE (default auto)\n"
-           "  --mono             monochrome display adapter\n"
-           "  --help             this text\n"
-           "  --version          the program's version\n"
+    constexpr size_t kHelpColumn = 21;
+    std::string text =
+        "Usage: quorvex [HOST OPTIONS] [PROGRAM OPTIONS]\n"
+        "Prints floppy-disk labels from the directory of the disk in drive A: or B:.\n"
+        "\n"
+        "Host options (--opt=VALUE or --opt VALUE; any unique beginning of a name will do):\n";
+    for (const HostOption& option : hostOptionTable()) {
+        std::string line = "  ";
+        if (option.shortName != 0) line += std::string("-") + option.shortName + ", ";
+        line += optionSpelling(option);
+        line += line.size() + 1 < kHelpColumn ? std::string(kHelpColumn - line.size(), ' ')
+                                              : "\n" + std::string(kHelpColumn, ' ');
+        for (char c : option.help) line += c == '\n' ? "\n" + std::string(kHelpColumn, ' ') : std::string(1, c);
+        text += line + "\n";
+    }
+    return text +
            "\n"
            "Program options (any case, anywhere in the tail; see the help screen, key ?):\n"
            "  B:  S1-S4  F1-F3  P1 P2  H1-H3  L1-L4  ?  [colour]\n"
            "  example: quorvex --drive-a=disk.img L3 S2 [14]\n"
+           "Every argument that is not a host option, and each one after a lone --, belongs\n"
+           "to the program's command tail.\n"
            "\n"
            "Runs in a terminal of at least 80x25. COLORTERM=truecolor (or 24bit) shows the\n"
-           "PC's own colours, otherwise 16 colours are used. Ctrl-Z suspends the program.\n";
+           "PC's own colours, otherwise 16 colours are used. Ctrl-Z suspends the program.\n"
+           "Exit status: 0 at the end, 1 after a failure, 2 for a usage error, 129 for a hangup.\n";
 }

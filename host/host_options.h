@@ -18,8 +18,23 @@ struct HostOptions {
     std::string commandTail;
 };
 
-// Arguments starting with "--" (up to a lone "--") are host options; all others, joined with
-// single blanks, are the command tail. Returns an error text for an unknown or malformed option.
+// One host option. To add one, add a field to HostOptions and one entry to the table in
+// host_options.cpp; --help, the parser and the completion list follow from the entry.
+struct HostOption {
+    const char* name;       // the long name without its dashes
+    char shortName;         // 0 when the option has no short form
+    const char* valueName;  // nullptr for a switch
+    std::string help;       // for --help; '\n' starts another line of the same option
+    // Takes the value (empty for a switch); an error text when the value cannot be right.
+    std::optional<std::string> (*apply)(HostOptions& out, const std::string& value);
+};
+
+const std::vector<HostOption>& hostOptionTable();
+
+// getopt_long's rules for host options: --opt VALUE, --opt=VALUE, unique abbreviations, -h and -V,
+// anywhere before a lone "--". Every other argument, in its order and joined with single blanks,
+// is the command tail, also one that begins with a single "-" (DOS options such as -L3 or /?).
+// Returns an error text for an unknown, ambiguous or malformed option: a usage error.
 std::optional<std::string> parseHostOptions(const std::vector<std::string>& args, HostOptions& out);
 
 std::string hostUsageText();

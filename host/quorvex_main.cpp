@@ -35,16 +35,27 @@ void printExitNotes() {
     for (const std::string& line : exitNotes()) std::fprintf(stderr, "quorvex: %s\n", line.c_str());
 }
 
-int fail(const std::string& message) {
+constexpr int kUsageError = 2;
+constexpr int kStartFailure = 1;
+
+int usageError(const std::string& message) {
     std::fprintf(stderr, "quorvex: %s\nTry 'quorvex --help'.\n", message.c_str());
-    return 2;
+    return kUsageError;
+}
+
+// The options were right, but a device they name cannot be used: no hint at the usage.
+int startFailure(const std::string& message) {
+    takeDownVirtualPc();
+    std::fprintf(stderr, "quorvex: %s\n", message.c_str());
+    return kStartFailure;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     HostOptions options;
-    if (auto error = parseHostOptions(std::vector<std::string>(argv + 1, argv + argc), options)) return fail(*error);
+    if (auto error = parseHostOptions(std::vector<std::string>(argv + 1, argv + argc), options))
+        return usageError(*error);
     if (options.help) {
         std::fputs(hostUsageText().c_str(), stdout);
         return 0;
@@ -53,14 +64,8 @@ int main(int argc, char** argv) {
         std::printf("quorvex %s\n", QUORVEX_VERSION);
         return 0;
     }
-    if (auto error = setUpVirtualPc(options); !error.empty()) {
-        takeDownVirtualPc();
-        return fail(error);
-    }
-    if (auto error = attachTerminal(pc()); !error.empty()) {
-        takeDownVirtualPc();
-        return fail(error);
-    }
+    if (auto error = setUpVirtualPc(options); !error.empty()) return startFailure(error);
+    if (auto error = attachTerminal(pc()); !error.empty()) return startFailure(error);
     const int exitCode = runProgram();
     takeDownVirtualPc();
     pc().presenter->restore();

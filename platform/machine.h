@@ -32,9 +32,9 @@ void resetVirtualPc();
 // Brings the user's view up to date with the screen memory.
 void present();
 
-// The program goes back to wait for a key: devices finish what they were given, the view is
-// brought up to date.
-void keyboardWait();
+// Before the program waits for a key: devices finish what they were given (a spooler's job
+// is handed over, a document brought up to date) and the view is brought up to date.
+void presentAndIdleDevices();
 
 // For a signal that ends the program at once (async-signal-safe): the devices that would
 // otherwise outlive the process are let go: the speaker falls silent, drive C:'s files go.

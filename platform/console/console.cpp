@@ -105,7 +105,7 @@ void writeStandardOutput(std::string_view bytes) {
 std::string readKeyNoWait() {
     VirtualPc& m = pc();
     if (!m.keyboard.hasKey()) {
-        keyboardWait();
+        presentAndIdleDevices();
         m.keys->pump(m.keyboard, kIdlePollMs);
     }
     return m.keyboard.take();

@@ -28,7 +28,7 @@ void present() {
     m.presenter->present(m.video, m.console.cursor);
 }
 
-void keyboardWait() {
+void presentAndIdleDevices() {
     // The screen first: handing a document or a spooler job over may take a moment.
     present();
     printerIdle();

@@ -1,5 +1,5 @@
-// The virtual PC that stands in for DOS and the PC's hardware: its display, console and
-// keyboard live here; the drives, the printer port and the speaker are devices of their own.
+// The virtual PC that stands in for DOS and the PC's hardware. It holds every device's
+// state; each device's code lives in its own folder and reaches that state through pc().
 #pragma once
 
 #include <memory>
@@ -7,7 +7,13 @@
 
 #include "platform/display/presenter.h"
 #include "platform/display/video.h"
+#include "platform/dos/open_files.h"
+#include "platform/drives/drive_map.h"
+#include "platform/drives/work_drive.h"
+#include "platform/exit_notes/exit_notes.h"
 #include "platform/keyboard/keyboard.h"
+#include "platform/printer/printer_port_device.h"
+#include "platform/sound/speaker_device.h"
 
 struct ConsoleState {
     CursorPosition cursor;
@@ -22,11 +28,19 @@ struct VirtualPc {
     std::unique_ptr<KeySource> keys = std::make_unique<NoKeySource>();
     std::unique_ptr<Presenter> presenter = std::make_unique<HeadlessPresenter>();
     std::string commandTail;
+    PrinterPort printer;
+    Speaker speaker;
+    DriveMap drives;
+    WorkDrive workDrive;
+    OpenFileTable openFiles;
+    ExitNotes exitNotes;
 };
 
 VirtualPc& pc();
 
-// A fresh machine with a headless presenter and no keyboard: what unit tests start from.
+// A fresh machine with a headless presenter, no keyboard, no drives, the printer port and
+// the speaker unconfigured: what unit tests start from. The old machine's drive C: files and
+// private folder are removed, its open files closed, its sound stopped at once.
 void resetVirtualPc();
 
 // Brings the user's view up to date with the screen memory.

@@ -5,27 +5,17 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <map>
-#include <vector>
+#include <utility>
 
 #include "platform/dos/dos_path.h"
+#include "platform/dos/open_files.h"
 #include "platform/drives/drive_map.h"
 #include "platform/drives/work_drive.h"
+#include "platform/machine.h"
 
 namespace {
 
-struct OpenFile {
-    int fd = -1;
-    bool writing = false;
-    std::vector<unsigned char> buffer;
-    size_t position = 0;
-    bool drained = false;  // the host file has no more bytes to give
-};
-
-std::map<DosHandle, OpenFile>& openFiles() {
-    static std::map<DosHandle, OpenFile> files;
-    return files;
-}
+std::map<DosHandle, OpenFile>& openFiles() { return pc().openFiles.files; }
 
 OpenFile& fileOf(DosHandle handle, FailureAddress at) {
     auto it = openFiles().find(handle);
@@ -33,10 +23,9 @@ OpenFile& fileOf(DosHandle handle, FailureAddress at) {
     return it->second;
 }
 
-DosHandle remember(int fd, bool writing) {
-    static DosHandle next = 5;  // DOS's first free handle after the five standard ones
-    const DosHandle handle = next++;
-    openFiles()[handle] = OpenFile{fd, writing, {}, 0, false};
+DosHandle remember(UniqueFd fd, bool writing) {
+    const DosHandle handle = pc().openFiles.nextHandle++;
+    openFiles()[handle] = OpenFile{std::move(fd), writing, {}, 0, false};
     return handle;
 }
 
@@ -47,7 +36,7 @@ bool fill(OpenFile& file, FailureAddress at) {
     file.buffer.resize(65536);
     file.position = 0;
     ssize_t got;
-    do got = ::read(file.fd, file.buffer.data(), file.buffer.size());
+    do got = ::read(file.fd.get(), file.buffer.data(), file.buffer.size());
     while (got < 0 && errno == EINTR);
     if (got < 0) raiseFailure("Disk-media error", at);
     file.buffer.resize(static_cast<size_t>(got));
@@ -77,13 +66,10 @@ void removeOlderFile(const ResolvedDosPath& path, FailureAddress at) {
 
 DosHandle dosOpenForReading(std::string_view dosPath, FailureAddress at) {
     ResolvedDosPath path = resolveDosPath(dosPath, DosPathUse::read, at);
-    const int fd = ::openat(path.folder.get(), path.hostName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) raiseFailure(dosFileError(errno), at);
-    if (!isRegularFile(fd)) {
-        ::close(fd);
-        raiseFailure("Path/File access error", at);
-    }
-    return remember(fd, false);
+    UniqueFd fd(::openat(path.folder.get(), path.hostName.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    if (fd.get() < 0) raiseFailure(dosFileError(errno), at);
+    if (!isRegularFile(fd.get())) raiseFailure("Path/File access error", at);
+    return remember(std::move(fd), false);
 }
 
 int dosPeekCharacter(DosHandle handle, FailureAddress at) {
@@ -105,7 +91,7 @@ unsigned char dosReadCharacter(DosHandle handle, FailureAddress at) {
 
 void dosCloseFile(DosHandle handle, FailureAddress at) {
     OpenFile& file = fileOf(handle, at);
-    const int fd = file.fd;
+    const int fd = file.fd.release();
     openFiles().erase(handle);
     if (::close(fd) != 0 && errno != EINTR) raiseFailure("Disk-media error", at);
 }
@@ -124,23 +110,21 @@ DosHandle dosCreateFile(std::string_view dosPath, bool append, FailureAddress at
     ResolvedDosPath path = resolveDosPath(dosPath, DosPathUse::create, at);
     if (!append) removeOlderFile(path, at);
     const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (append ? O_APPEND : O_EXCL);
-    const int fd = ::openat(path.folder.get(), path.hostName.c_str(), flags, 0600);
-    if (fd < 0) raiseFailure(dosFileError(errno), at);
+    UniqueFd fd(::openat(path.folder.get(), path.hostName.c_str(), flags, 0600));
+    if (fd.get() < 0) raiseFailure(dosFileError(errno), at);
     // Adding to a file that has a second name elsewhere would write outside the folder.
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink > 1) {
-        ::close(fd);
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink > 1)
         raiseFailure("Path/File access error", at);
-    }
     if (path.workDrive) rememberWorkDriveFile(path.hostName);
-    return remember(fd, true);
+    return remember(std::move(fd), true);
 }
 
 void dosWriteFile(DosHandle handle, std::string_view bytes, FailureAddress at) {
     OpenFile& file = fileOf(handle, at);
     if (!file.writing) raiseFailure("Bad file mode", at);
     while (!bytes.empty()) {
-        const ssize_t put = ::write(file.fd, bytes.data(), bytes.size());
+        const ssize_t put = ::write(file.fd.get(), bytes.data(), bytes.size());
         if (put < 0 && errno == EINTR) continue;
         if (put < 0) raiseFailure(errno == ENOSPC ? "Disk full" : "Disk-media error", at);
         bytes.remove_prefix(static_cast<size_t>(put));

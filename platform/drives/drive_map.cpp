@@ -4,19 +4,16 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 
 #include "platform/drives/byte_source.h"
 #include "platform/drives/fat_volume.h"
 #include "platform/drives/folder_drive.h"
+#include "platform/machine.h"
 
 namespace {
 
-std::array<std::string, 3>& mapping() {
-    static std::array<std::string, 3> paths;
-    return paths;
-}
+std::array<std::string, 3>& mapping() { return pc().drives.paths; }
 
 int driveIndex(char letter) {
     if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');

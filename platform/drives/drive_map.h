@@ -2,10 +2,16 @@
 // drive's directory whatever that path is (image file, block device or folder).
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
 #include "platform/drives/disk_listing.h"
+
+// The host paths of A:, B: and C: as the virtual PC holds them; empty for an empty drive.
+struct DriveMap {
+    std::array<std::string, 3> paths;
+};
 
 // The PC has drives A:, B: and C:; any other letter is no drive at all.
 bool isDrive(char letter);

@@ -19,6 +19,8 @@ public:
     UniqueFd(const UniqueFd&) = delete;
     UniqueFd& operator=(const UniqueFd&) = delete;
     int get() const { return fd_; }
+    // Hands the descriptor over to a caller that closes it itself (to see close's result).
+    int release() { return std::exchange(fd_, -1); }
 
 private:
     int fd_;

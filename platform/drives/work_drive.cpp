@@ -10,19 +10,15 @@
 #include <cstring>
 
 #include "platform/drives/drive_map.h"
+#include "platform/machine.h"
 
 namespace {
 
-// Plain fixed buffers: a signal handler reads them, so nothing here may allocate.
-constexpr size_t kPathBytes = 4096;
-constexpr int kFileSlots = 16;
-constexpr size_t kNameBytes = 16;
+constexpr size_t kPathBytes = WorkDrive::kPathBytes;
+constexpr int kFileSlots = WorkDrive::kFileSlots;
+constexpr size_t kNameBytes = WorkDrive::kNameBytes;
 
-char folderPath[kPathBytes];
-volatile sig_atomic_t folderIsPrivate = 0;
-volatile sig_atomic_t folderSet = 0;
-char fileNames[kFileSlots][kNameBytes];
-volatile sig_atomic_t fileInUse[kFileSlots];
+WorkDrive& drive() { return pc().workDrive; }
 
 std::string privateFolderBase() {
     for (const char* variable : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
@@ -53,9 +49,10 @@ std::string setUpWorkDrive(const std::string& folder) {
             return "--drive-c: " + path + " is not a folder";
     }
     if (path.size() >= kPathBytes) return "--drive-c: the path is too long";
-    std::memcpy(folderPath, path.c_str(), path.size() + 1);
-    folderIsPrivate = isPrivate;
-    folderSet = 1;
+    WorkDrive& c = drive();
+    std::memcpy(c.folderPath, path.c_str(), path.size() + 1);
+    c.folderIsPrivate = isPrivate;
+    c.folderSet = 1;
     mapDrive('C', path);
     // An end through exit() that bypasses the take-down still removes the folder.
     static const bool registered = std::atexit(removeWorkDrive) == 0;
@@ -65,32 +62,35 @@ std::string setUpWorkDrive(const std::string& folder) {
 
 void rememberWorkDriveFile(const std::string& hostName) {
     if (hostName.size() >= kNameBytes) return;
+    WorkDrive& c = drive();
     int freeSlot = -1;
     for (int i = 0; i < kFileSlots; ++i) {
-        if (fileInUse[i] && std::strcmp(fileNames[i], hostName.c_str()) == 0) return;
-        if (!fileInUse[i] && freeSlot < 0) freeSlot = i;
+        if (c.fileInUse[i] && std::strcmp(c.fileNames[i], hostName.c_str()) == 0) return;
+        if (!c.fileInUse[i] && freeSlot < 0) freeSlot = i;
     }
     if (freeSlot < 0) return;
-    std::memcpy(fileNames[freeSlot], hostName.c_str(), hostName.size() + 1);
-    fileInUse[freeSlot] = 1;
+    std::memcpy(c.fileNames[freeSlot], hostName.c_str(), hostName.size() + 1);
+    c.fileInUse[freeSlot] = 1;
 }
 
 void forgetWorkDriveFile(const std::string& hostName) {
+    WorkDrive& c = drive();
     for (int i = 0; i < kFileSlots; ++i)
-        if (fileInUse[i] && std::strcmp(fileNames[i], hostName.c_str()) == 0) fileInUse[i] = 0;
+        if (c.fileInUse[i] && std::strcmp(c.fileNames[i], hostName.c_str()) == 0) c.fileInUse[i] = 0;
 }
 
 void removeWorkDrive() {
-    if (!folderSet) return;
-    folderSet = 0;
-    const int dir = ::open(folderPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    WorkDrive& c = drive();
+    if (!c.folderSet) return;
+    c.folderSet = 0;
+    const int dir = ::open(c.folderPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir >= 0) {
         for (int i = 0; i < kFileSlots; ++i) {
-            if (!fileInUse[i]) continue;
-            ::unlinkat(dir, fileNames[i], 0);
-            fileInUse[i] = 0;
+            if (!c.fileInUse[i]) continue;
+            ::unlinkat(dir, c.fileNames[i], 0);
+            c.fileInUse[i] = 0;
         }
         ::close(dir);
     }
-    if (folderIsPrivate) ::rmdir(folderPath);
+    if (c.folderIsPrivate) ::rmdir(c.folderPath);
 }

@@ -2,7 +2,24 @@
 // (mode 0700, under $XDG_RUNTIME_DIR or the temporary directory) or a folder the user names.
 #pragma once
 
+#include <signal.h>
+
+#include <cstddef>
 #include <string>
+
+// Drive C: as the virtual PC holds it. Plain fixed buffers: a signal handler reads them, so
+// nothing here may allocate.
+struct WorkDrive {
+    static constexpr size_t kPathBytes = 4096;
+    static constexpr int kFileSlots = 16;
+    static constexpr size_t kNameBytes = 16;
+
+    char folderPath[kPathBytes] = {};
+    volatile sig_atomic_t folderIsPrivate = 0;
+    volatile sig_atomic_t folderSet = 0;
+    char fileNames[kFileSlots][kNameBytes] = {};
+    volatile sig_atomic_t fileInUse[kFileSlots] = {};
+};
 
 // folder empty: make the private one. Maps C: to it. Returns an error text, empty on success.
 std::string setUpWorkDrive(const std::string& folder);

@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/machine.h"
+
 namespace {
-std::vector<std::string>& notes() {
-    static std::vector<std::string> lines;
-    return lines;
-}
+std::vector<std::string>& notes() { return pc().exitNotes.lines; }
 }  // namespace
 
 void addExitNote(const std::string& line) {

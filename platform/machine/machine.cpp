@@ -4,27 +4,20 @@
 #include "platform/printer_port.h"
 #include "platform/speaker.h"
 
-namespace {
-VirtualPc& machine() {
+VirtualPc& pc() {
     static VirtualPc instance;
     return instance;
 }
-}  // namespace
-
-VirtualPc& pc() { return machine(); }
 
 void resetVirtualPc() {
-    VirtualPc& m = machine();
-    m.video = VideoAdapter{};
-    m.console = ConsoleState{};
-    m.keyboard.flush();
-    m.keys = std::make_unique<NoKeySource>();
-    m.presenter = std::make_unique<HeadlessPresenter>();
-    m.commandTail.clear();
+    // What the old machine left on the host goes with it; the rest of its devices let go of
+    // their descriptors, threads and sinks as they are replaced.
+    removeWorkDrive();
+    pc() = VirtualPc{};
 }
 
 void present() {
-    VirtualPc& m = machine();
+    VirtualPc& m = pc();
     m.presenter->present(m.video, m.console.cursor);
 }
 

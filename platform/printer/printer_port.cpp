@@ -12,18 +12,7 @@
 
 namespace {
 
-struct PrinterPort {
-    std::string target;
-    std::string model = "ibm";
-    std::unique_ptr<PrinterSink> sink;
-    bool jobUnderWay = false;
-    PrintJobObserver observer;
-};
-
-PrinterPort& port() {
-    static PrinterPort instance;
-    return instance;
-}
+PrinterPort& port() { return pc().printer; }
 
 std::unique_ptr<PrinterSink> openTarget(const std::string& target, const std::string& model) {
     // A spooler or reader that goes away must end in the printer's message, not kill the program.

@@ -17,15 +17,7 @@ constexpr int kLowestTone = 37, kHighestTone = 32767, kLongestTone = 65535;
 constexpr double kLongestWaitAtEnd = 5;
 constexpr double kNoLimit = std::numeric_limits<double>::infinity();
 
-struct Speaker {
-    std::unique_ptr<BackgroundPlayer> player;
-    MusicSettings music;
-};
-
-Speaker& speaker() {
-    static Speaker instance;
-    return instance;
-}
+Speaker& speaker() { return pc().speaker; }
 
 // Until it is configured, the speaker is silent but keeps its timing.
 BackgroundPlayer& player() {

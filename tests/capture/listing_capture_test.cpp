@@ -34,11 +34,6 @@ protected:
         AppState.bytesFree = 4242;
         for (int i = 1; i <= kFileTableSize; ++i) FileTable(i) = kBlankEntry;
     }
-    void TearDown() override {
-        mapDrive('A', "");
-        mapDrive('C', "");
-        MachineTest::TearDown();
-    }
     void readListing(const std::string& content) {
         writeFile(tempFile, content);
         readListingFile();

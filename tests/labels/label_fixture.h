@@ -29,10 +29,6 @@ protected:
         resetPrinterChannel();
         attachPrinterSink(std::make_unique<MemorySink>(printed));
     }
-    void TearDown() override {
-        closePrinterPort();
-        MachineTest::TearDown();
-    }
 
     // What the capture leaves: the names 12 columns wide, every other entry 12 blanks.
     static void loadListing(const std::vector<std::string>& names, int16_t count, int32_t used, int32_t free) {

@@ -159,11 +159,6 @@ protected:
         selectTextMode0();
         AppState.dateText = "10-07-1992";
     }
-    void TearDown() override {
-        mapDrive('A', "");
-        mapDrive('C', "");
-        LabelTest::TearDown();
-    }
     drive_test::ScratchFolder scratch;
     std::string driveC = scratch / "c";
 };

@@ -44,11 +44,6 @@ protected:
         selectTextMode0();
         moveCursor(19, 1);
     }
-    void TearDown() override {
-        mapDrive('A', "");
-        mapDrive('C', "");
-        MachineTest::TearDown();
-    }
     // A 1.44 MB disk labelled WORK with two files.
     void makeWorkDisk(const std::string& path) {
         makeImage(path, 1440, "WORK", "-i 1A2B3C4D");

@@ -20,7 +20,12 @@ void MachineTest::SetUp() {
     initAppState();
 }
 
-void MachineTest::TearDown() { fixDosSystemDate(DosDate{0, 0, 0}); }
+void MachineTest::TearDown() {
+    fixDosSystemDate(DosDate{0, 0, 0});
+    // Nothing the test gave the machine (a sink writing into the fixture, a mapped folder)
+    // outlives it.
+    resetVirtualPc();
+}
 
 void MachineTest::typeKeys(const std::string& characters) {
     for (char c : characters) keys->script.push_back(std::string(1, c));

@@ -1,0 +1,21 @@
+// DOS's table of open files as the virtual PC holds it.
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "platform/dos_files.h"
+#include "platform/drives/unique_fd.h"
+
+struct OpenFile {
+    UniqueFd fd;
+    bool writing = false;
+    std::vector<unsigned char> buffer;
+    size_t position = 0;
+    bool drained = false;  // the host file has no more bytes to give
+};
+
+struct OpenFileTable {
+    std::map<DosHandle, OpenFile> files;
+    DosHandle nextHandle = 5;  // DOS's first free handle after the five standard ones
+};

@@ -1,0 +1,16 @@
+// LPT1 as the virtual PC holds it: where its bytes go and the sink that takes them.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/printer/printer_sink.h"
+#include "platform/printer_port.h"
+
+struct PrinterPort {
+    std::string target;
+    std::string model = "ibm";
+    std::unique_ptr<PrinterSink> sink;
+    bool jobUnderWay = false;
+    PrintJobObserver observer;
+};

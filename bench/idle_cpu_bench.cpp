@@ -1,5 +1,6 @@
 // CPU time the real program uses while it sits idle at the menu, in a pseudo-terminal of
-// 80 x 25: it should sleep in the kernel and cost next to nothing.
+// 80 x 25: it should sleep in the kernel until a key comes, cost next to nothing and wake up
+// not at all (voluntary context switches of all its threads while it waits).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -11,6 +12,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -86,8 +88,21 @@ double cpuSeconds(pid_t pid) {
     return ticks / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
+// How often the process has gone to sleep and been woken, summed over its threads.
+long wakeUps(pid_t pid) {
+    long total = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+        std::ifstream status(task.path() / "status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0) total += std::stol(line.substr(line.find(':') + 1));
+    }
+    return total;
+}
+
 void IdleCpu(benchmark::State& state) {
     double idleCpu = 0;
+    long idleWakeUps = 0;
     for (auto _ : state) {
         Child child = startInPty();
         if (child.pid <= 0) {
@@ -96,8 +111,10 @@ void IdleCpu(benchmark::State& state) {
         }
         drain(child.master, 1000);  // start-up and the first draw
         const double before = cpuSeconds(child.pid);
+        const long wakeUpsBefore = wakeUps(child.pid);
         drain(child.master, kIdleSeconds * 1000);
         idleCpu = cpuSeconds(child.pid) - before;
+        idleWakeUps = wakeUps(child.pid) - wakeUpsBefore;
         if (write(child.master, "q", 1) != 1) kill(child.pid, SIGTERM);
         drain(child.master, 500);
         int status = 0;
@@ -106,6 +123,7 @@ void IdleCpu(benchmark::State& state) {
     }
     state.counters["idle_cpu_ms_per_s"] = idleCpu * 1000.0 / kIdleSeconds;
     state.counters["idle_cpu_percent"] = idleCpu * 100.0 / kIdleSeconds;
+    state.counters["idle_wake_ups_per_s"] = static_cast<double>(idleWakeUps) / kIdleSeconds;
 }
 
 }  // namespace

@@ -22,8 +22,9 @@ int runProgram() {
     } catch (const PlatformFailure& failure) {
         try {
             return performErrorStop(failure, kProgramModule);
-        } catch (const ProgramEnd&) {
-            return 1;
+        } catch (const ProgramEnd& end) {
+            // A hangup or a signal during the wait for the key keeps its own status.
+            return end.exitCode;
         } catch (const PlatformFailure&) {
             return 1;
         }

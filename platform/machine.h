@@ -53,7 +53,3 @@ void presentAndIdleDevices();
 // For a signal that ends the program at once (async-signal-safe): the devices that would
 // otherwise outlive the process are let go: the speaker falls silent, drive C:'s files go.
 void releaseDevicesFromSignal();
-
-// Longest sleep of one keyboard poll that finds no key; short enough that a key is handled
-// at once, long enough that an idle program costs nothing.
-constexpr int kIdlePollMs = 100;

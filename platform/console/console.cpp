@@ -105,8 +105,10 @@ void writeStandardOutput(std::string_view bytes) {
 std::string readKeyNoWait() {
     VirtualPc& m = pc();
     if (!m.keyboard.hasKey()) {
+        // Nothing else is under way once the devices have caught up: the machine sleeps
+        // until a key, a resize or a signal comes.
         presentAndIdleDevices();
-        m.keys->pump(m.keyboard, kIdlePollMs);
+        m.keys->pump(m.keyboard, KeySource::kUntilInput);
     }
     return m.keyboard.take();
 }

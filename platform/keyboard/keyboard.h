@@ -22,8 +22,10 @@ class KeySource {
 public:
     virtual ~KeySource() = default;
     // Moves any keys that have arrived into the keyboard. With a timeout above 0 it may sleep
-    // until input arrives, at most that long.
+    // until input arrives, at most that long; with kUntilInput it sleeps until a key, a
+    // resize or a signal comes, however long that takes.
     virtual void pump(Keyboard& keyboard, int timeoutMs) = 0;
+    static constexpr int kUntilInput = -1;
 };
 
 // No keyboard at all: nothing ever arrives.

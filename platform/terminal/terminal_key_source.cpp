@@ -15,8 +15,9 @@
 namespace {
 
 constexpr char kCtrlZ = 26;
-// A shell reports a program ended by signal N as 128 + N; a hangup ends with 1.
-constexpr int kHangUpExitCode = 1;
+// A shell reports a program ended by signal N as 128 + N; a terminal that goes away is a
+// hangup, whether its signal or its end of input comes first.
+constexpr int kHangUpExitCode = 128 + SIGHUP;
 
 int64_t nowMs() {
     using namespace std::chrono;
@@ -24,37 +25,47 @@ int64_t nowMs() {
 }
 
 void endOnSignal() {
-    if (const int signal = pendingEndSignal()) endProgram(signal == SIGHUP ? kHangUpExitCode : 128 + signal);
+    if (const int signal = pendingEndSignal()) endProgram(128 + signal);
 }
 
 }  // namespace
 
 void TerminalKeySource::pump(Keyboard& keyboard, int timeoutMs) {
     endOnSignal();
+    const bool untilInput = timeoutMs < 0;
     const int64_t deadline = nowMs() + std::max(timeoutMs, 0);
     for (;;) {
         const int64_t now = nowMs();
-        int wait = static_cast<int>(std::max<int64_t>(deadline - now, 0));
-        if (const int expiry = decoder_.msUntilExpiry(now); expiry >= 0) wait = std::min(wait, expiry);
+        int wait = untilInput ? -1 : static_cast<int>(std::max<int64_t>(deadline - now, 0));
+        // Only an escape sequence begun but not finished has a clock of its own.
+        if (const int expiry = decoder_.msUntilExpiry(now); expiry >= 0)
+            wait = wait < 0 ? expiry : std::min(wait, expiry);
         const bool completed = waitAndRead(wait);
         deliverKeys(keyboard);
-        if (!completed || keyboard.hasKey() || nowMs() >= deadline) return;
+        if (!completed || keyboard.hasKey() || (!untilInput && nowMs() >= deadline)) return;
     }
 }
 
 bool TerminalKeySource::waitAndRead(int timeoutMs) {
-    pollfd input{fd_, POLLIN, 0};
+    pollfd fds[2] = {{fd_, POLLIN, 0}, {signalWakeFd(), POLLIN, 0}};
+    const nfds_t count = fds[1].fd >= 0 ? 2 : 1;
     setWaitingForKey(true);
-    const int ready = poll(&input, 1, timeoutMs);
+    const int ready = poll(fds, count, timeoutMs);
     setWaitingForKey(false);
     endOnSignal();
     if (ready < 0) return errno != EINTR;
     if (ready == 0) {
         decoder_.expire(nowMs());
-    } else if (input.revents & POLLIN) {
+        return true;
+    }
+    if (fds[0].revents & POLLIN) {
         readInput();
-    } else {
+    } else if (fds[0].revents) {
         hangUp();
+    }
+    if (count == 2 && fds[1].revents) {
+        drainSignalWakes();
+        return false;
     }
     return true;
 }

@@ -8,12 +8,13 @@
 class TerminalKeySource : public KeySource {
 public:
     explicit TerminalKeySource(int fd) : fd_(fd) {}
-    // Ends the program (exit status 1) when the terminal hangs up, and ends it after an
-    // ending signal that arrived while it waited.
+    // Ends the program (exit status 129) when the terminal hangs up, and ends it after an
+    // ending signal that arrived while it waited (128 + the signal's number). A resize or a
+    // resume cuts the wait short, so that the caller can redraw.
     void pump(Keyboard& keyboard, int timeoutMs) override;
 
 private:
-    // One wait of at most timeoutMs; false when the wait was cut short by a signal.
+    // One wait of at most timeoutMs (-1: no limit); false when a signal cut it short.
     bool waitAndRead(int timeoutMs);
     void readInput();
     void deliverKeys(Keyboard& keyboard);

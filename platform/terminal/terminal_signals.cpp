@@ -1,5 +1,6 @@
 #include "platform/terminal/terminal_signals.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -16,6 +17,9 @@ volatile sig_atomic_t waitingForKey = 0;
 volatile sig_atomic_t endSignal = 0;
 volatile sig_atomic_t redrawRequested = 0;
 volatile sig_atomic_t suspended = 0;
+// A pipe the handlers write a byte into, so that a key wait that has not yet begun to sleep
+// still wakes for a signal that came just before it.
+int wakePipe[2] = {-1, -1};
 
 constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
@@ -26,6 +30,14 @@ void install(int signal, void (*handler)(int), int flags) {
     sigemptyset(&action.sa_mask);
     action.sa_flags = flags;
     sigaction(signal, &action, nullptr);
+}
+
+void wakeKeyWait() {
+    if (wakePipe[1] < 0) return;
+    const int savedErrno = errno;
+    ssize_t written = write(wakePipe[1], "w", 1);
+    (void)written;
+    errno = savedErrno;
 }
 
 void dieOf(int signal) {
@@ -43,6 +55,7 @@ void dieOf(int signal) {
 void onEndingSignal(int signal) {
     if (waitingForKey) {
         endSignal = signal;
+        wakeKeyWait();
         return;
     }
     dieOf(signal);
@@ -75,15 +88,20 @@ void onContinue(int) {
     }
     redrawRequested = 1;
     errno = savedErrno;
+    wakeKeyWait();
 }
 
-void onResize(int) { redrawRequested = 1; }
+void onResize(int) {
+    redrawRequested = 1;
+    wakeKeyWait();
+}
 
 void restoreAtExit() { restoreTerminalFromSignal(); }
 
 }  // namespace
 
 void installTerminalSignalHandlers() {
+    if (wakePipe[0] < 0 && pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) wakePipe[0] = wakePipe[1] = -1;
     for (int signal : kEndingSignals) install(signal, onEndingSignal, 0);
     for (int signal : kFatalSignals) install(signal, onFatalSignal, SA_RESETHAND | SA_NODEFER);
     install(SIGTSTP, onStop, SA_RESTART);
@@ -103,6 +121,15 @@ void installTerminalSignalHandlers() {
 void setWaitingForKey(bool waiting) { waitingForKey = waiting ? 1 : 0; }
 
 int pendingEndSignal() { return endSignal; }
+
+int signalWakeFd() { return wakePipe[0]; }
+
+void drainSignalWakes() {
+    if (wakePipe[0] < 0) return;
+    char bytes[64];
+    while (read(wakePipe[0], bytes, sizeof bytes) > 0) {
+    }
+}
 
 void suspendProgram() { raise(SIGTSTP); }
 

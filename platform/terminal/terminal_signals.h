@@ -11,6 +11,11 @@ void setWaitingForKey(bool waiting);
 // The ending signal noted while waiting, 0 when none.
 int pendingEndSignal();
 
+// Readable once a resize, a resume or an ending signal has come since the last drain, so a
+// key wait can sleep without a timeout and still answer them; -1 before the handlers are in.
+int signalWakeFd();
+void drainSignalWakes();
+
 // Suspends the program as Ctrl-Z does in a normal terminal program; returns once resumed,
 // with raw mode back on.
 void suspendProgram();

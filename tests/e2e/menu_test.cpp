@@ -209,11 +209,11 @@ protected:
         tmux.reset();
         std::filesystem::remove_all(folder);
     }
-    void startUnderShell() {
+    void startUnderShell(const std::string& arguments = "") {
         tmux.reset();
         for (const char* name : {"before", "pid", "code", "after"}) std::filesystem::remove(file(name));
         tmux = std::make_unique<TmuxSession>("stty -g > " + file("before") + "; sh -c 'echo $$ > " + file("pid") +
-                                             "; exec " + programCommand() + "'; echo $? > " + file("code") +
+                                             "; exec " + programCommand() + arguments + "'; echo $? > " + file("code") +
                                              "; stty -g > " + file("after") + "; sleep 30");
         ASSERT_TRUE(tmux->waitFor("Label Disk", kTimeoutMs)) << tmux->capture();
         ASSERT_TRUE(waitForFile(file("pid")));
@@ -254,6 +254,20 @@ TEST_F(TerminalRestore, EndingSignalsPutTheTerminalBackAndReportFailure) {
         EXPECT_EQ(tmux->cursorColumn(), 1) << signal;
         EXPECT_TRUE(waitForCells(*tmux, 12, 1, "└───")) << signal << tmux->capture();
     }
+}
+
+// A hangup is 129 wherever it finds the program: asleep at the menu's key wait, or busy
+// (here waiting for a spooler that never ends its job).
+TEST_F(TerminalRestore, AHangUpEndsWithStatus129AtAKeyWaitAndWhileWorking) {
+    startUnderShell();
+    expectRestoredAfter(SIGHUP);
+    EXPECT_EQ(std::stoi(readFile(file("code"))), 128 + SIGHUP) << "at the key wait";
+
+    startUnderShell(" \"--printer=|echo started > " + file("spooling") + "; exec sleep 60\"");
+    tmux->sendLiteral("B");
+    ASSERT_TRUE(waitForFile(file("spooling"))) << tmux->capture();
+    expectRestoredAfter(SIGHUP);
+    EXPECT_EQ(std::stoi(readFile(file("code"))), 128 + SIGHUP) << "while working";
 }
 
 TEST_F(TerminalRestore, ACrashPutsTheTerminalBack) {

@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include "platform/display/presenter.h"
 #include "platform/failure.h"
 #include "platform/machine.h"
+#include "platform/terminal/terminal_signals.h"
 
 namespace {
 
@@ -82,7 +85,7 @@ TEST_F(PtyKeySourceTest, AWaitWithoutInputReturnsEmpty) {
     EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(40));
 }
 
-TEST_F(PtyKeySourceTest, HangUpEndsTheProgramWithStatusOne) {
+TEST_F(PtyKeySourceTest, HangUpEndsTheProgramWithTheHangUpStatus) {
     source = std::make_unique<TerminalKeySource>(slave);
     close(master);
     master = -1;
@@ -90,8 +93,57 @@ TEST_F(PtyKeySourceTest, HangUpEndsTheProgramWithStatusOne) {
         for (int i = 0; i < 20; ++i) source->pump(keyboard, 100);
         FAIL() << "a hung-up terminal must end the program";
     } catch (const ProgramEnd& end) {
-        EXPECT_EQ(end.exitCode, 1);
+        EXPECT_EQ(end.exitCode, 128 + SIGHUP);
     }
+}
+
+// A wait without a time limit, in a child process with the program's signal handlers: what
+// the child ends with tells how its wait ended. An alarm ends a child that never wakes.
+enum WaitEnd { kNoKey = 10, kGotKey = 11, kEnded = 12 };
+
+int waitUntilInputInChild(int slave, void (*beforeWait)()) {
+    const pid_t child = fork();
+    if (child == 0) {
+        alarm(10);
+        installTerminalSignalHandlers();
+        beforeWait();
+        Keyboard keyboard;
+        TerminalKeySource source(slave);
+        try {
+            source.pump(keyboard, KeySource::kUntilInput);
+        } catch (const ProgramEnd& end) {
+            _exit(end.exitCode == 128 + SIGTERM ? kEnded : 1);
+        }
+        _exit(keyboard.hasKey() ? kGotKey : kNoKey);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
+}
+
+TEST_F(PtyKeySourceTest, AWaitWithoutLimitWakesForSignalsThatCameJustBeforeIt) {
+    struct Case {
+        const char* what;
+        void (*beforeWait)();
+        int end;
+    };
+    const Case cases[] = {
+        {"a resize: back without a key, to redraw", [] { raise(SIGWINCH); }, kNoKey},
+        {"a resume", [] { raise(SIGCONT); }, kNoKey},
+        {"an ending signal while waiting",
+         [] {
+             setWaitingForKey(true);
+             raise(SIGTERM);
+             setWaitingForKey(false);
+         },
+         kEnded},
+    };
+    for (const Case& c : cases) EXPECT_EQ(waitUntilInputInChild(slave, c.beforeWait), c.end) << c.what;
+}
+
+TEST_F(PtyKeySourceTest, AWaitWithoutLimitEndsWithTheKey) {
+    type("k");
+    EXPECT_EQ(waitUntilInputInChild(slave, [] {}), kGotKey);
 }
 
 }  // namespace

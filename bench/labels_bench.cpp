@@ -24,7 +24,7 @@ private:
     size_t& bytes_;
 };
 
-void prepareThousandLabels(int16_t labelSize) {
+void prepareThousandLabels(LabelSize labelSize) {
     initAppState();
     resetPrinterChannel();
     AppState.labelSize = labelSize;
@@ -37,10 +37,10 @@ void prepareThousandLabels(int16_t labelSize) {
     AppState.bytesFree = 89012;
 }
 
-void printBySize(int16_t labelSize) {
-    if (labelSize == 3) {
+void printBySize(LabelSize labelSize) {
+    if (labelSize == LabelSize::square2x2) {
         printLabels2x2();
-    } else if (labelSize == 4) {
+    } else if (labelSize == LabelSize::wide5x1Half) {
         printLabels5x1Half();
     } else {
         printLabels3x1Or4x1();
@@ -48,7 +48,7 @@ void printBySize(int16_t labelSize) {
 }
 
 void BM_ThousandLabelsInMemory(benchmark::State& state) {
-    const auto labelSize = static_cast<int16_t>(state.range(0));
+    const auto labelSize = static_cast<LabelSize>(state.range(0));
     size_t bytes = 0;
     for (auto _ : state) {
         prepareThousandLabels(labelSize);
@@ -62,7 +62,7 @@ void BM_ThousandLabelsInMemory(benchmark::State& state) {
 }
 
 void BM_ThousandLabelsToFile(benchmark::State& state) {
-    const auto labelSize = static_cast<int16_t>(state.range(0));
+    const auto labelSize = static_cast<LabelSize>(state.range(0));
     std::string folder = (std::filesystem::temp_directory_path() / "labels-bench-XXXXXX").string();
     if (::mkdtemp(folder.data()) == nullptr) {
         state.SkipWithError("mkdtemp failed");

@@ -18,8 +18,18 @@ const TailOption kTailOptions[] = {
     {"F3", &AppStateRecord::listingMode, 3},  {"P1", &AppStateRecord::printQuality, 1},
     {"P2", &AppStateRecord::printQuality, 2}, {"H1", &AppStateRecord::headingStyle, 1},
     {"H2", &AppStateRecord::headingStyle, 2}, {"H3", &AppStateRecord::headingStyle, 3},
-    {"L1", &AppStateRecord::labelSize, 1},    {"L2", &AppStateRecord::labelSize, 2},
-    {"L3", &AppStateRecord::labelSize, 3},    {"L4", &AppStateRecord::labelSize, 4},
+};
+
+struct SizeOption {
+    const char* text;
+    LabelSize size;
+};
+
+const SizeOption kSizeOptions[] = {
+    {"L1", LabelSize::strip3x1},
+    {"L2", LabelSize::strip4x1},
+    {"L3", LabelSize::square2x2},
+    {"L4", LabelSize::wide5x1Half},
 };
 
 constexpr int kHighestColour = 31;
@@ -40,6 +50,8 @@ void applyTailOptions(const std::string& tail) {
     if (tail.find("B:") != std::string::npos) AppState.readDrive = "B:";
     for (const TailOption& option : kTailOptions)
         if (tail.find(option.text) != std::string::npos) AppState.*option.field = option.value;
+    for (const SizeOption& option : kSizeOptions)
+        if (tail.find(option.text) != std::string::npos) AppState.labelSize = option.size;
 }
 
 std::optional<int16_t> colourOption(const std::string& tail) {

@@ -17,6 +17,12 @@ void stepChoice(int16_t& choice, int highest) {
     if (choice > highest) choice = 1;
 }
 
+void stepChoice(LabelSize& size) {
+    auto choice = static_cast<int16_t>(size);
+    stepChoice(choice, choiceNumber(LabelSize::wide5x1Half));
+    size = static_cast<LabelSize>(choice);
+}
+
 bool isKey(const std::string& key, char upper, char lower) {
     return key.size() == 1 && (key[0] == upper || key[0] == lower);
 }
@@ -40,7 +46,7 @@ void handleMenuKey(const std::string& key) {
     if (isKey(key, 'D', 'd')) AppState.readDrive = AppState.readDrive == "A:" ? "B:" : "A:";
     if (isKey(key, 'F', 'f')) stepChoice(AppState.listingMode, 3);
     if (isKey(key, 'H', 'h')) stepChoice(AppState.headingStyle, 3);
-    if (isKey(key, 'L', 'l')) stepChoice(AppState.labelSize, 4);
+    if (isKey(key, 'L', 'l')) stepChoice(AppState.labelSize);
     if (isKey(key, 'M', 'm')) askCopies();
     if (isKey(key, 'S', 's')) stepChoice(AppState.soundType, 4);
     if (isKey(key, 'P', 'p')) stepChoice(AppState.printQuality, 2);

@@ -70,7 +70,7 @@ void printLabels3x1Or4x1() {
         padHeading();
         padFileNames(kFileTableSize);
         chooseHeading();
-        const bool wide = AppState.labelSize == 2;
+        const bool wide = AppState.labelSize == LabelSize::strip4x1;
         const StripShape shape{wide, wide ? 5 : 4};
         sendTopLines(shape);
         for (int row = 1; row <= kRows; ++row) sendBodyRow(shape, row);

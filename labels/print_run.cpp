@@ -28,8 +28,8 @@ void blankBodyEntries() {
 
 void printBySize() {
     switch (AppState.labelSize) {
-        case 3: printLabels2x2(); break;
-        case 4: printLabels5x1Half(); break;
+        case LabelSize::square2x2: printLabels2x2(); break;
+        case LabelSize::wide5x1Half: printLabels5x1Half(); break;
         default: printLabels3x1Or4x1(); break;
     }
 }

@@ -68,7 +68,7 @@ void refreshMenuPanel() {
     writeField(7, 30, AppState.readDrive);
     writeField(8, 26, listing);
     writeField(9, 27, choiceText(kHeadingTexts, AppState.headingStyle));
-    writeField(10, 26, choiceText(kSizeTexts, AppState.labelSize));
+    writeField(10, 26, choiceText(kSizeTexts, choiceNumber(AppState.labelSize)));
     writeField(11, copiesColumn(static_cast<int>(copies.size())), copies);
     writeField(12, 27, choiceText(kSoundTexts, AppState.soundType));
     writeField(7, 60, choiceText(kQualityTexts, AppState.printQuality));

@@ -38,7 +38,7 @@ void initAppState() {
     AppState.sortListing = 1;
     AppState.listingMode = 1;
     AppState.headingStyle = 1;
-    AppState.labelSize = 1;
+    AppState.labelSize = LabelSize::strip3x1;
     AppState.copies = 1;
     AppState.soundType = 1;
     AppState.printQuality = 1;

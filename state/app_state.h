@@ -27,6 +27,12 @@ private:
     std::array<std::string, N> entries_{};
 };
 
+// The four label sizes, numbered as the menu steps them and the command tail names them
+// (L1 to L4). Any other value prints the 3x1 strip and shows no size on the menu.
+enum class LabelSize : int16_t { strip3x1 = 1, strip4x1 = 2, square2x2 = 3, wide5x1Half = 4 };
+
+constexpr int choiceNumber(LabelSize size) { return static_cast<int>(size); }
+
 struct AppStateRecord {
     std::string readDrive;
     std::string workDrive;
@@ -34,7 +40,7 @@ struct AppStateRecord {
     int16_t listingMode = 1;
     int16_t sortListing = 1;
     int16_t headingStyle = 1;
-    int16_t labelSize = 1;
+    LabelSize labelSize = LabelSize::strip3x1;
     int16_t copies = 1;
     int16_t soundType = 1;
     int16_t printQuality = 1;
@@ -52,6 +58,8 @@ struct AppStateRecord {
     int32_t bytesFree = 0;
     int32_t headingPad = 0;
 };
+
+static_assert(sizeof(LabelSize) == sizeof(int16_t), "labelSize is a 16-bit integer of the record");
 
 constexpr int kFileTableSize = 1024;
 constexpr int kCommentTableSize = 6;

@@ -62,7 +62,7 @@ TEST_F(CommandLineTest, OptionsAreFoundAnywhereInEitherCase) {
         EXPECT_EQ(AppState.listingMode, c.settings.listingMode) << c.tail;
         EXPECT_EQ(AppState.printQuality, c.settings.printQuality) << c.tail;
         EXPECT_EQ(AppState.headingStyle, c.settings.headingStyle) << c.tail;
-        EXPECT_EQ(AppState.labelSize, c.settings.labelSize) << c.tail;
+        EXPECT_EQ(choiceNumber(AppState.labelSize), c.settings.labelSize) << c.tail;
         EXPECT_EQ(AppState.menuColor, 15) << c.tail;
     }
 }

@@ -33,8 +33,7 @@ TEST_F(MenuLoopTest, CyclingKeysStepTheirSettingBothCases) {
     const CycleCase cases[] = {
         {"F", &AppStateRecord::listingMode, 2},    {"fF", &AppStateRecord::listingMode, 3},
         {"fff", &AppStateRecord::listingMode, 1},  {"H", &AppStateRecord::headingStyle, 2},
-        {"hhh", &AppStateRecord::headingStyle, 1}, {"L", &AppStateRecord::labelSize, 2},
-        {"llll", &AppStateRecord::labelSize, 1},   {"S", &AppStateRecord::soundType, 2},
+        {"hhh", &AppStateRecord::headingStyle, 1}, {"S", &AppStateRecord::soundType, 2},
         {"ssss", &AppStateRecord::soundType, 1},   {"P", &AppStateRecord::printQuality, 2},
         {"pp", &AppStateRecord::printQuality, 1},  {"A", &AppStateRecord::menuColor, 1},
         {"aa", &AppStateRecord::menuColor, 2},
@@ -43,6 +42,11 @@ TEST_F(MenuLoopTest, CyclingKeysStepTheirSettingBothCases) {
         initAppState();
         press(c.keys);
         EXPECT_EQ(AppState.*c.field, c.expected) << c.keys;
+    }
+    for (auto [keys, expected] : {std::pair{"L", LabelSize::strip4x1}, {"llll", LabelSize::strip3x1}}) {
+        initAppState();
+        press(keys);
+        EXPECT_EQ(AppState.labelSize, expected) << keys;
     }
 }
 
@@ -118,7 +122,7 @@ TEST_F(MenuLoopTest, TheLoopHandlesKeysInTheOrderTyped) {
     typeKeys("lLd");
     typeKey("\x1b");
     EXPECT_THROW(runMenuLoop(), ProgramEnd);
-    EXPECT_EQ(AppState.labelSize, 3);
+    EXPECT_EQ(AppState.labelSize, LabelSize::square2x2);
     EXPECT_EQ(AppState.readDrive, "B:");
 }
 

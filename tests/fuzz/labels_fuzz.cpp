@@ -51,7 +51,7 @@ private:
 };
 
 void loadState(InputReader& in) {
-    AppState.labelSize = static_cast<int16_t>(in.byte() % 6);
+    AppState.labelSize = static_cast<LabelSize>(in.byte() % 6);
     AppState.printQuality = static_cast<int16_t>(in.byte() % 2 + 1);
     AppState.listingMode = static_cast<int16_t>(in.byte() % 3 + 1);
     AppState.headingStyle = static_cast<int16_t>(in.byte() % 3 + 1);
@@ -68,9 +68,9 @@ void loadState(InputReader& in) {
 }
 
 void printBySize() {
-    if (AppState.labelSize == 3) {
+    if (AppState.labelSize == LabelSize::square2x2) {
         printLabels2x2();
-    } else if (AppState.labelSize == 4) {
+    } else if (AppState.labelSize == LabelSize::wide5x1Half) {
         printLabels5x1Half();
     } else {
         printLabels3x1Or4x1();

@@ -21,7 +21,7 @@ protected:
         AppState.dateText = "10-07-1992";
         AppState.diskName = "WORK DISK";
         AppState.copies = 1;
-        AppState.labelSize = 3;
+        AppState.labelSize = LabelSize::square2x2;
         loadListing(kSevenNames, 7, 123456, 1213952);
     }
 

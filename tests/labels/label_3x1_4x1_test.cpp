@@ -84,7 +84,7 @@ TEST_F(StripLabelTest, Draft3x1WithAShortListing) {
         "\x1bT\r\n"
         "\x1bS0  7 FILES USED  123456 BYTES, WITH 1213952 BYTES FREE. \x1bT\r\n"
         "\x1bS0 \x1bT\r\n";
-    AppState.labelSize = 1;
+    AppState.labelSize = LabelSize::strip3x1;
     printLabels3x1Or4x1();
     EXPECT_EQ(printed, expected);
 }
@@ -92,7 +92,7 @@ TEST_F(StripLabelTest, Draft3x1WithAShortListing) {
 TEST_F(StripLabelTest, Extra4x1WithAShortListing) {
     std::vector<std::string> rows = {cell("AUTOEXEC.BAT") + cell("WORK.DOC") + blanks(42)};
     for (int i = 1; i < 6; ++i) rows.push_back(cell(kSevenNames[static_cast<size_t>(i)]) + blanks(56));
-    AppState.labelSize = 2;
+    AppState.labelSize = LabelSize::strip4x1;
     AppState.printQuality = 2;
     printLabels3x1Or4x1();
     EXPECT_EQ(printed, extraPreamble("WORK DISK  ") + datePiece("10-07-1992", 14) +
@@ -107,7 +107,7 @@ TEST_F(StripLabelTest, OnlyTheFirstGridFullOfNamesIsPrinted) {
     for (const auto& c : cases) {
         printed.clear();
         loadListing(numberedNames(40), 40, 1000, 2000);
-        AppState.labelSize = c.size;
+        AppState.labelSize = static_cast<LabelSize>(c.size);
         printLabels3x1Or4x1();
         const std::vector<std::string> lines = printedLines();
         ASSERT_EQ(lines.size(), 13u);
@@ -126,7 +126,7 @@ TEST_F(StripLabelTest, OnlyTheFirstGridFullOfNamesIsPrinted) {
 TEST_F(StripLabelTest, OtherSizesPrintThe3x1Form) {
     for (int16_t size : {1, 0, 3, 5}) {
         printed.clear();
-        AppState.labelSize = size;
+        AppState.labelSize = static_cast<LabelSize>(size);
         printLabels3x1Or4x1();
         EXPECT_EQ(printedLines()[1], dashes(54) + spacing) << "size " << size;
     }
@@ -149,7 +149,7 @@ TEST_P(StripHeading, LineOneCarriesTheChosenHeading) {
     AppState.sequenceName = "DISK 7     ";
     for (int16_t size : {1, 2}) {
         printed.clear();
-        AppState.labelSize = size;
+        AppState.labelSize = static_cast<LabelSize>(size);
         printLabels3x1Or4x1();
         EXPECT_EQ(printedLines()[0] + CRLF,
                   draftPreamble(GetParam().heading) + datePiece("10-07-1992", size == 2 ? 14 : 0));
@@ -180,7 +180,7 @@ TEST_P(StripComments, CommentRowsBreakOnlyAtTheWidth) {
     CommentTable(1) = comment;
     CommentTable(2) = "SECOND LINE";
     for (int k = 3; k <= 6; ++k) CommentTable(k) = "";
-    AppState.labelSize = 1;
+    AppState.labelSize = LabelSize::strip3x1;
     printLabels3x1Or4x1();
     const std::vector<std::string> rows = {GetParam().firstRow, "SECOND LINE", "", "", "", ""};
     EXPECT_EQ(printed, draftPreamble("WORK DISK  ") + datePiece("10-07-1992", 0) +
@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(Lengths, StripComments,
 TEST_F(StripLabelTest, BlankLabelsInBothModes) {
     for (int i = 1; i <= 100; ++i) FileTable(i) = blanks(14);
     AppState.blankLabels = 1;
-    AppState.labelSize = 2;
+    AppState.labelSize = LabelSize::strip4x1;
     printLabels3x1Or4x1();
     const std::string top = draftPreamble("WORK DISK  ") + datePiece("10-07-1992", 14);
     const std::string substitute = S0 + " " + CRLF;
@@ -213,7 +213,7 @@ TEST_F(StripLabelTest, BlankLabelsInBothModes) {
 TEST_F(StripLabelTest, CopiesAreIdenticalAndNoneBelowOne) {
     AppState.headingStyle = 2;
     AppState.manualName = "";
-    AppState.labelSize = 1;
+    AppState.labelSize = LabelSize::strip3x1;
     printLabels3x1Or4x1();
     const std::string one = printed;
     printed.clear();
@@ -232,7 +232,7 @@ TEST_F(StripLabelTest, NumbersTooWideForTheirFields) {
     AppState.fileCount = 1024;
     AppState.totalBytes = 12345678;
     AppState.bytesFree = -5;
-    AppState.labelSize = 1;
+    AppState.labelSize = LabelSize::strip3x1;
     printLabels3x1Or4x1();
     EXPECT_EQ(printedLines()[10], S0 + "%1024 FILES USED %12345678 BYTES, WITH      -5 BYTES FREE. " + T);
 }
@@ -262,7 +262,7 @@ TEST_F(StripLabelTest, LineLengthsMatchTheTables) {
     loadListing(numberedNames(30), 30, 1457664, 0);
     for (int16_t size : {1, 2}) {
         printed.clear();
-        AppState.labelSize = size;
+        AppState.labelSize = static_cast<LabelSize>(size);
         printLabels3x1Or4x1();
         const std::vector<std::string> lines = printedLines();
         ASSERT_EQ(lines.size(), 13u);

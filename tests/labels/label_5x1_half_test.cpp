@@ -21,7 +21,7 @@ protected:
         AppState.dateText = "10-07-1992";
         AppState.diskName = "WORK DISK";
         AppState.copies = 1;
-        AppState.labelSize = 4;
+        AppState.labelSize = LabelSize::wide5x1Half;
         loadListing(kSevenNames, 7, 123456, 1213952);
     }
 

@@ -53,7 +53,7 @@ TEST_F(PrintRunTest, SequenceHeadingAtTheWrapPrintsTheNewName) {
     AppState.templateName = "DISK";
     AppState.serialNumber = 32767;
     AppState.headingStyle = 3;
-    AppState.labelSize = 4;
+    AppState.labelSize = LabelSize::wide5x1Half;
     runPrintJob();
     EXPECT_EQ(printedLines()[0], draftPreamble("DISK-32768 ") + datePiece("10-07-1992", 25).substr(0, 46));
 }
@@ -82,7 +82,7 @@ TEST_F(PrintRunTest, ShowsThePrintingBox) {
 }
 
 TEST_F(PrintRunTest, BlankRunAfterStartUpPrintsTheStartUpName) {
-    AppState.labelSize = 1;
+    AppState.labelSize = LabelSize::strip3x1;
     runPrintJob();
     EXPECT_EQ(printedLines()[0], draftPreamble(" NO NAME   ") + S1 + "Date: 10-07-1992" + T);
 }
@@ -90,12 +90,12 @@ TEST_F(PrintRunTest, BlankRunAfterStartUpPrintsTheStartUpName) {
 TEST_F(PrintRunTest, TheChosenHeadingStaysForALaterBlankRun) {
     AppState.templateName = "DISK";
     AppState.headingStyle = 3;
-    AppState.labelSize = 3;
+    AppState.labelSize = LabelSize::square2x2;
     runPrintJob();
     EXPECT_EQ(AppState.diskName, "DISK 1") << "the 2x2 label trims it";
     printed.clear();
     AppState.headingStyle = 1;
-    AppState.labelSize = 1;
+    AppState.labelSize = LabelSize::strip3x1;
     runPrintJob();
     EXPECT_EQ(printedLines()[0], draftPreamble("DISK 1     ") + S1 + "Date: 10-07-1992" + T);
 }
@@ -110,7 +110,7 @@ TEST_F(PrintRunTest, HandsOverByLabelSize) {
         {4, 18, dashes(79)},           {0, 12, dashes(54) + spacing}, {9, 12, dashes(54) + spacing}};
     for (const auto& c : cases) {
         printed.clear();
-        AppState.labelSize = c.size;
+        AppState.labelSize = static_cast<LabelSize>(c.size);
         AppState.copies = 2;
         runPrintJob();
         const std::vector<std::string> lines = printedLines();
@@ -138,7 +138,7 @@ private:
 
 TEST_F(PrintRunTest, EachRunIsOneJobEvenWithKeysTypedAhead) {
     attachPrinterSink(std::make_unique<JobSink>(printed));
-    AppState.labelSize = 1;
+    AppState.labelSize = LabelSize::strip3x1;
     runPrintJob();
     runPrintJob();
     const size_t firstEnd = printed.find('|');

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/drives/unique_fd.h"
+#include "platform/posix/unique_fd.h"
 #include "platform/failure.h"
 
 // The 11-byte directory form of one path component, upper case, base cut to 8 and extension

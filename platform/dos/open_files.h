@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/dos_files.h"
-#include "platform/drives/unique_fd.h"
+#include "platform/posix/unique_fd.h"
 
 struct OpenFile {
     UniqueFd fd;

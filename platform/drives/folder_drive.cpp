@@ -11,7 +11,7 @@
 #include <ctime>
 
 #include "platform/drives/short_names.h"
-#include "platform/drives/unique_fd.h"
+#include "platform/posix/unique_fd.h"
 
 namespace {
 

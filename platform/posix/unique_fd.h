@@ -1,4 +1,4 @@
-// A host file descriptor that closes itself.
+// A host file descriptor that closes itself; every device that holds one uses it.
 #pragma once
 
 #include <unistd.h>

@@ -10,6 +10,7 @@
 #include "platform/drives/fat_volume.h"
 #include "platform/drives/folder_drive.h"
 #include "platform/machine.h"
+#include "platform/posix/unique_fd.h"
 
 namespace {
 
@@ -74,9 +75,7 @@ DriveReading readDriveDirectory(char letter, const std::vector<std::string>& dir
     // hang the read. A block device is opened blocking, so that its driver looks for a disk;
     // an image non-blocking, in case it has been swapped for a FIFO since the stat.
     if (!S_ISREG(info.st_mode) && !S_ISBLK(info.st_mode)) return driveFault(DriveFault::generalFailure);
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (S_ISREG(info.st_mode) ? O_NONBLOCK : 0));
-    if (fd < 0) return driveFault(meansNoMedium(errno) ? DriveFault::notReady : DriveFault::generalFailure);
-    DriveReading reading = readDisk(fd, directoryPath);
-    ::close(fd);
-    return reading;
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | (S_ISREG(info.st_mode) ? O_NONBLOCK : 0)));
+    if (!fd.valid()) return driveFault(meansNoMedium(errno) ? DriveFault::notReady : DriveFault::generalFailure);
+    return readDisk(fd.get(), directoryPath);
 }

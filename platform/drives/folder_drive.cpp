@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <memory>
 
 #include "platform/drives/short_names.h"
 #include "platform/posix/unique_fd.h"
@@ -25,21 +26,18 @@ struct HostEntry {
 std::vector<HostEntry> readHostEntries(int dirFd, bool& ok) {
     std::vector<HostEntry> entries;
     ok = false;
-    const int listFd = ::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listFd < 0) return entries;
-    DIR* dir = ::fdopendir(listFd);
-    if (dir == nullptr) {
-        ::close(listFd);
-        return entries;
-    }
-    while (const dirent* d = ::readdir(dir)) {
+    UniqueFd listFd(::openat(dirFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!listFd.valid()) return entries;
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(::fdopendir(listFd.get()), ::closedir);
+    if (dir == nullptr) return entries;
+    listFd.release();  // the directory stream closes it
+    while (const dirent* d = ::readdir(dir.get())) {
         if (d->d_name[0] == '.') continue;
         HostEntry entry{d->d_name, {}};
         if (::fstatat(dirFd, d->d_name, &entry.info, AT_SYMLINK_NOFOLLOW) != 0) continue;
         if (!S_ISREG(entry.info.st_mode) && !S_ISDIR(entry.info.st_mode)) continue;
         entries.push_back(std::move(entry));
     }
-    ::closedir(dir);
     std::sort(entries.begin(), entries.end(), [](const HostEntry& a, const HostEntry& b) { return a.name < b.name; });
     ok = true;
     return entries;

@@ -11,6 +11,7 @@
 
 #include "platform/drives/drive_map.h"
 #include "platform/machine.h"
+#include "platform/posix/unique_fd.h"
 
 namespace {
 
@@ -83,14 +84,13 @@ void removeWorkDrive() {
     WorkDrive& c = drive();
     if (!c.folderSet) return;
     c.folderSet = 0;
-    const int dir = ::open(c.folderPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
+    const UniqueFd dir(::open(c.folderPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.valid()) {
         for (int i = 0; i < kFileSlots; ++i) {
             if (!c.fileInUse[i]) continue;
-            ::unlinkat(dir, c.fileNames[i], 0);
+            ::unlinkat(dir.get(), c.fileNames[i], 0);
             c.fileInUse[i] = 0;
         }
-        ::close(dir);
     }
     if (c.folderIsPrivate) ::rmdir(c.folderPath);
 }

@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/posix/unique_fd.h"
+
 namespace escp {
 namespace {
 
@@ -28,19 +30,22 @@ AtomicFile::AtomicFile(std::string path) : path_(std::move(path)) {
     std::string pattern = folderOf(path_) + "/.quorvex-print-XXXXXX";
     std::vector<char> name(pattern.begin(), pattern.end());
     name.push_back('\0');
-    const int fd = mkstemp(name.data());
-    if (fd < 0) throw failure("cannot write in the folder of", path_);
+    UniqueFd fd(mkstemp(name.data()));
+    if (!fd.valid()) throw failure("cannot write in the folder of", path_);
     temporary_ = name.data();
     // mkstemp makes the file private; a document gets the usual permissions.
     const mode_t mask = umask(0);
     umask(mask);
-    fchmod(fd, 0666 & ~mask);
-    stream_ = fdopen(fd, "wb");
+    fchmod(fd.get(), 0666 & ~mask);
+    stream_ = fdopen(fd.get(), "wb");
     if (stream_ == nullptr) {
-        close(fd);
+        const int error = errno;
+        fd.reset();
         unlink(temporary_.c_str());
+        errno = error;
         throw failure("cannot write", temporary_);
     }
+    fd.release();  // the stream closes it
 }
 
 AtomicFile::~AtomicFile() {

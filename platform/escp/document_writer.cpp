@@ -170,10 +170,12 @@ void writePngDocument(const std::vector<Page>& pages, const std::string& path, s
     const size_t workers =
         std::min<size_t>({kMostPngWorkers, sheets.size() - firstPage, std::max(1u, std::thread::hardware_concurrency()),
                           static_cast<size_t>(std::max<int64_t>(1, kPngPixelBudget / pagePixels))});
-    std::vector<std::thread> helpers;
-    for (size_t i = 1; i < workers; ++i) helpers.emplace_back(work);
-    work();
-    for (std::thread& helper : helpers) helper.join();
+    {
+        // Joined at the end of the block, also when starting a later helper throws.
+        std::vector<std::jthread> helpers;
+        for (size_t i = 1; i < workers; ++i) helpers.emplace_back(work);
+        work();
+    }
     if (failure) std::rethrow_exception(failure);
     removePagesAfter(path, sheets.size());
 }

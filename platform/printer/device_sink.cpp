@@ -9,6 +9,7 @@
 
 #include <cerrno>
 
+#include "platform/posix/unique_fd.h"
 #include "platform/printer/printer_errors.h"
 
 namespace {
@@ -54,24 +55,21 @@ int writeWithinStallLimit(int fd, std::string_view bytes, std::chrono::milliseco
 
 class DeviceSink : public PrinterSink {
 public:
-    DeviceSink(int fd, std::chrono::milliseconds stallLimit) : fd_(fd), stallLimit_(stallLimit) {}
-    ~DeviceSink() override { close(); }
+    DeviceSink(UniqueFd fd, std::chrono::milliseconds stallLimit) : fd_(std::move(fd)), stallLimit_(stallLimit) {}
 
     void write(std::string_view bytes) override {
-        if (fd_ < 0) raisePrinterWriteFailure("Device I/O error");
-        const int error = writeWithinStallLimit(fd_, bytes, stallLimit_);
+        if (!fd_.valid()) raisePrinterWriteFailure("Device I/O error");
+        const int error = writeWithinStallLimit(fd_.get(), bytes, stallLimit_);
         if (error == 0) return;
-        if ((error == EIO || error == ETIMEDOUT) && reportsPaperOut(fd_)) raisePrinterWriteFailure("Out of paper");
+        if ((error == EIO || error == ETIMEDOUT) && reportsPaperOut(fd_.get()))
+            raisePrinterWriteFailure("Out of paper");
         raisePrinterWriteFailure(printerMessageForErrno(error));
     }
 
-    void close() override {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
+    void close() override { fd_.reset(); }
 
 private:
-    int fd_;
+    UniqueFd fd_;
     std::chrono::milliseconds stallLimit_;
 };
 
@@ -84,7 +82,7 @@ bool isCharacterDevice(const std::string& path) {
 
 std::unique_ptr<PrinterSink> openDeviceSink(const std::string& path, std::chrono::milliseconds stallLimit) {
     // Without waiting, so that a printer that is not ready ends in "Device timeout", not a hang.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-    if (fd < 0) raisePrinterOpenFailure();
-    return std::make_unique<DeviceSink>(fd, stallLimit);
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!fd.valid()) raisePrinterOpenFailure();
+    return std::make_unique<DeviceSink>(std::move(fd), stallLimit);
 }

@@ -3,27 +3,26 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <utility>
+
+#include "platform/posix/unique_fd.h"
 #include "platform/printer/printer_errors.h"
 
 namespace {
 
 class FileSink : public PrinterSink {
 public:
-    explicit FileSink(int fd) : fd_(fd) {}
-    ~FileSink() override { close(); }
+    explicit FileSink(UniqueFd fd) : fd_(std::move(fd)) {}
 
     void write(std::string_view bytes) override {
-        if (fd_ < 0) raisePrinterWriteFailure("Device I/O error");
-        if (const int error = writeAllBytes(fd_, bytes)) raisePrinterWriteFailure(printerMessageForErrno(error));
+        if (!fd_.valid()) raisePrinterWriteFailure("Device I/O error");
+        if (const int error = writeAllBytes(fd_.get(), bytes)) raisePrinterWriteFailure(printerMessageForErrno(error));
     }
 
-    void close() override {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
+    void close() override { fd_.reset(); }
 
 private:
-    int fd_;
+    UniqueFd fd_;
 };
 
 }  // namespace
@@ -31,8 +30,8 @@ private:
 std::unique_ptr<PrinterSink> openFileSink(const std::string& path) {
     // Never truncated: every run's labels follow the earlier ones. Opened without waiting, so
     // a named pipe that nobody reads is unavailable instead of hanging the program.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666);
-    if (fd < 0) raisePrinterOpenFailure();
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    return std::make_unique<FileSink>(fd);
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0666));
+    if (!fd.valid()) raisePrinterOpenFailure();
+    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+    return std::make_unique<FileSink>(std::move(fd));
 }

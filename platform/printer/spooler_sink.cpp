@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
+#include "platform/posix/unique_fd.h"
 #include "platform/printer/printer_errors.h"
 
 extern char** environ;
@@ -59,7 +61,7 @@ public:
 
     void write(std::string_view bytes) override {
         if (pid_ < 0) startJob();
-        const int error = writeAllBytes(inputFd_, bytes);
+        const int error = writeAllBytes(inputFd_.get(), bytes);
         if (error == 0) return;
         // The run stops here; the error stop's wait for a key must not report the job again.
         endJob();
@@ -79,27 +81,24 @@ private:
     void startJob() {
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0) raisePrinterOpenFailure();
+        UniqueFd readEnd(fds[0]), writeEnd(fds[1]);
         pid_t pid = -1;
         int result = 0;
         {
-            SpawnSettings settings(fds[0]);
+            SpawnSettings settings(readEnd.get());
             const char* argv[] = {"sh", "-c", command_.c_str(), nullptr};
             result = posix_spawn(&pid, "/bin/sh", &settings.actions, &settings.attributes,
                                  const_cast<char* const*>(argv), environ);
         }
-        ::close(fds[0]);
-        if (result != 0) {
-            ::close(fds[1]);
-            raisePrinterOpenFailure();
-        }
+        readEnd.reset();
+        if (result != 0) raisePrinterOpenFailure();
         pid_ = pid;
-        inputFd_ = fds[1];
+        inputFd_ = std::move(writeEnd);
     }
 
     // Closes the job's input, waits for the spooler and tells whether it succeeded.
     bool endJob() {
-        ::close(inputFd_);
-        inputFd_ = -1;
+        inputFd_.reset();
         const pid_t pid = pid_;
         pid_ = -1;
         return reapSucceeded(pid);
@@ -107,7 +106,7 @@ private:
 
     std::string command_;
     pid_t pid_ = -1;
-    int inputFd_ = -1;
+    UniqueFd inputFd_;
 };
 
 }  // namespace

@@ -9,8 +9,10 @@
 #include <atomic>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/posix/unique_fd.h"
 #include "platform/sound/sound_output.h"
 
 namespace {
@@ -42,21 +44,19 @@ bool takesTones(int fd) {
     return (bits[SND_TONE / kBitsPerWord] >> (SND_TONE % kBitsPerWord)) & 1;
 }
 
-int openToneDevice() {
+UniqueFd openToneDevice() {
     std::vector<std::string> candidates = matchingPaths("/dev/input/by-path/*-event-spkr");
     for (const std::string& path : matchingPaths("/dev/input/event*")) candidates.push_back(path);
     for (const std::string& path : candidates) {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0) continue;
-        if (takesTones(fd)) return fd;
-        ::close(fd);
+        UniqueFd fd(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC));
+        if (fd.valid() && takesTones(fd.get())) return fd;
     }
-    return -1;
+    return UniqueFd();
 }
 
 class PcSpeakerOutput : public SoundOutput {
 public:
-    explicit PcSpeakerOutput(int fd) : fd_(fd) { openSpeakerFd = fd; }
+    explicit PcSpeakerOutput(UniqueFd fd) : fd_(std::move(fd)) { openSpeakerFd = fd_.get(); }
     ~PcSpeakerOutput() override { finish(); }
     void play(const ToneSpan& span, SpanTimeline& timeline) override {
         timeline.waitForStart(span.start);
@@ -66,11 +66,10 @@ public:
     }
     void idle() override { tone(0); }
     void finish() override {
-        if (fd_ < 0) return;
+        if (!fd_.valid()) return;
         tone(0);
         openSpeakerFd = -1;
-        ::close(fd_);
-        fd_ = -1;
+        fd_.reset();
     }
 
 private:
@@ -79,22 +78,21 @@ private:
         event.type = EV_SND;
         event.code = SND_TONE;
         event.value = static_cast<int>(std::lround(frequency));
-        if (fd_ >= 0 && ::write(fd_, &event, sizeof event) != static_cast<ssize_t>(sizeof event)) {
+        if (fd_.valid() && ::write(fd_.get(), &event, sizeof event) != static_cast<ssize_t>(sizeof event)) {
             // The device went away; the rest is silent.
             openSpeakerFd = -1;
-            ::close(fd_);
-            fd_ = -1;
+            fd_.reset();
         }
     }
-    int fd_;
+    UniqueFd fd_;
 };
 
 }  // namespace
 
 std::unique_ptr<SoundOutput> openPcSpeakerOutput() {
-    const int fd = openToneDevice();
-    if (fd < 0) return nullptr;
-    return std::make_unique<PcSpeakerOutput>(fd);
+    UniqueFd fd = openToneDevice();
+    if (!fd.valid()) return nullptr;
+    return std::make_unique<PcSpeakerOutput>(std::move(fd));
 }
 
 void silencePcSpeakerAtOnce() {

@@ -10,8 +10,10 @@
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
+#include "platform/posix/unique_fd.h"
 #include "platform/sound/sound_output.h"
 #include "platform/sound/square_wave.h"
 
@@ -44,7 +46,7 @@ std::array<unsigned char, kHeaderBytes> wavHeader(uint32_t dataBytes) {
 
 class WavOutput : public SoundOutput {
 public:
-    explicit WavOutput(int fd) : fd_(fd) {
+    explicit WavOutput(UniqueFd fd) : fd_(std::move(fd)) {
         const auto header = wavHeader(0);
         writeAll(header.data(), header.size());
     }
@@ -57,7 +59,7 @@ private:
     void writeHeader();
     void writeAll(const unsigned char* bytes, size_t count);
 
-    int fd_;
+    UniqueFd fd_;
     SquareWave wave_;
     double recordedSeconds_ = 0;     // the file's own timeline
     std::optional<double> lastEnd_;  // on the sound clock
@@ -79,13 +81,13 @@ void WavOutput::play(const ToneSpan& span, SpanTimeline& timeline) {
 // Sample boundaries come from the running total, so lengths do not drift by rounding. Long
 // tones go out a piece at a time.
 void WavOutput::append(double frequency, double seconds) {
-    if (seconds <= 0 || fd_ < 0) return;
+    if (seconds <= 0 || !fd_.valid()) return;
     const auto first = std::llround(recordedSeconds_ * kSampleRate);
     recordedSeconds_ += seconds;
     auto left = static_cast<size_t>(std::llround(recordedSeconds_ * kSampleRate) - first);
     std::vector<int16_t> samples;
     std::vector<unsigned char> bytes;
-    while (left > 0 && fd_ >= 0) {
+    while (left > 0 && fd_.valid()) {
         samples.resize(std::min(left, kSamplesPerPiece));
         wave_.render(frequency, samples);
         bytes.resize(samples.size() * 2);
@@ -98,13 +100,12 @@ void WavOutput::append(double frequency, double seconds) {
 }
 
 void WavOutput::writeAll(const unsigned char* bytes, size_t count) {
-    while (count > 0 && fd_ >= 0) {
-        const ssize_t written = ::write(fd_, bytes, count);
+    while (count > 0 && fd_.valid()) {
+        const ssize_t written = ::write(fd_.get(), bytes, count);
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) {
             // A full disk ends the recording; the program goes on without sound.
-            ::close(fd_);
-            fd_ = -1;
+            fd_.reset();
             return;
         }
         bytes += written;
@@ -113,26 +114,25 @@ void WavOutput::writeAll(const unsigned char* bytes, size_t count) {
 }
 
 void WavOutput::writeHeader() {
-    if (fd_ < 0) return;
+    if (!fd_.valid()) return;
     const auto header = wavHeader(static_cast<uint32_t>(std::min<uint64_t>(samples_ * 2, 0xFFFFFFD0u)));
     // A header that cannot be rewritten leaves the last one, which still describes a valid file.
-    (void)!::pwrite(fd_, header.data(), header.size(), 0);
+    (void)!::pwrite(fd_.get(), header.data(), header.size(), 0);
 }
 
 void WavOutput::finish() {
-    if (fd_ < 0) return;
+    if (!fd_.valid()) return;
     writeHeader();
-    ::close(fd_);
-    fd_ = -1;
+    fd_.reset();
 }
 
 }  // namespace
 
 std::unique_ptr<SoundOutput> openWavOutput(const std::string& path, std::string& error) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (!fd.valid()) {
         error = std::strerror(errno);
         return nullptr;
     }
-    return std::make_unique<WavOutput>(fd);
+    return std::make_unique<WavOutput>(std::move(fd));
 }

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -28,5 +29,14 @@ bool FileSource::read(uint64_t offset, size_t length, uint8_t* out) {
         }
         done += static_cast<size_t>(got);
     }
+    return true;
+}
+
+bool ZeroPaddedSource::read(uint64_t offset, size_t length, uint8_t* out) {
+    if (!withinSize(offset, length, size_)) return false;
+    const uint64_t present = disk_.size();
+    const size_t inside = offset >= present ? 0 : static_cast<size_t>(std::min<uint64_t>(length, present - offset));
+    if (inside > 0 && !disk_.read(offset, inside, out)) return false;
+    std::fill(out + inside, out + length, uint8_t{0});
     return true;
 }

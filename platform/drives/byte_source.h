@@ -1,6 +1,7 @@
 // Read-only access to the bytes of a disk: an image file, a block device, or memory.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -39,4 +40,16 @@ private:
     int fd_;
     uint64_t size_;
     int lastError_ = 0;
+};
+
+// A disk whose last sectors are missing from its image: they read as zeros up to size.
+class ZeroPaddedSource : public ByteSource {
+public:
+    ZeroPaddedSource(ByteSource& disk, uint64_t size) : disk_(disk), size_(std::max(size, disk.size())) {}
+    uint64_t size() const override { return size_; }
+    bool read(uint64_t offset, size_t length, uint8_t* out) override;
+
+private:
+    ByteSource& disk_;
+    uint64_t size_;
 };

@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "platform/drives/byte_source.h"
+#include "platform/drives/disk_image.h"
 #include "platform/drives/fat_volume.h"
 #include "platform/drives/folder_drive.h"
 #include "platform/machine.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-std::array<std::string, 3>& mapping() { return pc().drives.paths; }
+std::array<DriveMap::Drive, 3>& drives() { return pc().drives.drives; }
 
 int driveIndex(char letter) {
     if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
@@ -23,12 +24,12 @@ int driveIndex(char letter) {
 
 bool meansNoMedium(int error) { return error == ENOMEDIUM || error == ENXIO || error == ENODEV || error == ENOENT; }
 
-DriveReading readDisk(int fd, const std::vector<std::string>& directoryPath) {
+DriveReading readDisk(int fd, const DiskRef& inserted, const std::vector<std::string>& directoryPath) {
     struct stat info {};
     if (::fstat(fd, &info) != 0) return driveFault(DriveFault::generalFailure);
     uint64_t size = 0;
     if (S_ISREG(info.st_mode)) {
-        size = static_cast<uint64_t>(info.st_size);
+        return readDiskImage(fd, static_cast<uint64_t>(info.st_size), inserted.member, inserted.hostPath, directoryPath);
     } else if (S_ISBLK(info.st_mode)) {
         const off_t end = ::lseek(fd, 0, SEEK_END);
         if (end < 0) return driveFault(meansNoMedium(errno) ? DriveFault::notReady : DriveFault::generalFailure);
@@ -49,13 +50,22 @@ DriveReading readDisk(int fd, const std::vector<std::string>& directoryPath) {
 
 bool isDrive(char letter) { return driveIndex(letter) >= 0; }
 
-void mapDrive(char letter, const std::string& hostPath) {
-    if (const int i = driveIndex(letter); i >= 0) mapping()[i] = hostPath;
+void insertDisk(char letter, const DiskRef& disk) {
+    if (const int i = driveIndex(letter); i >= 0) drives()[i] = DriveMap::Drive{disk, false};
 }
 
-std::string driveHostPath(char letter) {
+void mapDrive(char letter, const std::string& hostPath) { insertDisk(letter, DiskRef{hostPath, {}}); }
+
+DiskRef driveDisk(char letter) {
     const int i = driveIndex(letter);
-    return i >= 0 ? mapping()[i] : std::string();
+    return i >= 0 ? drives()[i].disk : DiskRef{};
+}
+
+std::string driveHostPath(char letter) { return driveDisk(letter).hostPath; }
+
+bool driveReadSinceInsert(char letter) {
+    const int i = driveIndex(letter);
+    return i >= 0 && drives()[i].readSinceInsert;
 }
 
 bool isFolderDrive(char letter) {
@@ -65,7 +75,11 @@ bool isFolderDrive(char letter) {
 }
 
 DriveReading readDriveDirectory(char letter, const std::vector<std::string>& directoryPath) {
-    const std::string path = driveHostPath(letter);
+    const int i = driveIndex(letter);
+    if (i < 0) return driveFault(DriveFault::notReady);
+    drives()[i].readSinceInsert = true;
+    const DiskRef disk = drives()[i].disk;
+    const std::string& path = disk.hostPath;
     if (path.empty()) return driveFault(DriveFault::notReady);
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0)
@@ -77,5 +91,5 @@ DriveReading readDriveDirectory(char letter, const std::vector<std::string>& dir
     if (!S_ISREG(info.st_mode) && !S_ISBLK(info.st_mode)) return driveFault(DriveFault::generalFailure);
     const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | (S_ISREG(info.st_mode) ? O_NONBLOCK : 0)));
     if (!fd.valid()) return driveFault(meansNoMedium(errno) ? DriveFault::notReady : DriveFault::generalFailure);
-    return readDisk(fd.get(), directoryPath);
+    return readDisk(fd.get(), disk, directoryPath);
 }

@@ -8,17 +8,33 @@
 
 #include "platform/drives/disk_listing.h"
 
-// The host paths of A:, B: and C: as the virtual PC holds them; empty for an empty drive.
+// A disk a drive can hold: the host path of an image file, a block device or a folder, and
+// for an archive of several images the name of one of them inside it.
+struct DiskRef {
+    std::string hostPath;
+    std::string member;  // empty: the file itself (an archive's first image)
+    bool operator==(const DiskRef&) const = default;
+};
+
+// What A:, B: and C: hold as the virtual PC keeps them; an empty host path for an empty drive.
 struct DriveMap {
-    std::array<std::string, 3> paths;
+    struct Drive {
+        DiskRef disk;
+        bool readSinceInsert = false;
+    };
+    std::array<Drive, 3> drives;
 };
 
 // The PC has drives A:, B: and C:; any other letter is no drive at all.
 bool isDrive(char letter);
-// letter A, B or C in either case; an empty path leaves the drive empty.
+// letter A, B or C in either case; an empty host path leaves the drive empty.
+void insertDisk(char letter, const DiskRef& disk);
 void mapDrive(char letter, const std::string& hostPath);
+DiskRef driveDisk(char letter);
 // The host path of a drive; empty when nothing is mapped (or the letter is no drive).
 std::string driveHostPath(char letter);
+// Whether DOS has tried to read the drive since its disk was inserted.
+bool driveReadSinceInsert(char letter);
 // A drive mapped to a host folder (as C: always is) holds files DOS can open and create.
 bool isFolderDrive(char letter);
 

@@ -217,6 +217,10 @@ std::optional<uint32_t> findSubdirectory(const std::vector<uint8_t>& dir, const 
     return std::nullopt;
 }
 
+bool blankSector(const uint8_t* sector) {
+    return std::all_of(sector, sector + 512, [](uint8_t b) { return b == 0; });
+}
+
 std::optional<Geometry> readGeometry(ByteSource& disk, DriveFault& fault) {
     uint8_t boot[512];
     fault = DriveFault::generalFailure;
@@ -227,12 +231,16 @@ std::optional<Geometry> readGeometry(ByteSource& disk, DriveFault& fault) {
         if (auto g = geometryFromMediaByte(fatStart)) return g;
     }
     // A disk of zeros has never been formatted; anything else is some other kind of disk.
-    const bool blank = std::all_of(std::begin(boot), std::end(boot), [](uint8_t b) { return b == 0; });
-    fault = blank ? DriveFault::generalFailure : DriveFault::invalidMedia;
+    fault = blankSector(boot) ? DriveFault::generalFailure : DriveFault::invalidMedia;
     return std::nullopt;
 }
 
 }  // namespace
+
+bool looksLikeFatDisk(const uint8_t* start, size_t length) {
+    if (length < 515) return false;
+    return geometryFromBpb(start).has_value() || geometryFromMediaByte(start + 512).has_value();
+}
 
 DriveReading readFatVolume(ByteSource& disk, const std::vector<std::string>& directoryPath) {
     DriveFault fault = DriveFault::none;
@@ -240,10 +248,12 @@ DriveReading readFatVolume(ByteSource& disk, const std::vector<std::string>& dir
     if (!geometry) return driveFault(fault);
     const auto layout = layoutOf(*geometry, fault);
     if (!layout) return driveFault(fault);
-    // A disk shorter than its own boot sector says has lost part of itself.
-    if (disk.size() / geometry->bytesPerSector < geometry->totalSectors) return driveFault(DriveFault::generalFailure);
+    // Some imaging tools leave out the unused sectors at the end of a disk; those read as
+    // empty, as mtools reads them. A disk cut before its data area has lost what DOS needs.
+    if (disk.size() < layout->dataStart) return driveFault(DriveFault::generalFailure);
+    ZeroPaddedSource padded(disk, uint64_t{geometry->totalSectors} * geometry->bytesPerSector);
 
-    Volume volume(disk, *layout);
+    Volume volume(padded, *layout);
     std::vector<uint8_t> dir;
     if (!volume.loadFat() || !volume.readRoot(dir)) return driveFault(DriveFault::generalFailure);
 

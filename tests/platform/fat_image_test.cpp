@@ -241,7 +241,10 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenDisk{"ShorterThanBootSector", DriveFault::generalFailure, [](std::string b) { return b.substr(0, 300); }},
         BrokenDisk{"Unformatted", DriveFault::generalFailure,
                    [](std::string b) { return std::string(b.size(), '\0'); }},
-        BrokenDisk{"Truncated", DriveFault::generalFailure, [](std::string b) { return b.substr(0, b.size() / 2); }},
+        // Cut short past the root directory, an image still reads (its lost sectors as empty).
+        BrokenDisk{"TruncatedInTheData", DriveFault::none, [](std::string b) { return b.substr(0, b.size() / 2); }},
+        BrokenDisk{"CutInsideTheRootDirectory", DriveFault::generalFailure,
+                   [](std::string b) { return b.substr(0, 19 * 512 + 700); }},
         BrokenDisk{"CutInsideTheFat", DriveFault::generalFailure, [](std::string b) { return b.substr(0, 1000); }},
         BrokenDisk{"NotFat", DriveFault::invalidMedia, [](std::string b) { return std::string(b.size(), 'Z'); }},
         BrokenDisk{"ZeroBytesPerSector", DriveFault::invalidMedia, [](std::string b) { return withU16(b, 11, 0); }},

@@ -172,8 +172,12 @@ private:
 bool isEnd(const uint8_t* e) { return e[0] == 0x00; }
 bool isSkipped(const uint8_t* e) { return e[0] == 0xE5 || e[11] == kAttrLongName; }
 
+// Bytes FAT forbids in a name would reach the printer and the screen as control codes (a
+// form feed, an escape sequence): a hostile disk shows "_" in their place.
 std::string entryName11(const uint8_t* e) {
     std::string name(reinterpret_cast<const char*>(e), 11);
+    for (char& c : name)
+        if (static_cast<uint8_t>(c) < 0x20 || static_cast<uint8_t>(c) == 0x7F) c = '_';
     if (e[0] == 0x05) name[0] = static_cast<char>(0xE5);  // 05h stands for a name that begins with E5h
     return name;
 }

@@ -188,4 +188,27 @@ TEST_F(NormalRunTest, ListingThenPrintingBoxThenTheLabel) {
     EXPECT_EQ(lines[12], "|");
 }
 
+// A name can only carry bytes FAT allows: no form feed or printer command reaches the printer.
+TEST_F(NormalRunTest, HostileNamesPrintUnderscoresNotControlCodes) {
+    using namespace drive_test;
+    const std::string image = scratch / "hostile.img";
+    makeImage(image, 1440, "LABEL");
+    addFile(scratch, image, "EVIL.TXT", 10);
+    std::string bytes = readFile(image);
+    // The 1.44 MB root directory begins at sector 19; the label's entry comes first.
+    const size_t root = 19 * 512;
+    ASSERT_EQ(bytes.substr(root, 11), "LABEL      ");
+    ASSERT_EQ(bytes.substr(root + 32, 11), "EVIL    TXT");
+    bytes.replace(root, 11, std::string("LA\x1B" "EL\x0C     "));
+    bytes.replace(root + 32, 11, std::string("EV\x0C" "L\x1B" "@  TXT"));
+    writeFile(image, bytes);
+    mapDrive('A', image);
+    runPrintJob();
+    const std::vector<std::string> lines = printedLines();
+    ASSERT_EQ(lines.size(), 13u);
+    EXPECT_EQ(lines[0], draftPreamble("LA_EL_     ") + S1 + "Date: 10-07-1992" + T);
+    EXPECT_EQ(lines[3], S0 + "EV_L_@.TXT    " + blanks(42) + T);
+    EXPECT_EQ(printed.find('\x0C'), std::string::npos) << "no form feed anywhere";
+}
+
 }  // namespace

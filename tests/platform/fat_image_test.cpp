@@ -131,6 +131,37 @@ TEST_F(FatImageTest, FirstByte05StandsForE5) {
     EXPECT_EQ(reading.listing.entries[0].size, 7u);
 }
 
+TEST_F(FatImageTest, BytesFatForbidsInANameShowAsUnderscores) {
+    const struct {
+        const char* placeholder;  // the name mcopy writes, then overwritten
+        std::string hostile;
+        std::string shown;
+    } cases[] = {
+        {"FILE1.TXT", std::string("A\x0C" "B     TXT"), "A_B     TXT"},   // form feed
+        {"FILE2.TXT", std::string("\x1B" "@      PRN"), "_@      PRN"},   // printer reset
+        {"FILE3.TXT", std::string("X\x7F" "Y     DAT"), "X_Y     DAT"},
+        {"FILE4.TXT", std::string("AB\x05" "     TXT"), "AB_     TXT"},   // 05h means E5h only first
+        {"FILE5.TXT", std::string("NAME    T\tT"), "NAME    T_T"},
+        {"FILE6.TXT", std::string("\x05" "Z\x01     TXT"), "\xE5" "Z_     TXT"},
+    };
+    makeImage(image, 1440, "");
+    shell("mlabel -i " + shellQuoted(image) + " ::SAFE");
+    for (const auto& c : cases) addFile(scratch, image, c.placeholder, 3);
+    for (const auto& c : cases) {
+        std::string placeholder11 = std::string(c.placeholder).substr(0, 5) + "   TXT";
+        patch(rootEntryOffset(placeholder11), c.hostile);
+    }
+    patch(rootEntryOffset("SAFE       "), std::string("SA\x1B" "E\r\n     "));
+    const DriveReading reading = readA();
+    ASSERT_EQ(reading.fault, DriveFault::none);
+    EXPECT_EQ(reading.listing.label, "SA_E__     ");
+    ASSERT_EQ(reading.listing.entries.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const DirectoryEntry& e = reading.listing.entries[i];
+        EXPECT_EQ(e.name + e.extension, cases[i].shown) << cases[i].placeholder;
+    }
+}
+
 TEST_F(FatImageTest, FullRootDirectoryHasNoEndMark) {
     makeImage(image, 720, "", "-r 112");  // one label-free root of 112 entries
     std::string sources;

@@ -48,6 +48,11 @@ std::vector<HostOption> makeOptionTable() {
         {"drive-a", 0, "PATH",
          "floppy image, block device (/dev/fd0) or folder for drive A:", keep<&HostOptions::driveA>},
         {"drive-b", 0, "PATH", "the same for drive B:", keep<&HostOptions::driveB>},
+        {"label-a", 0, "TEXT",
+         "volume label of a folder drive A: (default: the folder's name),\n"
+         "made a DOS label: upper case, at most 11 characters",
+         keep<&HostOptions::labelA>},
+        {"label-b", 0, "TEXT", "the same for drive B:", keep<&HostOptions::labelB>},
         {"drive-c", 0, "DIR",
          "folder that stands for drive C: (default: a private folder\n"
          "made for this run and removed at exit)",

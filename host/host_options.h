@@ -9,6 +9,8 @@ struct HostOptions {
     std::string driveA;
     std::string driveB;
     std::string driveC;
+    std::string labelA;  // a folder drive's label instead of its folder's name
+    std::string labelB;
     std::string printer;
     std::string printerModel = "ibm";
     std::string sound = "auto";

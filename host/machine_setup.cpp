@@ -15,6 +15,8 @@ std::string setUpVirtualPc(const HostOptions& options) {
     machine.video.fitMonochrome(options.mono);
     mapDrive('A', options.driveA);
     mapDrive('B', options.driveB);
+    setFolderLabel('A', options.labelA);
+    setFolderLabel('B', options.labelB);
     if (auto error = setUpWorkDrive(options.driveC); !error.empty()) return error;
     try {
         configureSpeaker(options.sound);

@@ -68,6 +68,10 @@ bool driveReadSinceInsert(char letter) {
     return i >= 0 && drives()[i].readSinceInsert;
 }
 
+void setFolderLabel(char letter, const std::string& text) {
+    if (const int i = driveIndex(letter); i >= 0) pc().drives.folderLabels[i] = text;
+}
+
 bool isFolderDrive(char letter) {
     const std::string path = driveHostPath(letter);
     struct stat info {};
@@ -84,7 +88,7 @@ DriveReading readDriveDirectory(char letter, const std::vector<std::string>& dir
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0)
         return driveFault(meansNoMedium(errno) ? DriveFault::notReady : DriveFault::generalFailure);
-    if (S_ISDIR(info.st_mode)) return readFolderDrive(path, directoryPath);
+    if (S_ISDIR(info.st_mode)) return readFolderDrive(path, directoryPath, pc().drives.folderLabels[driveIndex(letter)]);
     // Only images and block devices are disks; a FIFO or a terminal given by mistake would
     // hang the read. A block device is opened blocking, so that its driver looks for a disk;
     // an image non-blocking, in case it has been swapped for a FIFO since the stat.

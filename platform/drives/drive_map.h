@@ -23,6 +23,7 @@ struct DriveMap {
         bool readSinceInsert = false;
     };
     std::array<Drive, 3> drives;
+    std::array<std::string, 3> folderLabels;  // given by the host; empty: the folder's name
 };
 
 // The PC has drives A:, B: and C:; any other letter is no drive at all.
@@ -35,6 +36,8 @@ DiskRef driveDisk(char letter);
 std::string driveHostPath(char letter);
 // Whether DOS has tried to read the drive since its disk was inserted.
 bool driveReadSinceInsert(char letter);
+// The label a folder drive shows instead of its folder's name; empty to show the name again.
+void setFolderLabel(char letter, const std::string& text);
 // A drive mapped to a host folder (as C: always is) holds files DOS can open and create.
 bool isFolderDrive(char letter);
 

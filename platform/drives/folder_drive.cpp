@@ -3,14 +3,15 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 
+#include "platform/drives/floppy_space.h"
 #include "platform/drives/short_names.h"
 #include "platform/posix/unique_fd.h"
 
@@ -82,17 +83,56 @@ int openSubdirectory(int dirFd, const std::string& name11) {
     return -1;
 }
 
-uint64_t freeBytesOf(int dirFd) {
-    struct statvfs fs {};
-    if (::fstatvfs(dirFd, &fs) != 0) return 0;
-    return std::min<uint64_t>(uint64_t{fs.f_bavail} * fs.f_frsize, kLargestDosFreeBytes);
+// Deeper than a DOS path can reach; a tree deeper still is not counted on.
+constexpr int kDeepestFolder = 32;
+
+// Counts what a folder takes up, until it is more than any floppy holds.
+void addUsage(int dirFd, int depth, FolderUsage& usage, uint64_t& bytes) {
+    bool ok = false;
+    const std::vector<HostEntry> entries = readHostEntries(dirFd, ok);
+    if (!ok) return;
+    if (depth == 0)
+        usage.rootEntries = static_cast<uint32_t>(std::min<size_t>(entries.size(), UINT32_MAX));
+    else
+        usage.subfolderEntries.push_back(static_cast<uint32_t>(std::min<size_t>(entries.size(), UINT32_MAX)));
+    bytes += (entries.size() + 2) * 32;
+    for (const HostEntry& e : entries) {
+        if (bytes > largestFloppyDataBytes() || depth >= kDeepestFolder) {
+            usage.tooLarge = true;
+            return;
+        }
+        if (S_ISDIR(e.info.st_mode)) {
+            UniqueFd sub(::openat(dirFd, e.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (sub.get() >= 0) addUsage(sub.get(), depth + 1, usage, bytes);
+        } else {
+            usage.fileSizes.push_back(static_cast<uint64_t>(e.info.st_size));
+            bytes += static_cast<uint64_t>(e.info.st_size);
+        }
+    }
+}
+
+uint64_t freeBytesOf(int folderFd) {
+    FolderUsage usage;
+    uint64_t bytes = 0;
+    addUsage(folderFd, 0, usage, bytes);
+    return smallestFloppyFreeBytes(usage);
+}
+
+// The folder's own name, as the disk's label.
+std::string labelFromFolderName(const std::string& folder) {
+    std::error_code error;
+    const std::filesystem::path real = std::filesystem::canonical(folder, error);
+    return error ? std::string() : dosLabelOf(real.filename().string());
 }
 
 }  // namespace
 
-DriveReading readFolderDrive(const std::string& folder, const std::vector<std::string>& directoryPath) {
+DriveReading readFolderDrive(const std::string& folder, const std::vector<std::string>& directoryPath,
+                             const std::string& label) {
     UniqueFd dir(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() < 0) return driveFault(errno == ENOENT ? DriveFault::notReady : DriveFault::generalFailure);
+    // The whole folder is the disk, whichever of its folders is listed.
+    const uint64_t freeBytes = freeBytesOf(dir.get());
     for (const std::string& name11 : directoryPath) {
         if (name11 == ".          ") continue;
         UniqueFd sub(openSubdirectory(dir.get(), name11));
@@ -115,7 +155,9 @@ DriveReading readFolderDrive(const std::string& folder, const std::vector<std::s
     const std::vector<std::string> names = shortNamesOf(entries);
     listing.entries.reserve(listing.entries.size() + entries.size());
     for (size_t i = 0; i < entries.size(); ++i) listing.entries.push_back(dosEntry(names[i], entries[i].info));
-    listing.freeBytes = freeBytesOf(dir.get());
+    listing.freeBytes = freeBytes;
+    listing.label = label.empty() ? labelFromFolderName(folder) : dosLabelOf(label);
+    listing.hasLabel = !listing.label.empty();
     return reading;
 }
 

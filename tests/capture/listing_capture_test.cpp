@@ -258,10 +258,11 @@ TEST_F(DiskCaptureTest, FolderDriveWithLongNames) {
     writeFile(folder + "/SETUP.EXE", std::string(1000, 's'));
     mapDrive('A', folder);
     captureListing();
-    const std::vector<std::string> expected = {"NOTES~1.MD  ", "QUARTE~1.TXT", "SETUP.EXE   "};
+    const std::vector<std::string> expected = {"NOTES.MD    ", "QUARTE~1.TXT", "SETUP.EXE   "};
     EXPECT_EQ(names(), expected);
     EXPECT_EQ(AppState.totalBytes, 1320);
-    EXPECT_EQ(AppState.diskName, " no label");
+    EXPECT_EQ(AppState.diskName, "FLOPPY") << "the folder's name as its label";
+    EXPECT_EQ(AppState.bytesFree, 351 * 1024) << "a 360 KB floppy: 354 clusters of 1024 bytes, 3 in use";
 }
 
 }  // namespace

@@ -188,6 +188,25 @@ TEST_F(NormalRunTest, ListingThenPrintingBoxThenTheLabel) {
     EXPECT_EQ(lines[12], "|");
 }
 
+// A host folder in drive A: reads as a floppy would.
+TEST_F(NormalRunTest, FolderDriveListsDosNamesUnderTheFolderName) {
+    const std::string folder = scratch / "Games 1992";
+    ::mkdir(folder.c_str(), 0700);
+    for (const char* name : {"hello.txt", "Game.EXE", "A Long Name.doc", "caf\xC3\xA9.txt"})
+        drive_test::writeFile(folder + "/" + name, "12345");
+    mapDrive('A', folder);
+    runPrintJob();
+    const std::vector<std::string> lines = printedLines();
+    ASSERT_EQ(lines.size(), 13u);
+    EXPECT_EQ(lines[0], draftPreamble("GAMES 1992 ") + S1 + "Date: 10-07-1992" + T);
+    EXPECT_EQ(lines[3], S0 + "ALONGN~1.DOC  " + blanks(42) + T);
+    EXPECT_EQ(lines[4], S0 + "CAF\x90.TXT      " + blanks(42) + T) << "É is in code page 437: no tail";
+    EXPECT_EQ(lines[5], S0 + "GAME.EXE      " + blanks(42) + T);
+    EXPECT_EQ(lines[6], S0 + "HELLO.TXT     " + blanks(42) + T);
+    // A 360 KB floppy has 354 clusters of 1024 bytes; each file takes one.
+    EXPECT_NE(lines[10].find(" 358400 BYTES FREE."), std::string::npos) << lines[10];
+}
+
 // A name can only carry bytes FAT allows: no form feed or printer command reaches the printer.
 TEST_F(NormalRunTest, HostileNamesPrintUnderscoresNotControlCodes) {
     using namespace drive_test;

@@ -8,6 +8,17 @@
 #include "platform/machine.h"
 #include "platform/printer_port.h"
 #include "platform/speaker.h"
+#include "state/app_state.h"
+
+namespace {
+
+// At the start of each print run the virtual printer learns the run's label size, so that it
+// can tell where one label ends and the next begins.
+void watchPrintJobs() {
+    observePrintJobs(PrintJobObserver{[] { announceLabelSize(choiceNumber(AppState.labelSize)); }, {}});
+}
+
+}  // namespace
 
 std::string setUpVirtualPc(const HostOptions& options) {
     VirtualPc& machine = pc();
@@ -22,6 +33,7 @@ std::string setUpVirtualPc(const HostOptions& options) {
         configureSpeaker(options.sound);
         checkPrinterModel(options.printerModel);
         configurePrinterPort(options.printer, options.printerModel);
+        watchPrintJobs();
     } catch (const std::invalid_argument& e) {
         return e.what();
     }

@@ -6,10 +6,16 @@
 #include <string>
 #include <string_view>
 
+#include "platform/escp/paper_setup.h"
 #include "platform/printer/printer_sink.h"
 
 // A file, a character device, "|COMMAND" for a spooler; empty for the default file.
 void configurePrinterPort(const std::string& target, const std::string& model = "ibm");
+// Where the virtual printer puts the paper and the labels (label stock or a label sheet).
+void configurePrinterPaper(const escp::PaperSetup& paper);
+// The label size (the menu's 1 to 4) of the print job that starts next; the printer is told
+// before the job's first byte, so that it knows where each label ends.
+void announceLabelSize(int labelSize);
 // Opens the port on the first byte; failures raise the printer's messages.
 void printerWrite(std::string_view bytes);
 // Called whenever the program goes back to wait for a key: a spooler's job is handed over,

@@ -6,7 +6,7 @@
 
 #include "platform/escp/atomic_file.h"
 #include "platform/escp/document_writer.h"
-#include "platform/escp/interpreter.h"
+#include "platform/escp/label_printer.h"
 #include "platform/failure.h"
 
 namespace {
@@ -15,11 +15,13 @@ namespace {
 // waits, so that it is complete after every print run.
 class DocumentPrinter : public PrinterSink {
 public:
-    DocumentPrinter(std::string path, escp::DocumentKind kind, escp::PrinterModel model)
-        : path_(std::move(path)), kind_(kind), interpreter_(model) {}
+    DocumentPrinter(std::string path, escp::DocumentKind kind, escp::PrinterModel model, const escp::PaperSetup& paper)
+        : path_(std::move(path)), kind_(kind), printer_(model, paper) {}
+
+    void startJob(int labelSize) override { printer_.startRun(labelSize); }
 
     void write(std::string_view bytes) override {
-        interpreter_.feed(bytes);
+        printer_.feed(bytes);
         changed_ = true;
     }
 
@@ -27,11 +29,11 @@ public:
         if (!changed_) return;
         try {
             if (kind_ == escp::DocumentKind::pdf) {
-                escp::writePdfDocument(interpreter_.pages(), path_);
+                escp::writePdfDocument(printer_.pages(), path_);
             } else {
                 // Pages the paper has left are final; only the rest is drawn again.
-                escp::writePngDocument(interpreter_.pages(), path_, finalPages_);
-                finalPages_ = interpreter_.currentPage();
+                escp::writePngDocument(printer_.pages(), path_, finalPages_);
+                finalPages_ = printer_.currentPage();
             }
         } catch (const std::runtime_error&) {
             raiseFailure("Device fault", failure_at::printerJobEnd);
@@ -44,7 +46,7 @@ public:
 private:
     std::string path_;
     escp::DocumentKind kind_;
-    escp::Interpreter interpreter_;
+    escp::LabelPrinter printer_;
     bool changed_ = false;
     size_t finalPages_ = 0;
 };
@@ -59,7 +61,8 @@ void checkPrinterModel(const std::string& model) {
     }
 }
 
-std::unique_ptr<PrinterSink> openDocumentPrinter(const std::string& path, const std::string& model) {
+std::unique_ptr<PrinterSink> openDocumentPrinter(const std::string& path, const std::string& model,
+                                                 const escp::PaperSetup& paper) {
     const std::optional<escp::PrinterModel> printerModel = escp::printerModelNamed(model);
     const std::optional<escp::DocumentKind> kind = escp::documentKindOf(path);
     if (!printerModel || !kind) raiseFailure("Device unavailable", failure_at::printerOpen);
@@ -73,5 +76,5 @@ std::unique_ptr<PrinterSink> openDocumentPrinter(const std::string& path, const 
     } catch (const std::runtime_error&) {
         raiseFailure("Device unavailable", failure_at::printerOpen);
     }
-    return std::make_unique<DocumentPrinter>(path, *kind, *printerModel);
+    return std::make_unique<DocumentPrinter>(path, *kind, *printerModel, paper);
 }

@@ -65,6 +65,7 @@ public:
         } else {
             count_ = pages_.size() + (overflowsPage(pages_.back()) ? 1 : 0);
             extra_.length = pages_.back().length;
+            extra_.width = pages_.back().width;
         }
     }
     size_t size() const { return count_; }
@@ -78,7 +79,7 @@ private:
 };
 
 void writePngPage(const Page& page, const Page* previous, const std::string& path) {
-    const int width = kPaperWidth * kPngDotsPerInch / kUnitsPerInch;
+    const int width = static_cast<int>(static_cast<int64_t>(page.width) * kPngDotsPerInch / kUnitsPerInch);
     const int height = static_cast<int>(static_cast<int64_t>(page.length) * kPngDotsPerInch / kUnitsPerInch);
     // On an alpha-only surface opaque is white paper; its bytes are the grey image.
     Surface surface(cairo_image_surface_create(CAIRO_FORMAT_A8, width, std::max(height, 1)));
@@ -126,13 +127,14 @@ void writePdfDocument(const std::vector<Page>& pages, const std::string& path) {
     const Sheets sheets(pages);
     AtomicFile file(path);
     {
-        Surface surface(cairo_pdf_surface_create_for_stream(writeToFile, file.stream(), kPaperWidth * kPointsPerUnit,
+        Surface surface(cairo_pdf_surface_create_for_stream(writeToFile, file.stream(), sheets[0].width * kPointsPerUnit,
                                                             sheets[0].length * kPointsPerUnit));
         cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Quorvex virtual ESC/P printer");
         Context cr(cairo_create(surface.get()));
         cairo_scale(cr.get(), kPointsPerUnit, kPointsPerUnit);
         for (size_t i = 0; i < sheets.size(); ++i) {
-            cairo_pdf_surface_set_size(surface.get(), kPaperWidth * kPointsPerUnit, sheets[i].length * kPointsPerUnit);
+            cairo_pdf_surface_set_size(surface.get(), sheets[i].width * kPointsPerUnit,
+                                       sheets[i].length * kPointsPerUnit);
             drawPage(cr.get(), sheets[i], sheets.before(i));
             cairo_show_page(cr.get());
         }
@@ -163,10 +165,11 @@ void writePngDocument(const std::vector<Page>& pages, const std::string& path, s
             }
         }
     };
-    int32_t longest = 0;
-    for (size_t i = firstPage; i < sheets.size(); ++i) longest = std::max(longest, sheets[i].length);
-    const int64_t pagePixels =
-        int64_t{kPaperWidth} * longest / kUnitsPerInch * kPngDotsPerInch / kUnitsPerInch * kPngDotsPerInch;
+    int64_t largest = 1;
+    for (size_t i = firstPage; i < sheets.size(); ++i) {
+        largest = std::max(largest, int64_t{sheets[i].width} * sheets[i].length);
+    }
+    const int64_t pagePixels = largest / kUnitsPerInch * kPngDotsPerInch / kUnitsPerInch * kPngDotsPerInch;
     const size_t workers =
         std::min<size_t>({kMostPngWorkers, sheets.size() - firstPage, std::max(1u, std::thread::hardware_concurrency()),
                           static_cast<size_t>(std::max<int64_t>(1, kPngPixelBudget / pagePixels))});

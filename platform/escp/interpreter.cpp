@@ -68,6 +68,19 @@ void Interpreter::feed(std::string_view bytes) {
     }
 }
 
+void Interpreter::cutLabelsEvery(int lineEnds) {
+    const bool underWay = page_ < pages_.size() || y_ > 0 || labelLinesFed_ > 0;
+    if (underWay && printsLabels()) {
+        endLabel();
+    } else if (underWay) {
+        // Plain paper printed on before keeps its length; the labels start on a page of their own.
+        page_ = std::min(page_ + 1, kMostPages);
+        x_ = y_ = 0;
+    }
+    labelLineEnds_ = std::max(lineEnds, 0);
+    labelLinesFed_ = 0;
+}
+
 void Interpreter::takeByte(unsigned char byte) {
     switch (input_) {
         case Input::text: takeTextByte(byte); break;
@@ -242,8 +255,8 @@ TypeStyle Interpreter::currentStyle() const {
 }
 
 Page* Interpreter::pageAt(size_t index) {
-    if (index >= kMostPages) return nullptr;
-    while (pages_.size() <= index) pages_.push_back(Page{pageLength_, {}});
+    if (index >= (printsLabels() ? kMostLabels : kMostPages)) return nullptr;
+    while (pages_.size() <= index) pages_.push_back(Page{pageLength_, {}, kPaperWidth, {}});
     return &pages_[index];
 }
 
@@ -251,6 +264,7 @@ Page* Interpreter::pageAt(size_t index) {
 // current page can exist already; the pages after it all have the current length.
 void Interpreter::advancePaper(int32_t units) {
     y_ += units;
+    if (printsLabels()) return;  // a label is as long as its lines
     const int32_t current = page_ < pages_.size() ? pages_[page_].length : pageLength_;
     if (y_ < current) return;
     y_ -= current;
@@ -289,9 +303,21 @@ void Interpreter::carriageReturn() {
 void Interpreter::lineFeed() {
     carriageReturn();
     advancePaper(lineSpacing_);
+    if (printsLabels() && ++labelLinesFed_ == labelLineEnds_) endLabel();
+}
+
+// The next label starts at the top of the next line; the label just ended keeps the height
+// its lines took.
+void Interpreter::endLabel() {
+    if (page_ < pages_.size()) pages_[page_].length = std::max(y_, 1);
+    page_ = std::min(page_ + 1, kMostLabels);
+    x_ = y_ = 0;
+    labelLinesFed_ = 0;
+    modes_.lineDoubleWidth = false;
 }
 
 void Interpreter::formFeed() {
+    if (printsLabels()) return endLabel();
     if (pageAt(page_) == nullptr) return;
     ++page_;
     x_ = y_ = 0;

@@ -17,6 +17,8 @@ namespace escp {
 // A box of continuous paper; a stream that feeds more (a runaway of line feeds on tiny pages)
 // finds the printer out of paper and prints nothing more, rather than exhausting memory.
 inline constexpr size_t kMostPages = 10000;
+// Labels are far smaller than pages; the same guard, counted in labels.
+inline constexpr size_t kMostLabels = 200000;
 
 // ibm: ESC A n stores n/72 inch and ESC 2 starts it (IBM Graphics Printer generation).
 // epsonFx: ESC A n takes effect at once and ESC 2 is always 1/6 inch.
@@ -30,6 +32,12 @@ public:
     explicit Interpreter(PrinterModel model = PrinterModel::ibm);
 
     void feed(std::string_view bytes);
+
+    // Label stock from here on: every lineEnds line feeds make one label, and each label is a
+    // page of its own whose top is the top of its first line, however far the lines before it
+    // were spaced. Called where a print run starts: a label under way ends there.
+    void cutLabelsEvery(int lineEnds);
+    bool printsLabels() const { return labelLineEnds_ > 0; }
 
     // Every page the paper has reached with something printed on it or ejected by FF; the page
     // the head stands on appears only once something is printed there.
@@ -71,6 +79,7 @@ private:
     void horizontalTab();
     // Nothing beyond the last sheet of paper.
     Page* pageAt(size_t index);
+    void endLabel();
     void advancePaper(int32_t units);
 
     int32_t characterPitch() const;
@@ -85,6 +94,8 @@ private:
     int32_t y_ = 0;  // top of the print line, from the top of the current page
     size_t page_ = 0;
     std::vector<Page> pages_;
+    int labelLineEnds_ = 0;  // 0: plain paper
+    int labelLinesFed_ = 0;
 
     Input input_ = Input::text;
     std::string escape_;

@@ -42,9 +42,20 @@ struct GlyphRun {
     int32_t end() const { return x + style.advance * static_cast<int32_t>(text.size()); }
 };
 
+// A faint line where the label stock is cut or a sheet's label begins; never ink of the labels.
+struct Outline {
+    int32_t x = 0;
+    int32_t top = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t cornerRadius = 0;
+};
+
 struct Page {
     int32_t length = kDefaultPageLength;
     std::vector<GlyphRun> runs;
+    int32_t width = kPaperWidth;
+    std::vector<Outline> outlines;
 };
 
 }  // namespace escp

@@ -1,5 +1,7 @@
 #include "platform/escp/page_renderer.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,9 @@ namespace {
 
 // Draft is one pass of a worn ribbon; near-letter quality is struck fully black.
 constexpr double kDraftDensity = 0.72;
+// Outlines are a hairline in light grey: they show where a label is without reading as print.
+constexpr double kOutlineDensity = 0.25;
+constexpr double kOutlineWidth = kUnitsPerInch / 200.0;
 
 int32_t typeBottom(const GlyphRun& run) { return run.baseline + run.style.height / 4; }
 
@@ -62,6 +67,29 @@ void drawRun(cairo_t* cr, const GlyphRun& run, double shift, Ink ink) {
     if (run.style.underline) drawUnderline(cr, run, shift);
 }
 
+void traceOutline(cairo_t* cr, const Outline& o) {
+    const double r = std::min({static_cast<double>(o.cornerRadius), o.width / 2.0, o.height / 2.0});
+    const double left = o.x, top = o.top, right = o.x + o.width, bottom = o.top + o.height;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, right - r, top + r, r, -M_PI / 2, 0);
+    cairo_arc(cr, right - r, bottom - r, r, 0, M_PI / 2);
+    cairo_arc(cr, left + r, bottom - r, r, M_PI / 2, M_PI);
+    cairo_arc(cr, left + r, top + r, r, M_PI, 3 * M_PI / 2);
+    cairo_close_path(cr);
+}
+
+void drawOutlines(cairo_t* cr, const std::vector<Outline>& outlines, Ink ink) {
+    if (outlines.empty()) return;
+    if (ink == Ink::alphaCut) {
+        cairo_set_source_rgba(cr, 0, 0, 0, kOutlineDensity);
+    } else {
+        cairo_set_source_rgb(cr, 1 - kOutlineDensity, 1 - kOutlineDensity, 1 - kOutlineDensity);
+    }
+    cairo_set_line_width(cr, kOutlineWidth);
+    for (const Outline& o : outlines) traceOutline(cr, o);
+    cairo_stroke(cr);
+}
+
 }  // namespace
 
 bool overflowsPage(const Page& page) {
@@ -73,8 +101,9 @@ bool overflowsPage(const Page& page) {
 
 void drawPage(cairo_t* cr, const Page& page, const Page* previous, Ink ink) {
     cairo_save(cr);
-    cairo_rectangle(cr, 0, 0, kPaperWidth, page.length);
+    cairo_rectangle(cr, 0, 0, page.width, page.length);
     cairo_clip(cr);
+    drawOutlines(cr, page.outlines, ink);
     if (previous != nullptr) {
         for (const GlyphRun& run : previous->runs) {
             if (typeBottom(run) > previous->length) drawRun(cr, run, -previous->length, ink);

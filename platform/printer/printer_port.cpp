@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include <optional>
 #include <stdexcept>
 
 #include "platform/escp/document_printer.h"
@@ -14,11 +15,12 @@ namespace {
 
 PrinterPort& port() { return pc().printer; }
 
-std::unique_ptr<PrinterSink> openTarget(const std::string& target, const std::string& model) {
+std::unique_ptr<PrinterSink> openTarget(const std::string& target, const std::string& model,
+                                        const escp::PaperSetup& paper) {
     // A spooler or reader that goes away must end in the printer's message, not kill the program.
     ::signal(SIGPIPE, SIG_IGN);
     if (target.front() == '|') return makeSpoolerSink(target.substr(1));
-    if (isDocumentTarget(target)) return openDocumentPrinter(target, model);
+    if (isDocumentTarget(target)) return openDocumentPrinter(target, model, paper);
     if (isCharacterDevice(target)) return openDeviceSink(target);
     return openFileSink(target);
 }
@@ -28,6 +30,7 @@ std::unique_ptr<PrinterSink> openTarget(const std::string& target, const std::st
 void configurePrinterPort(const std::string& target, const std::string& model) {
     if (target == "|") throw std::invalid_argument("--printer=| needs a spooler command after the bar");
     closePrinterPort();
+    port().labelSize.reset();
     port().target = target.empty() ? defaultPrinterTarget() : target;
     port().model = model;
 }
@@ -41,8 +44,9 @@ void printerWrite(std::string_view bytes) {
     }
     if (!p.sink) {
         if (p.target.empty()) p.target = defaultPrinterTarget();
-        p.sink = openTarget(p.target, p.model);
+        p.sink = openTarget(p.target, p.model, p.paper);
     }
+    if (jobStarts && p.labelSize) p.sink->startJob(*p.labelSize);
     // The user sees the PRINTING box while the labels go out, however long that takes.
     if (jobStarts) present();
     p.sink->write(bytes);
@@ -55,6 +59,10 @@ void printerIdle() {
     if (p.sink) p.sink->idle();
     if (jobEnded && p.observer.ended) p.observer.ended();
 }
+
+void configurePrinterPaper(const escp::PaperSetup& paper) { port().paper = paper; }
+
+void announceLabelSize(int labelSize) { port().labelSize = labelSize; }
 
 void observePrintJobs(PrintJobObserver observer) { port().observer = std::move(observer); }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/printer/printer_sink.h"
@@ -13,4 +14,6 @@ struct PrinterPort {
     std::unique_ptr<PrinterSink> sink;
     bool jobUnderWay = false;
     PrintJobObserver observer;
+    escp::PaperSetup paper;
+    std::optional<int> labelSize;
 };

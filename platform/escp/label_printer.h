@@ -1,0 +1,36 @@
+// The virtual ESC/P printer with its paper: the mechanism feeds the stream, and once a print
+// run has said which label size it prints, every label goes whole onto the label stock or
+// the label sheet of the paper setup. A stream without a label size prints on plain paper.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/escp/interpreter.h"
+#include "platform/escp/label_placement.h"
+#include "platform/escp/paper_setup.h"
+
+namespace escp {
+
+class LabelPrinter {
+public:
+    LabelPrinter(PrinterModel model, PaperSetup setup);
+
+    // A print run of labels of this size (the menu's 1 to 4) starts with the next byte.
+    void startRun(int labelSize);
+    void feed(std::string_view bytes) { interpreter_.feed(bytes); }
+
+    // The pages of the document so far.
+    const std::vector<Page>& pages();
+    // Pages before this one will not change any more.
+    size_t currentPage();
+
+private:
+    Interpreter interpreter_;
+    LabelPlacement placement_;
+    std::string sheetName_;
+};
+
+}  // namespace escp

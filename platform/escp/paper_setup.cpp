@@ -1,0 +1,15 @@
+#include "platform/escp/paper_setup.h"
+
+#include <cmath>
+
+namespace escp {
+
+int32_t unitsOfMillimetres(double mm) { return static_cast<int32_t>(std::lround(mm * kUnitsPerInch / 25.4)); }
+
+size_t SheetTemplate::labelsPerSheet() const {
+    size_t count = 0;
+    for (const SheetGrid& grid : grids) count += static_cast<size_t>(grid.across) * static_cast<size_t>(grid.down);
+    return count;
+}
+
+}  // namespace escp

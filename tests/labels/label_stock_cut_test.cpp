@@ -1,0 +1,73 @@
+// The virtual printer's label stock against the layouts' real output: it cuts the stream into
+// labels exactly where the layouts end them, the first label of a document included.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "labels/label_layouts.h"
+#include "platform/escp/interpreter.h"
+#include "platform/escp/label_stock.h"
+#include "tests/labels/label_fixture.h"
+
+namespace {
+
+struct LayoutCase {
+    const char* name;
+    int16_t labelSize;
+    void (*print)();
+    int lines;                 // lines of one label, counted from its layout table
+    int linesBeforeSpacing;    // line feeds sent at 1/6 inch before the label selects 6/72 inch
+};
+
+class LabelStockCutTest : public LabelTest {
+protected:
+    void SetUp() override {
+        LabelTest::SetUp();
+        AppState.dateText = "10-07-1992";
+        AppState.diskName = "STOCK DISK";
+        AppState.copies = 3;
+        loadListing({"ALPHA.TXT", "BETA.TXT"}, 2, 1000, 2000);
+    }
+};
+
+TEST_F(LabelStockCutTest, EveryCopyIsOneLabelWithItsHeadingOnTop) {
+    const LayoutCase cases[] = {
+        {"3x1", 1, printLabels3x1Or4x1, 12, 1},
+        {"4x1", 2, printLabels3x1Or4x1, 12, 1},
+        {"2x2", 3, printLabels2x2, 24, 3},
+        {"5x1 1/2", 4, printLabels5x1Half, 18, 2},
+    };
+    constexpr int32_t kSixth = escp::kUnitsPerInch / 6, kBody = escp::kUnitsPerInch / 12;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        printed.clear();
+        AppState.labelSize = c.labelSize;
+        c.print();
+        const escp::LabelStock stock = escp::labelStockFor(c.labelSize);
+        ASSERT_EQ(std::count(printed.begin(), printed.end(), '\n'), 3 * c.lines);
+        EXPECT_EQ(stock.lineEnds, c.lines);
+        EXPECT_EQ(stock.height, c.lines * kBody);
+
+        // The first byte ever printed: the printer still spaces at 1/6 inch.
+        escp::Interpreter printer;
+        printer.cutLabelsEvery(stock.lineEnds);
+        printer.feed(printed);
+        const auto& labels = printer.pages();
+        ASSERT_EQ(labels.size(), 3u);
+        EXPECT_EQ(printer.currentPage(), 3u);
+        for (const escp::Page& label : labels) {
+            ASSERT_FALSE(label.runs.empty());
+            EXPECT_EQ(label.runs.front().top, 0);
+            EXPECT_NE(label.runs.front().text.find("STOCK"), std::string::npos);
+        }
+        // The taller first label: its first line feeds at 1/6 inch, the copies' at 6/72.
+        const int32_t extra = c.linesBeforeSpacing * (kSixth - kBody);
+        EXPECT_EQ(labels[0].length, stock.height + extra);
+        EXPECT_EQ(labels[1].length, stock.height);
+        EXPECT_EQ(labels[0].runs.back().top, labels[1].runs.back().top + extra);
+        EXPECT_EQ(labels[1].runs.back().top, labels[2].runs.back().top);
+    }
+}
+
+}  // namespace

@@ -14,7 +14,7 @@ namespace {
 
 struct LayoutCase {
     const char* name;
-    int16_t labelSize;
+    LabelSize labelSize;
     void (*print)();
     int lines;                 // lines of one label, counted from its layout table
     int linesBeforeSpacing;    // line feeds sent at 1/6 inch before the label selects 6/72 inch
@@ -33,10 +33,10 @@ protected:
 
 TEST_F(LabelStockCutTest, EveryCopyIsOneLabelWithItsHeadingOnTop) {
     const LayoutCase cases[] = {
-        {"3x1", 1, printLabels3x1Or4x1, 12, 1},
-        {"4x1", 2, printLabels3x1Or4x1, 12, 1},
-        {"2x2", 3, printLabels2x2, 24, 3},
-        {"5x1 1/2", 4, printLabels5x1Half, 18, 2},
+        {"3x1", LabelSize::strip3x1, printLabels3x1Or4x1, 12, 1},
+        {"4x1", LabelSize::strip4x1, printLabels3x1Or4x1, 12, 1},
+        {"2x2", LabelSize::square2x2, printLabels2x2, 24, 3},
+        {"5x1 1/2", LabelSize::wide5x1Half, printLabels5x1Half, 18, 2},
     };
     constexpr int32_t kSixth = escp::kUnitsPerInch / 6, kBody = escp::kUnitsPerInch / 12;
     for (const auto& c : cases) {
@@ -44,7 +44,7 @@ TEST_F(LabelStockCutTest, EveryCopyIsOneLabelWithItsHeadingOnTop) {
         printed.clear();
         AppState.labelSize = c.labelSize;
         c.print();
-        const escp::LabelStock stock = escp::labelStockFor(c.labelSize);
+        const escp::LabelStock stock = escp::labelStockFor(choiceNumber(c.labelSize));
         ASSERT_EQ(std::count(printed.begin(), printed.end(), '\n'), 3 * c.lines);
         EXPECT_EQ(stock.lineEnds, c.lines);
         EXPECT_EQ(stock.height, c.lines * kBody);

@@ -85,8 +85,8 @@ struct RefusedPath {
 
 TEST_F(DosFilesTest, PathsThatReachNothing) {
     ::mkdir((driveC + "/SUB").c_str(), 0700);
-    ::symlink(outside.c_str(), (driveC + "/QUORVEX.TMP").c_str());
-    ::symlink(scratch.path().c_str(), (driveC + "/UP").c_str());
+    ASSERT_EQ(::symlink(outside.c_str(), (driveC + "/QUORVEX.TMP").c_str()), 0);
+    ASSERT_EQ(::symlink(scratch.path().c_str(), (driveC + "/UP").c_str()), 0);
     ::mkfifo((driveC + "/FIFO").c_str(), 0600);
     const std::vector<RefusedPath> cases = {
         {"no such file", "C:\\NONE.TXT", "File not found"},
@@ -112,7 +112,7 @@ TEST_F(DosFilesTest, DeleteRemovesOnlyPlainFilesInsideTheDrive) {
     EXPECT_FALSE(exists(driveC + "/QUORVEX.TMP"));
     EXPECT_EQ(failureOf([&] { dosDeleteFile("C:\\QUORVEX.TMP", kAt); }), "File not found");
 
-    ::symlink(outside.c_str(), (driveC + "/QUORVEX.TMP").c_str());
+    ASSERT_EQ(::symlink(outside.c_str(), (driveC + "/QUORVEX.TMP").c_str()), 0);
     EXPECT_EQ(failureOf([&] { dosDeleteFile("C:\\QUORVEX.TMP", kAt); }), "Path/File access error");
     EXPECT_EQ(failureOf([&] { dosDeleteFile("C:\\..\\outside.txt", kAt); }), "Path not found");
     EXPECT_EQ(readFile(outside), "secret");
@@ -130,7 +130,7 @@ TEST_F(DosFilesTest, CreateReplacesAppendsAndNeverFollowsALink) {
     dosCloseFile(file, kAt);
     EXPECT_EQ(readFile(driveC + "/OUT.TXT"), "");
 
-    ::symlink(outside.c_str(), (driveC + "/LINK.TXT").c_str());
+    ASSERT_EQ(::symlink(outside.c_str(), (driveC + "/LINK.TXT").c_str()), 0);
     EXPECT_EQ(failureOf([&] { dosCreateFile("C:\\LINK.TXT", false, kAt); }), "Path/File access error");
     EXPECT_EQ(readFile(outside), "secret");
 }

@@ -123,7 +123,7 @@ TEST_F(FolderDriveTest, ListsFilesAndFoldersWithDosNames) {
     writeFile(scratch / "A Long Report Name.docx", std::string(5, 'r'));
     writeFile(scratch / ".profile", "hidden on the host, hidden here");
     ::mkdir((scratch / "Sub Folder").c_str(), 0700);
-    ::symlink("/etc/passwd", (scratch / "LINK.TXT").c_str());
+    ASSERT_EQ(::symlink("/etc/passwd", (scratch / "LINK.TXT").c_str()), 0);
     ::mkfifo((scratch / "PIPE").c_str(), 0600);
     touchAt(scratch / "README.TXT", 1992, 10, 7, 14, 30);
     mapDrive('A', scratch.path());
@@ -205,7 +205,7 @@ TEST_F(FolderDriveTest, LabelIsTheFolderNameUnlessTheHostGivesOne) {
 TEST_F(FolderDriveTest, SubfolderByItsAliasButNoLinkOut) {
     ::mkdir((scratch / "Project Files").c_str(), 0700);
     writeFile(scratch / "Project Files/NOTES.TXT", "n");
-    ::symlink("/etc", (scratch / "ETC").c_str());
+    ASSERT_EQ(::symlink("/etc", (scratch / "ETC").c_str()), 0);
     mapDrive('A', scratch.path());
     const DriveReading sub = readDriveDirectory('A', {"PROJEC~1   "});
     ASSERT_EQ(sub.fault, DriveFault::none);

@@ -1,7 +1,13 @@
 // quorvex-render: renders a captured ESC/P printer stream as the paper would show it.
+#include <getopt.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <stdexcept>
@@ -18,17 +24,26 @@ constexpr int kUsageError = 2;
 constexpr int kRunError = 1;
 
 const char kUsage[] =
-    "Usage: quorvex-render [--printer-model=ibm|epson-fx] INPUT OUTPUT\n"
+    "Usage: quorvex-render [OPTIONS] INPUT OUTPUT\n"
     "Renders an ESC/P printer stream (INPUT, or - for standard input) as the paper would show it:\n"
     "OUTPUT.pdf is a vector PDF with searchable text, OUTPUT.png one 300-dpi image per page\n"
-    "(OUTPUT.png, OUTPUT-2.png, ...).\n"
+    "(OUTPUT.png, OUTPUT-2.png, ...). OUTPUT - writes the document to standard output: a PDF,\n"
+    "or with --format=png the PNG of a one-page stream.\n"
     "  --printer-model=ibm       ESC 2 starts the spacing stored by ESC A (default)\n"
-    "  --printer-model=epson-fx  ESC A takes effect at once, ESC 2 is 1/6 inch\n";
+    "  --printer-model=epson-fx  ESC A takes effect at once, ESC 2 is 1/6 inch\n"
+    "  --format=pdf|png          the kind of document for OUTPUT - (default pdf); a file's\n"
+    "                            kind is its extension's\n"
+    "  -h, --help                this text\n"
+    "  -V, --version             the program's version\n";
 
 struct Arguments {
     std::string input;
     std::string output;
     escp::PrinterModel model = escp::PrinterModel::ibm;
+    std::optional<escp::DocumentKind> format;
+    bool help = false;
+    bool version = false;
+    bool toStandardOutput() const { return output == "-"; }
 };
 
 int usageError(const std::string& message) {
@@ -36,28 +51,62 @@ int usageError(const std::string& message) {
     return kUsageError;
 }
 
-std::optional<std::string> parseArguments(int argc, char** argv, Arguments& out) {
-    std::vector<std::string> files;
-    bool options = true;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (options && arg == "--") {
-            options = false;
-        } else if (options && arg.rfind("--printer-model=", 0) == 0) {
-            const auto model = escp::printerModelNamed(arg.substr(16));
-            if (!model) return "unknown printer model " + arg.substr(16) + " (ibm or epson-fx)";
+enum : int { kPrinterModel = 256, kFormat };
+
+const option kOptions[] = {
+    {"printer-model", required_argument, nullptr, kPrinterModel},
+    {"format", required_argument, nullptr, kFormat},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+};
+
+std::optional<std::string> takeOption(int code, const std::string& value, Arguments& out) {
+    switch (code) {
+        case kPrinterModel: {
+            const auto model = escp::printerModelNamed(value);
+            if (!model) return "unknown printer model " + value + " (ibm or epson-fx)";
             out.model = *model;
-        } else if (options && arg.size() > 1 && arg[0] == '-') {
-            return "unknown option " + arg;
-        } else {
-            files.push_back(arg);
+            return std::nullopt;
         }
+        case kFormat:
+            out.format = escp::documentKindOf("document." + value);
+            if (!out.format) return "unknown format " + value + " (pdf or png)";
+            return std::nullopt;
+        case 'h': return out.help = true, std::nullopt;
+        case 'V': return out.version = true, std::nullopt;
     }
+    return "unknown option";
+}
+
+// The kind of document to write, or why OUTPUT cannot be one.
+std::optional<std::string> settleOutputKind(Arguments& out) {
+    if (out.toStandardOutput()) {
+        if (!out.format) out.format = escp::DocumentKind::pdf;
+        if (isatty(STDOUT_FILENO)) return "will not write a document to a terminal; redirect standard output";
+        return std::nullopt;
+    }
+    const auto kind = escp::documentKindOf(out.output);
+    if (!kind) return "OUTPUT must end in .pdf or .png (or be - for standard output): " + out.output;
+    if (out.format && *out.format != *kind) return "--format does not match the extension of " + out.output;
+    out.format = kind;
+    return std::nullopt;
+}
+
+std::optional<std::string> parseArguments(int argc, char** argv, Arguments& out) {
+    opterr = 0;
+    int code;
+    while ((code = getopt_long(argc, argv, ":hV", kOptions, nullptr)) != -1) {
+        if (code == '?') return std::string("unknown option ") + argv[optind - 1];
+        if (code == ':') return std::string("option ") + argv[optind - 1] + " needs a value";
+        if (auto error = takeOption(code, optarg != nullptr ? optarg : "", out)) return error;
+    }
+    if (out.help || out.version) return std::nullopt;
+    const std::vector<std::string> files(argv + optind, argv + argc);
     if (files.size() != 2) return "needs an INPUT and an OUTPUT";
     out.input = files[0];
     out.output = files[1];
-    if (!escp::documentKindOf(out.output)) return "OUTPUT must end in .pdf or .png: " + out.output;
-    return std::nullopt;
+    return settleOutputKind(out);
 }
 
 // The whole stream, fed to the printer as it is read, so a long one is never held in memory; a
@@ -77,25 +126,72 @@ std::optional<std::string> feedInput(const std::string& name, escp::Interpreter&
     return std::nullopt;
 }
 
+void writeDocument(const std::vector<escp::Page>& pages, escp::DocumentKind kind, const std::string& path) {
+    if (kind == escp::DocumentKind::pdf) {
+        escp::writePdfDocument(pages, path);
+    } else {
+        escp::writePngDocument(pages, path);
+    }
+}
+
+// A private folder for a document on its way to standard output, removed on every return.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        const std::filesystem::path base = std::filesystem::temp_directory_path();
+        std::string pattern = (base / "quorvex-render-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr)
+            throw std::runtime_error("cannot make a folder under " + base.string() + ": " + std::strerror(errno));
+        path_ = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    std::string file(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+// cairo writes whole files, so the document is made in a scratch folder and then copied out.
+void writeToStandardOutput(const std::vector<escp::Page>& pages, escp::DocumentKind kind) {
+    const ScratchFolder scratch;
+    const std::string path = scratch.file(kind == escp::DocumentKind::pdf ? "out.pdf" : "out.png");
+    writeDocument(pages, kind, path);
+    if (std::filesystem::exists(escp::pngPagePath(path, 1)))
+        throw std::runtime_error("the stream has more than one page; a PNG on standard output holds only one");
+    std::ifstream in(path, std::ios::binary);
+    std::cout << in.rdbuf();
+    std::cout.flush();
+    if (!in || !std::cout) throw std::runtime_error(std::string("cannot write standard output: ") + std::strerror(errno));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    Arguments args;
+    if (auto error = parseArguments(argc, argv, args)) return usageError(*error);
+    if (args.help) {
         std::cout << kUsage;
         return 0;
     }
-    Arguments args;
-    if (auto error = parseArguments(argc, argv, args)) return usageError(*error);
+    if (args.version) {
+        std::cout << "quorvex-render " << QUORVEX_VERSION << "\n";
+        return 0;
+    }
     escp::Interpreter printer(args.model);
     if (auto error = feedInput(args.input, printer)) {
         std::cerr << "quorvex-render: " << *error << "\n";
         return kRunError;
     }
     try {
-        if (*escp::documentKindOf(args.output) == escp::DocumentKind::pdf) {
-            escp::writePdfDocument(printer.pages(), args.output);
+        if (args.toStandardOutput()) {
+            writeToStandardOutput(printer.pages(), *args.format);
         } else {
-            escp::writePngDocument(printer.pages(), args.output);
+            writeDocument(printer.pages(), *args.format, args.output);
         }
     } catch (const std::exception& e) {
         std::cerr << "quorvex-render: " << e.what() << "\n";

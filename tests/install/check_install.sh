@@ -37,7 +37,7 @@ for program in quorvex quorvex-render; do
   described=$(page_options "$page")
   [ -n "$listed" ] || fail "$program --help lists no long option"
   if [ "$listed" != "$described" ]; then
-    fail "$program: --help and the man page's OPTIONS differ (< only in --help, > only in the page):"
+    fail "$program: --help and the OPTIONS of man/$program.1 differ (< only in --help, > only in the page):"
     diff <(echo "$listed") <(echo "$described") | grep '^[<>]' || true
   fi
 done

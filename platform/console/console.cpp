@@ -1,5 +1,6 @@
 #include "platform/console.h"
 
+#include "platform/console/buffered_keys.h"
 #include "platform/failure.h"
 #include "platform/machine.h"
 #include "platform/speaker.h"
@@ -102,15 +103,36 @@ void writeStandardOutput(std::string_view bytes) {
     }
 }
 
-std::string readKeyNoWait() {
+namespace {
+void fillKeyboard() {
     VirtualPc& m = pc();
-    if (!m.keyboard.hasKey()) {
-        // Nothing else is under way once the devices have caught up: the machine sleeps
-        // until a key, a resize or a signal comes.
-        presentAndIdleDevices();
-        m.keys->pump(m.keyboard, KeySource::kUntilInput);
+    if (m.keyboard.hasKey()) return;
+    // Nothing else is under way once the devices have caught up: the machine sleeps until
+    // a key, a resize or a signal comes.
+    presentAndIdleDevices();
+    m.keys->pump(m.keyboard, KeySource::kUntilInput);
+}
+}  // namespace
+
+void ringForRefusedPaste() {
+    if (pc().keyboard.takeRefusalBell()) pc().presenter->ringBell();
+}
+
+std::string readKeyNoWait() {
+    fillKeyboard();
+    Keyboard& keyboard = pc().keyboard;
+    // A paste is text for a prompt, never a string of commands.
+    while (const int paste = keyboard.nextPaste()) keyboard.refusePaste(paste);
+    ringForRefusedPaste();
+    return keyboard.take();
+}
+
+BufferedKey waitForBufferedKey() {
+    for (;;) {
+        fillKeyboard();
+        ringForRefusedPaste();
+        if (pc().keyboard.hasKey()) return pc().keyboard.takeBuffered();
     }
-    return m.keyboard.take();
 }
 
 std::string waitForKey() {

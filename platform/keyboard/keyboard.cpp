@@ -1,8 +1,42 @@
 #include "platform/keyboard/keyboard.h"
 
-std::string Keyboard::take() {
+#include <algorithm>
+
+void Keyboard::push(std::string key, int paste) {
+    if (paste != 0 && paste == refusedPaste_) {
+        refusalDropped_ = true;
+        return;
+    }
+    queue_.push_back(BufferedKey{std::move(key), paste});
+}
+
+BufferedKey Keyboard::takeBuffered() {
     if (queue_.empty()) return {};
-    std::string key = std::move(queue_.front());
+    BufferedKey key = std::move(queue_.front());
     queue_.pop_front();
     return key;
+}
+
+void Keyboard::refusePaste(int paste, bool keyTaken) {
+    if (paste == 0) return;
+    if (paste != refusedPaste_) {
+        refusedPaste_ = paste;
+        refusalDropped_ = false;
+        refusalRung_ = false;
+    }
+    if (keyTaken) refusalDropped_ = true;
+    dropRefused();
+}
+
+void Keyboard::dropRefused() {
+    const auto refused = [this](const BufferedKey& k) { return k.paste == refusedPaste_; };
+    const auto end = std::remove_if(queue_.begin(), queue_.end(), refused);
+    if (end != queue_.end()) refusalDropped_ = true;
+    queue_.erase(end, queue_.end());
+}
+
+bool Keyboard::takeRefusalBell() {
+    if (!refusalDropped_ || refusalRung_) return false;
+    refusalRung_ = true;
+    return true;
 }

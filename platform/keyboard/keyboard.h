@@ -5,16 +5,39 @@
 #include <string>
 
 // A key is a code page 437 text: one character for an ordinary key, NUL and the scan code
-// for an extended key.
+// for an extended key. A key that came from a paste carries the number of its paste
+// (counted from 1); a typed key carries 0.
+struct BufferedKey {
+    std::string key;
+    int paste = 0;
+    bool operator==(const BufferedKey&) const = default;
+};
+
 class Keyboard {
 public:
-    void push(std::string key) { queue_.push_back(std::move(key)); }
+    // Every key typed ahead is kept, however many; only the rest of a refused paste is not.
+    void push(std::string key, int paste = 0);
     bool hasKey() const { return !queue_.empty(); }
-    std::string take();
+    // The paste the next key came from; 0 when it was typed or none waits.
+    int nextPaste() const { return queue_.empty() ? 0 : queue_.front().paste; }
+    std::string take() { return takeBuffered().key; }
+    BufferedKey takeBuffered();
     void flush() { queue_.clear(); }
 
+    // What is left of a paste is dropped: the keys of it that wait, and those still to come.
+    // keyTaken: a key of it the caller took is refused too, so the bell is due in any case.
+    void refusePaste(int paste, bool keyTaken = false);
+    // True once after keys of a refused paste were dropped: the caller rings the bell, once
+    // per paste however many of its keys went.
+    bool takeRefusalBell();
+
 private:
-    std::deque<std::string> queue_;
+    void dropRefused();
+
+    std::deque<BufferedKey> queue_;
+    int refusedPaste_ = 0;
+    bool refusalDropped_ = false;
+    bool refusalRung_ = false;
 };
 
 // Where keys come from: the terminal, or a test's script.

@@ -11,6 +11,8 @@ namespace {
 constexpr uint8_t kEsc = 0x1B;
 // Longest parameter text kept; a longer sequence is still read to its end and dropped.
 constexpr size_t kMaxParameters = 32;
+// Bracketed paste: CSI 200 ~ before the pasted text, CSI 201 ~ after it.
+constexpr int kPasteStart = 200, kPasteEnd = 201;
 
 // PC scan codes.
 constexpr uint8_t kF1 = 59, kF11 = 133, kF12 = 134, kHome = 71, kUp = 72, kPageUp = 73, kLeft = 75, kRight = 77,
@@ -102,8 +104,8 @@ int KeyDecoder::msUntilExpiry(int64_t nowMs) const {
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
-std::vector<std::string> KeyDecoder::takeKeys() {
-    std::vector<std::string> keys;
+std::vector<BufferedKey> KeyDecoder::takeKeys() {
+    std::vector<BufferedKey> keys;
     keys.swap(keys_);
     return keys;
 }
@@ -111,6 +113,10 @@ std::vector<std::string> KeyDecoder::takeKeys() {
 int KeyDecoder::takeRefusedCharacters() { return std::exchange(refusedCharacters_, 0); }
 
 void KeyDecoder::byte(uint8_t b) {
+    // Pasted text from elsewhere may end its lines in CR LF: that is one line end.
+    const bool lineFeedAfterCr = paste_ != 0 && state_ == State::ground && b == '\n' && lastByte_ == '\r';
+    lastByte_ = b;
+    if (lineFeedAfterCr) return;
     switch (state_) {
         case State::ground: groundByte(b); break;
         case State::escape: escapeByte(b); break;
@@ -191,6 +197,10 @@ void KeyDecoder::finishCsi(uint8_t finalByte) {
         extended(scan);
     } else if (finalByte >= 'P' && finalByte <= 'S' && n[0] <= 1) {
         extended(static_cast<uint8_t>(kF1 + finalByte - 'P'));
+    } else if (finalByte == '~' && n[0] == kPasteStart) {
+        paste_ = ++pastes_;
+    } else if (finalByte == '~' && n[0] == kPasteEnd) {
+        paste_ = 0;
     } else if (finalByte == '~' || finalByte == '^' || finalByte == '@') {
         if (n[0] == 27 && n.size() >= 3 && n[2] > 0 && n[2] < 0x80) {
             // xterm's modifyOtherKeys form: the key's own character.

@@ -3,12 +3,17 @@
 //
 // The decoder has no clock. The caller hands it the time of each read, and tells it when time
 // has passed without input, so that an Esc on its own is told from the start of a sequence.
+//
+// Text a terminal pastes in bracketed paste mode (between ESC [ 200 ~ and ESC [ 201 ~) gives
+// keys that carry the number of their paste, so that a paste is never taken for typing.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/keyboard/keyboard.h"
 
 class KeyDecoder {
 public:
@@ -24,7 +29,7 @@ public:
     int msUntilExpiry(int64_t nowMs) const;
 
     // The keys decoded so far, oldest first; they leave the decoder.
-    std::vector<std::string> takeKeys();
+    std::vector<BufferedKey> takeKeys();
     // How many typed characters had no code page 437 form since the last call; they are
     // refused with the bell rather than dropped in silence.
     int takeRefusedCharacters();
@@ -39,7 +44,7 @@ private:
     void linuxFunctionByte(uint8_t b);
     void utf8Byte(uint8_t b);
     void finishCsi(uint8_t finalByte);
-    void key(std::string k) { keys_.push_back(std::move(k)); }
+    void key(std::string k) { keys_.push_back(BufferedKey{std::move(k), paste_}); }
     void extended(uint8_t scanCode);
 
     int escapeTimeoutMs_;
@@ -50,6 +55,9 @@ private:
     uint32_t utf8Code_ = 0;
     int utf8Remaining_ = 0;
     int utf8Length_ = 0;
-    std::vector<std::string> keys_;
+    std::vector<BufferedKey> keys_;
+    int paste_ = 0;  // the paste under way, 0 outside one
+    int pastes_ = 0;
+    uint8_t lastByte_ = 0;
     int refusedCharacters_ = 0;
 };

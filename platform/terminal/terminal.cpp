@@ -19,10 +19,16 @@ namespace {
 class TerminalConnection : public Presenter {
 public:
     TerminalConnection()
-        : output_(STDOUT_FILENO), presenter_(output_, colourDepthFor(std::getenv("COLORTERM"), std::getenv("TERM"))) {}
+        : output_(STDOUT_FILENO), presenter_(output_, colourDepthFor(std::getenv("COLORTERM"), std::getenv("TERM"))) {
+        output_.write(kPasteModeOn);
+    }
 
     void present(const VideoAdapter& video, CursorPosition cursor) override {
-        if (takeRedrawRequest()) presenter_.invalidate();
+        if (takeRedrawRequest()) {
+            // Resumed after Ctrl-Z, the terminal had its modes put back for the shell.
+            output_.write(kPasteModeOn);
+            presenter_.invalidate();
+        }
         presenter_.present(video, cursor);
     }
     void ringBell() override { presenter_.ringBell(); }

@@ -82,11 +82,11 @@ void TerminalKeySource::readInput() {
 
 void TerminalKeySource::deliverKeys(Keyboard& keyboard) {
     for (int n = decoder_.takeRefusedCharacters(); n > 0; --n) pc().presenter->ringBell();
-    for (std::string& key : decoder_.takeKeys()) {
-        if (key.size() == 1 && key[0] == kCtrlZ) {
+    for (BufferedKey& key : decoder_.takeKeys()) {
+        if (key.key.size() == 1 && key.key[0] == kCtrlZ && key.paste == 0) {
             suspendProgram();
         } else {
-            keyboard.push(std::move(key));
+            keyboard.push(std::move(key.key), key.paste);
         }
     }
 }

@@ -10,9 +10,11 @@ bool enterRawMode(int fd);
 void leaveRawMode();
 bool rawModeOn();
 
-// Plain colours and a visible cursor, written by the presenter's restore and by signal
-// handlers; the handlers' form then moves below the 80 x 25 screen.
-inline constexpr char kPlainTerminal[] = "\x1b[0m\x1b[?25h";
-inline constexpr char kPlainTerminalBelowScreen[] = "\x1b[0m\x1b[?25h\x1b[25;1H\r\n";
+// Bracketed paste, on while the program runs, so that pasted text can be told from typing.
+inline constexpr char kPasteModeOn[] = "\x1b[?2004h";
+// Plain colours, a visible cursor and no bracketed paste, written by the presenter's restore
+// and by signal handlers; the handlers' form then moves below the 80 x 25 screen.
+inline constexpr char kPlainTerminal[] = "\x1b[0m\x1b[?25h\x1b[?2004l";
+inline constexpr char kPlainTerminalBelowScreen[] = "\x1b[0m\x1b[?25h\x1b[?2004l\x1b[25;1H\r\n";
 // Writes kPlainTerminalBelowScreen and leaves raw mode; async-signal-safe.
 void restoreTerminalFromSignal();

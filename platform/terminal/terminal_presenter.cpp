@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/cp437/cp437_unicode.h"
+#include "platform/terminal/terminal_modes.h"
 
 namespace {
 
@@ -94,6 +95,6 @@ void TerminalPresenter::showSizeNotice(TerminalSize size) {
 void TerminalPresenter::ringBell() { output_.write("\a"); }
 
 void TerminalPresenter::restore() {
-    output_.write("\x1b[0m\x1b[?25h");
+    output_.write(kPlainTerminal);
     sgr_ = kReset;
 }

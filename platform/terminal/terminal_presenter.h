@@ -17,7 +17,7 @@ public:
 
     void present(const VideoAdapter& video, CursorPosition cursor) override;
     void ringBell() override;
-    // Plain colours; the cursor stays where the console left it.
+    // Plain colours, bracketed paste off; the cursor stays where the console left it.
     void restore() override;
     // The terminal's contents are unknown (resized, resumed): the next present draws it all.
     void invalidate() { frameValid_ = false; }

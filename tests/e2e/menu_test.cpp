@@ -211,10 +211,10 @@ protected:
     }
     void startUnderShell(const std::string& arguments = "") {
         tmux.reset();
-        for (const char* name : {"before", "pid", "code", "after"}) std::filesystem::remove(file(name));
+        for (const char* name : {"before", "pid", "code", "after", "pasted"}) std::filesystem::remove(file(name));
         tmux = std::make_unique<TmuxSession>("stty -g > " + file("before") + "; sh -c 'echo $$ > " + file("pid") +
                                              "; exec " + programCommand() + arguments + "'; echo $? > " + file("code") +
-                                             "; stty -g > " + file("after") + "; sleep 30");
+                                             "; stty -g > " + file("after") + "; exec cat -v > " + file("pasted"));
         ASSERT_TRUE(tmux->waitFor("Label Disk", kTimeoutMs)) << tmux->capture();
         ASSERT_TRUE(waitForFile(file("pid")));
         pid = std::stoi(readFile(file("pid")));
@@ -240,10 +240,30 @@ protected:
         EXPECT_NE(std::stoi(readFile(file("code"))), 0) << signal;
     }
 
+    // After the program, a paste reaches the shell's next command as plain text, without the
+    // bracketed paste markers (cat -v would show them as ^[[200~).
+    void expectPlainPasteAfterTheEnd(const std::string& what) {
+        ASSERT_TRUE(waitForFile(file("after"))) << what << tmux->capture();
+        tmux->paste("Z\n");
+        ASSERT_TRUE(waitForFile(file("pasted"))) << what;
+        EXPECT_EQ(readFile(file("pasted")), "Z\n") << what;
+    }
+
     std::unique_ptr<TmuxSession> tmux;
     std::string folder;
     int pid = 0;
 };
+
+TEST_F(TerminalRestore, BracketedPasteIsOnWhileTheProgramRunsAndOffAfterEveryEnd) {
+    startUnderShell();
+    tmux->sendLiteral("q");
+    expectPlainPasteAfterTheEnd("a normal end");
+    for (int signal : {SIGTERM, SIGSEGV}) {
+        startUnderShell();
+        ASSERT_EQ(kill(pid, signal), 0);
+        expectPlainPasteAfterTheEnd("signal " + std::to_string(signal));
+    }
+}
 
 TEST_F(TerminalRestore, EndingSignalsPutTheTerminalBackAndReportFailure) {
     for (int signal : {SIGTERM, SIGHUP, SIGINT}) {

@@ -145,6 +145,34 @@ TEST_F(PromptsInTerminal, HelpOverTheMenuThenTheMenuInTheColourGiven) {
     quit();
 }
 
+// A paste is typing for a prompt up to its first line end, and never a string of menu
+// commands: the 30 b's after the line end would each have printed a blank label.
+TEST_F(PromptsInTerminal, APasteIntoAPromptStopsAtItsLineEnd) {
+    start("");
+    tmux->sendKeys("n");
+    expectShown("Name");
+    tmux->paste("X\n" + std::string(30, 'b'));
+    tmux->sendLiteral("D");  // typed after the paste: kept
+    expectShown("[D]isk Drive   [    B:     ]");
+    expectShown("[N]ame of Disk [ X         ]");
+    EXPECT_TRUE(tmux->bellSeen()) << "the rest of the paste was refused";
+    quit();
+    EXPECT_FALSE(std::filesystem::exists(printerFile())) << fileText(printerFile()).size() << " bytes printed";
+}
+
+TEST_F(PromptsInTerminal, APasteAtTheMenuIsRefused) {
+    start("");
+    tmux->paste("q");
+    tmux->paste("bnX\n");
+    // Keys are taken in order: the typed D shows that the pastes before it were passed over.
+    tmux->sendLiteral("D");
+    expectShown("[D]isk Drive   [    B:     ]");
+    EXPECT_TRUE(tmux->bellSeen());
+    EXPECT_EQ(tmux->capture().find("[ X "), std::string::npos) << "no name was asked for";
+    quit();
+    EXPECT_FALSE(std::filesystem::exists(printerFile()));
+}
+
 TEST_F(PromptsInTerminal, CtrlCInAPromptEndsThroughTheErrorStop) {
     start("");
     tmux->sendKeys("m");

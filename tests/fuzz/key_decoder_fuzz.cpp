@@ -17,7 +17,7 @@ bool wellFormed(const std::string& key) {
     return key.size() == 2 && key[0] == '\0' && scanCodes.count(static_cast<uint8_t>(key[1])) == 1;
 }
 
-std::vector<std::string> decode(const std::string& bytes, size_t cutEvery) {
+std::vector<BufferedKey> decode(const std::string& bytes, size_t cutEvery) {
     KeyDecoder decoder(40);
     for (size_t at = 0; at < bytes.size(); at += cutEvery)
         decoder.feed(std::string_view(bytes).substr(at, cutEvery), static_cast<int64_t>(at));
@@ -31,9 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
     const size_t cutEvery = 1 + data[0] % 7;
     const std::string bytes(reinterpret_cast<const char*>(data) + 1, size - 1);
-    const std::vector<std::string> whole = decode(bytes, bytes.size() + 1);
+    const std::vector<BufferedKey> whole = decode(bytes, bytes.size() + 1);
     for (const auto& key : whole)
-        if (!wellFormed(key)) std::abort();
+        if (!wellFormed(key.key) || key.paste < 0) std::abort();
     if (decode(bytes, cutEvery) != whole) std::abort();
     return 0;
 }

@@ -139,4 +139,26 @@ TEST_F(ConsoleTest, KeysComeInTheOrderTypedWithoutEcho) {
     EXPECT_EQ(pc().video.memory(), before);
 }
 
+// Outside line entry (the menu, "Hit any key") a paste is refused whole, with one bell.
+TEST_F(ConsoleTest, APasteOutsideLineEntryIsRefusedWithOneBell) {
+    pasteKeys("q\r", 1);
+    typeKeys("d");
+    pasteKeys("b", 2);
+    typeKeys("e");
+    const auto before = pc().video.memory();
+    std::string taken;
+    while (!keys->script.empty()) taken += readKeyNoWait();
+    EXPECT_EQ(taken, "de");
+    EXPECT_EQ(bellCount(), 2) << "one for each paste";
+    EXPECT_EQ(pc().video.memory(), before);
+}
+
+TEST_F(ConsoleTest, APasteAlreadyInTheBufferGoesAtOnceAndTheKeysBehindItCome) {
+    pc().keyboard.push("Q", 3);
+    pc().keyboard.push("\x1b", 3);
+    pc().keyboard.push("m");
+    EXPECT_EQ(readKeyNoWait(), "m");
+    EXPECT_EQ(bellCount(), 1);
+}
+
 }  // namespace

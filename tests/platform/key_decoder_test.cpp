@@ -11,11 +11,17 @@ using Keys = std::vector<std::string>;
 
 std::string ext(int scanCode) { return std::string(1, '\0') + static_cast<char>(scanCode); }
 
+Keys texts(const std::vector<BufferedKey>& keys) {
+    Keys result;
+    for (const BufferedKey& key : keys) result.push_back(key.key);
+    return result;
+}
+
 Keys decode(const std::string& bytes) {
     KeyDecoder decoder(40);
     decoder.feed(bytes, 1000);
     decoder.expire(2000);
-    return decoder.takeKeys();
+    return texts(decoder.takeKeys());
 }
 
 struct SequenceCase {
@@ -173,16 +179,16 @@ TEST(KeyDecoder, LoneEscIsTheEscKeyOnlyWhenItsTimeIsUp) {
     decoder.expire(1039);
     EXPECT_TRUE(decoder.takeKeys().empty());
     decoder.expire(1040);
-    EXPECT_EQ(decoder.takeKeys(), Keys{"\x1b"});
+    EXPECT_EQ(texts(decoder.takeKeys()), Keys{"\x1b"});
     EXPECT_EQ(decoder.msUntilExpiry(1041), -1);
 }
 
 TEST(KeyDecoder, EscFollowedByEscGivesOneEscAndWaitsForTheSecond) {
     KeyDecoder decoder(40);
     decoder.feed("\x1b\x1b", 1000);
-    EXPECT_EQ(decoder.takeKeys(), Keys{"\x1b"});
+    EXPECT_EQ(texts(decoder.takeKeys()), Keys{"\x1b"});
     decoder.expire(1100);
-    EXPECT_EQ(decoder.takeKeys(), Keys{"\x1b"});
+    EXPECT_EQ(texts(decoder.takeKeys()), Keys{"\x1b"});
 }
 
 TEST(KeyDecoder, ASequenceCutShortByTheTimeoutIsDropped) {
@@ -190,11 +196,12 @@ TEST(KeyDecoder, ASequenceCutShortByTheTimeoutIsDropped) {
     decoder.feed("\x1b[1", 1000);
     decoder.expire(1100);
     decoder.feed("q", 1200);
-    EXPECT_EQ(decoder.takeKeys(), Keys{"q"});
+    EXPECT_EQ(texts(decoder.takeKeys()), Keys{"q"});
 }
 
 TEST(KeyDecoder, SequencesSplitAcrossReadsAreJoined) {
-    const std::vector<std::string> sequences = {"\x1b[15~", "\x1bOP", "\x1b[[A", "\x1b[1;5A", "\xe2\x94\x8c"};
+    const std::vector<std::string> sequences = {"\x1b[15~",  "\x1bOP",       "\x1b[[A",
+                                                "\x1b[1;5A", "\xe2\x94\x8c", "\x1b[200~x\x1b[201~"};
     for (const auto& sequence : sequences) {
         for (size_t cut = 1; cut < sequence.size(); ++cut) {
             KeyDecoder whole(40), split(40);
@@ -212,6 +219,19 @@ TEST(KeyDecoder, NoTimeoutWhileNothingWaits) {
     EXPECT_EQ(decoder.msUntilExpiry(0), -1);
     decoder.feed("\xc3", 0);  // half a UTF-8 character has no time limit
     EXPECT_EQ(decoder.msUntilExpiry(0), -1);
+}
+
+// Bracketed paste: what lies between the markers carries its paste's number, typing 0.
+TEST(KeyDecoder, PastedKeysCarryTheirPaste) {
+    KeyDecoder decoder(40);
+    decoder.feed("a\x1b[200~q\r\n\x1b[Ab\x1b[201~c\r\n\x1b[200~d\x1b[201~", 0);
+    const std::vector<BufferedKey> expected = {
+        {"a", 0},     {"q", 1}, {"\r", 1},             // a pasted CR LF is one line end
+        {ext(72), 1}, {"b", 1}, {"c", 0},  {"\r", 0},  // typed, CR and LF stay two keys
+        {"\r", 0},    {"d", 2},
+    };
+    EXPECT_EQ(decoder.takeKeys(), expected);
+    EXPECT_EQ(decoder.msUntilExpiry(0), -1) << "a finished paste leaves nothing waiting";
 }
 
 }  // namespace

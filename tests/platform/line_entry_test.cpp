@@ -191,4 +191,53 @@ TEST_F(LineEntryTest, BreakWritesBreakAndEndsThroughTheErrorStop) {
     }
 }
 
+// A paste is typing for a prompt, up to its first line end; nothing in it can end the
+// program or edit what is there.
+struct PasteCase {
+    const char* what;
+    std::string typedBefore;
+    std::string pasted;
+    std::string typedAfter;  // keys typed after the paste, read by the line if it is still open
+    std::string line;
+    int bells;
+    std::string leftForTheMenu;  // what readKeyNoWait gets afterwards
+};
+
+TEST_F(LineEntryTest, APasteIsTypingUpToItsFirstLineEnd) {
+    const std::string longPaste(300, 'p');
+    const PasteCase cases[] = {
+        {"its line end ends the entry, the rest goes with one bell", "", "X\r" + std::string(30, 'b'), "d", "X", 1,
+         "d"},
+        {"a paste that ends at its line end rings nothing", "", "X\r", "d", "X", 0, "d"},
+        {"without a line end it waits for Enter", "ab", "cd", "e\r", "abcde", 0, ""},
+        {"its control keys do nothing, a tab is text", "", "A\x1b\x03\bB\tC\r", "", "AB\tC", 0, ""},
+        {"more than the line holds: one bell, its line end goes too", "", longPaste + "\rq", "\r",
+         std::string(255, 'p'), 1, ""},
+    };
+    for (const PasteCase& c : cases) {
+        resetVirtualPc();
+        SetUp();
+        moveCursor(5, 1);
+        typeKeys(c.typedBefore);
+        pasteKeys(c.pasted, 1);
+        typeKeys(c.typedAfter);
+        EXPECT_EQ(readLine(), c.line) << c.what;
+        std::string after;
+        while (!keys->script.empty()) after += readKeyNoWait();
+        EXPECT_EQ(after, c.leftForTheMenu) << c.what;
+        EXPECT_EQ(bellCount(), c.bells) << c.what;
+    }
+}
+
+TEST_F(LineEntryTest, TheRestOfAPasteAlreadyInTheBufferGoesAtOnce) {
+    moveCursor(5, 1);
+    for (char c : std::string("OK\rnq")) pc().keyboard.push(std::string(1, c), 7);
+    pc().keyboard.push("d");
+    EXPECT_EQ(readLine(), "OK");
+    EXPECT_EQ(bellCount(), 1);
+    EXPECT_EQ(pc().keyboard.take(), "d");
+    EXPECT_EQ(rowText(5, 1, 3), "OK ");
+    EXPECT_EQ(cursorRow(), 6);
+}
+
 }  // namespace

@@ -177,7 +177,7 @@ TEST_F(TerminalPresenterTest, BellAndRestore) {
     presenter.ringBell();
     EXPECT_EQ(terminal.take(), "\a");
     presenter.restore();
-    EXPECT_EQ(terminal.take(), "\x1b[0m\x1b[?25h");
+    EXPECT_EQ(terminal.take(), "\x1b[0m\x1b[?25h\x1b[?2004l");
 }
 
 struct ColourCase {

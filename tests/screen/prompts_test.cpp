@@ -211,7 +211,7 @@ TEST_F(PromptsTest, HelpScreenWaitsForAnyKeyAndUsesItUp) {
     EXPECT_EQ(cursorRow(), 20);
     EXPECT_EQ(cursorColumn(), 1);
     ASSERT_EQ(keys->script.size(), 1u) << "only the first key is used";
-    EXPECT_EQ(keys->script.front(), "q");
+    EXPECT_EQ(keys->script.front().key, "q");
 }
 
 TEST_F(PromptsTest, MenuKeysOpenThePromptsAndThePanelShowsTheResult) {

@@ -5,10 +5,10 @@
 
 void ScriptedKeySource::pump(Keyboard& keyboard, int) {
     if (script.empty()) throw KeyScriptEnded{};
-    std::string key = std::move(script.front());
+    BufferedKey key = std::move(script.front());
     script.pop_front();
     // An empty entry is a poll that finds no key.
-    if (!key.empty()) keyboard.push(std::move(key));
+    if (!key.key.empty()) keyboard.push(std::move(key.key), key.paste);
 }
 
 void MachineTest::SetUp() {
@@ -28,10 +28,14 @@ void MachineTest::TearDown() {
 }
 
 void MachineTest::typeKeys(const std::string& characters) {
-    for (char c : characters) keys->script.push_back(std::string(1, c));
+    for (char c : characters) keys->script.push_back({std::string(1, c)});
 }
 
-void MachineTest::typeKey(const std::string& key) { keys->script.push_back(key); }
+void MachineTest::typeKey(const std::string& key) { keys->script.push_back({key}); }
+
+void MachineTest::pasteKeys(const std::string& characters, int paste) {
+    for (char c : characters) keys->script.push_back({std::string(1, c), paste});
+}
 
 std::string MachineTest::rowText(int row, int first, int last) const {
     std::string text;

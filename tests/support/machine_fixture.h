@@ -16,7 +16,7 @@ struct KeyScriptEnded {};
 class ScriptedKeySource : public KeySource {
 public:
     void pump(Keyboard& keyboard, int timeoutMs) override;
-    std::deque<std::string> script;
+    std::deque<BufferedKey> script;
 };
 
 class MachineTest : public ::testing::Test {
@@ -28,6 +28,8 @@ protected:
     void typeKeys(const std::string& characters);
     // One key; an empty text stands for a poll that finds nothing.
     void typeKey(const std::string& key);
+    // Text a terminal pastes: one key per character, all of one paste (numbered from 1).
+    void pasteKeys(const std::string& characters, int paste);
 
     // The characters of one screen row, columns first..last.
     std::string rowText(int row, int first = 1, int last = 80) const;

@@ -127,6 +127,11 @@ void TmuxSession::sendKeys(const std::string& tmuxKeyNames) { run({"send-keys", 
 
 void TmuxSession::sendLiteral(const std::string& text) { run({"send-keys", "-t", "main", "-l", text}); }
 
+void TmuxSession::paste(const std::string& text) {
+    run({"set-buffer", "-b", "test-paste", "--", text});
+    run({"paste-buffer", "-p", "-d", "-b", "test-paste", "-t", "main"});
+}
+
 std::string TmuxSession::capture(bool withEscapes) {
     std::vector<std::string> arguments{"capture-pane", "-p", "-t", "main"};
     if (withEscapes) arguments.push_back("-e");

@@ -17,6 +17,9 @@ public:
     void sendKeys(const std::string& tmuxKeyNames);
     // Text sent as it is (send-keys -l).
     void sendLiteral(const std::string& text);
+    // Text pasted as a terminal pastes it: bracketed when the program asked for that, line
+    // feeds sent as carriage returns (paste-buffer -p).
+    void paste(const std::string& text);
     // The visible pane, one line per row; with escapes, the colours as SGR sequences (capture-pane -e).
     std::string capture(bool withEscapes = false);
     // Polls the pane until text appears; false after the timeout.

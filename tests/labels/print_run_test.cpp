@@ -10,6 +10,7 @@
 #include "screen/status_box.h"
 #include "tests/labels/label_fixture.h"
 #include "tests/platform/drive_test_support.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -30,6 +31,8 @@ struct SequenceCase {
     std::string sequenceName;
 };
 
+void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.templateName << " " << c.serialBefore; }
+
 class SequenceNumbering : public PrintRunTest, public ::testing::WithParamInterface<SequenceCase> {};
 
 TEST_P(SequenceNumbering, EveryRunUsesUpOneNumber) {
@@ -47,7 +50,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SequenceCase{"DISK", 6, 7, "DISK 7     "}, SequenceCase{" NO NAME ", 0, 1, " NO NAME  1"},
                       SequenceCase{"ABCDEFGHI", 11, 12, "ABCDEFGHI 1"}, SequenceCase{"ABCDEFGHIJ", 0, 1, "ABCDEFGHIJ "},
                       SequenceCase{"", -5, -4, "-4         "}, SequenceCase{"DISK", 32767, -32768, "DISK-32768 "},
-                      SequenceCase{"BACKUP", 32767, -32768, "BACKUP-3276"}));
+                      SequenceCase{"BACKUP", 32767, -32768, "BACKUP-3276"}),
+    CasesNamedAsPrinted());
 
 TEST_F(PrintRunTest, SequenceHeadingAtTheWrapPrintsTheNewName) {
     AppState.templateName = "DISK";

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tests/labels/label_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -67,6 +68,8 @@ struct NumberCase {
     std::string expected;
 };
 
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.value << " in " << c.positions; }
+
 class PrinterChannelNumbers : public LabelTest, public ::testing::WithParamInterface<NumberCase> {};
 
 TEST_P(PrinterChannelNumbers, RightAlignedOrPercentAndAllDigits) {
@@ -80,7 +83,8 @@ INSTANTIATE_TEST_SUITE_P(Fields, PrinterChannelNumbers,
                                            NumberCase{1000, 3, "%1000"}, NumberCase{1024, 3, "%1024"},
                                            NumberCase{-100, 3, "%-100"}, NumberCase{362496, 7, " 362496"},
                                            NumberCase{9999999, 7, "9999999"}, NumberCase{10000000, 7, "%10000000"},
-                                           NumberCase{-2147483647 - 1, 7, "%-2147483648"}));
+                                           NumberCase{-2147483647 - 1, 7, "%-2147483648"}),
+                         CasesNamedAsPrinted());
 
 TEST_F(LabelTest, NumberFieldHasNoFitCheckButStillWraps) {
     sendText(xs(78));

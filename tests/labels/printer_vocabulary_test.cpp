@@ -6,6 +6,7 @@
 
 #include "labels/label_preparation.h"
 #include "tests/labels/label_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -17,6 +18,10 @@ struct PreambleCase {
     int indent;
     std::string expected;
 };
+
+void PrintTo(const PreambleCase& c, std::ostream* os) {
+    *os << (c.quality == 1 ? "Draft " : "Extra ") << c.heading << " indent " << c.indent;
+}
 
 class QualityPreamble : public LabelTest, public ::testing::WithParamInterface<PreambleCase> {};
 
@@ -50,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
                                    "\x12\x1bP\x0e\x1bH\x1bx0"
                                    "A\x1bH\x1b"
                                    "F\x1b!" +
-                                       std::string(1, '\0') + "\x0f"}));
+                                       std::string(1, '\0') + "\x0f"}),
+    CasesNamedAsPrinted());
 
 TEST_F(LabelTest, DatePieceWithAndWithoutIndent) {
     AppState.dateText = "10-07-1992";
@@ -100,6 +106,8 @@ struct PadCase {
     std::string after;
 };
 
+void PrintTo(const PadCase& c, std::ostream* os) { *os << c.before; }
+
 class HeadingPadding : public LabelTest, public ::testing::WithParamInterface<PadCase> {};
 
 TEST_P(HeadingPadding, ElevenColumns) {
@@ -111,7 +119,8 @@ TEST_P(HeadingPadding, ElevenColumns) {
 INSTANTIATE_TEST_SUITE_P(Names, HeadingPadding,
                          ::testing::Values(PadCase{"", "           "}, PadCase{"DISK", "DISK       "},
                                            PadCase{" NO NAME ", " NO NAME   "},
-                                           PadCase{"ABCDEFGHIJKLM", "ABCDEFGHIJK"}));
+                                           PadCase{"ABCDEFGHIJKLM", "ABCDEFGHIJK"}),
+                         CasesNamedAsPrinted());
 
 TEST_F(LabelTest, PadFileNamesWidensOrCutsUpToTheLastIndexOnly) {
     FileTable(1) = "AUTOEXEC.BAT";
@@ -159,6 +168,8 @@ struct CentreCase {
     int32_t pad;
 };
 
+void PrintTo(const CentreCase& c, std::ostream* os) { *os << c.heading; }
+
 class HeadingCentring : public LabelTest, public ::testing::WithParamInterface<CentreCase> {};
 
 TEST_P(HeadingCentring, TrimsTrailingBlanksAndHalvesTheRest) {
@@ -178,6 +189,7 @@ INSTANTIATE_TEST_SUITE_P(Lengths, HeadingCentring,
                                            CentreCase{"ABCDEFGHIJK", "ABCDEFGHIJK", 0},
                                            CentreCase{"ABCDEFGHIJKL", "ABCDEFGHIJKL", 0}, CentreCase{" AB  ", " AB", 4},
                                            CentreCase{"           ", "", 6},
-                                           CentreCase{"ABCDEFGHIJKLMN", "ABCDEFGHIJKLMN", -1}));
+                                           CentreCase{"ABCDEFGHIJKLMN", "ABCDEFGHIJKLMN", -1}),
+                         CasesNamedAsPrinted());
 
 }  // namespace

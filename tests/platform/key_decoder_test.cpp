@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/case_names.h"
+
 namespace {
 
 using Keys = std::vector<std::string>;
@@ -30,6 +32,8 @@ struct SequenceCase {
     std::string bytes;
     int scanCode;
 };
+
+void PrintTo(const SequenceCase& c, std::ostream* os) { *os << c.terminal << " " << c.key; }
 
 class TerminalSequences : public ::testing::TestWithParam<SequenceCase> {};
 
@@ -70,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"rxvt", "Shift+Up", "\x1b[a", 72}, SequenceCase{"rxvt", "Ctrl+Left", "\x1bOd", 75},
         // screen and tmux with TERM=screen.
         SequenceCase{"screen", "Home", "\x1b[1~", 71}, SequenceCase{"screen", "End", "\x1b[4~", 79},
-        SequenceCase{"tmux", "F1", "\x1bOP", 59}, SequenceCase{"tmux", "Shift+Tab", "\x1b[Z", 15}));
+        SequenceCase{"tmux", "F1", "\x1bOP", 59}, SequenceCase{"tmux", "Shift+Tab", "\x1b[Z", 15}),
+    CasesNamedAsPrinted());
 
 struct TextCase {
     const char* what;

@@ -9,20 +9,12 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/file_and_shell_text.h"
 #include "tests/support/tmux_session.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string quotedForShell(const std::string& text) { return "'" + text + "'"; }
-
-std::string contentsOf(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class CaptureEndToEnd : public ::testing::Test {
 protected:
@@ -37,7 +29,7 @@ protected:
         fs::remove_all(folder, ignored);
     }
     std::string program(const std::string& options) const {
-        return "cd " + quotedForShell(folder) + " && XDG_RUNTIME_DIR=" + quotedForShell(folder + "/run") +
+        return "cd " + shellQuoted(folder) + " && XDG_RUNTIME_DIR=" + shellQuoted(folder + "/run") +
                " TERM=xterm-256color " + QUORVEX_BINARY + " --sound=none " + options;
     }
     bool runFolderIsEmpty() const { return fs::is_empty(folder + "/run"); }
@@ -49,7 +41,7 @@ protected:
 TEST_F(CaptureEndToEnd, EmptyDriveThenRetryAfterTheDiskIsIn) {
     const std::string image = folder + "/later.img";
     TmuxSession session(
-        program("--drive-a=" + quotedForShell(image) + " --printer=" + quotedForShell(folder + "/labels.prn")));
+        program("--drive-a=" + shellQuoted(image) + " --printer=" + shellQuoted(folder + "/labels.prn")));
     ASSERT_TRUE(session.waitFor("ENTER To", 10000)) << session.capture();
     EXPECT_FALSE(runFolderIsEmpty()) << "the private drive C: exists while the program runs";
     session.sendKeys("Enter");
@@ -62,7 +54,7 @@ TEST_F(CaptureEndToEnd, EmptyDriveThenRetryAfterTheDiskIsIn) {
     int status = -1;
     ASSERT_TRUE(session.waitForExit(15000, &status)) << session.capture();
     EXPECT_EQ(status, 0);
-    const std::string printed = contentsOf(folder + "/labels.prn");
+    const std::string printed = readFile(folder + "/labels.prn");
     EXPECT_NE(printed.find("ORCHARD 92"), std::string::npos) << "the label carries the disk's name";
     EXPECT_NE(printed.find("BARN.FNT"), std::string::npos) << "and its files";
     EXPECT_TRUE(runFolderIsEmpty()) << "drive C: is removed at the end";
@@ -73,7 +65,7 @@ TEST_F(CaptureEndToEnd, FailLeavesAnEmptyListingAndUsersDriveCKeepsItsFiles) {
     fs::create_directories(driveC);
     std::ofstream(driveC + "/MINE.TXT") << "mine";
     TmuxSession session(
-        program("--drive-c=" + quotedForShell(driveC) + " --printer=" + quotedForShell(folder + "/labels.prn")));
+        program("--drive-c=" + shellQuoted(driveC) + " --printer=" + shellQuoted(folder + "/labels.prn")));
     ASSERT_TRUE(session.waitFor("ENTER To", 10000)) << session.capture();
     session.sendKeys("Enter");
     ASSERT_TRUE(session.waitFor("Abort, Retry, Fail?", 10000)) << session.capture();
@@ -84,12 +76,12 @@ TEST_F(CaptureEndToEnd, FailLeavesAnEmptyListingAndUsersDriveCKeepsItsFiles) {
     ASSERT_TRUE(session.waitForExit(15000, &status)) << session.capture();
     EXPECT_EQ(status, 0);
     EXPECT_FALSE(fs::exists(driveC + "/QUORVEX.TMP"));
-    EXPECT_EQ(contentsOf(driveC + "/MINE.TXT"), "mine");
+    EXPECT_EQ(readFile(driveC + "/MINE.TXT"), "mine");
 }
 
 TEST_F(CaptureEndToEnd, ErrorStopAlsoRemovesDriveC) {
-    TmuxSession session(program("--drive-a=" + quotedForShell(sample()) +
-                                " --printer=" + quotedForShell(folder + "/no-such-folder/labels.prn")));
+    TmuxSession session(program("--drive-a=" + shellQuoted(sample()) +
+                                " --printer=" + shellQuoted(folder + "/no-such-folder/labels.prn")));
     ASSERT_TRUE(session.waitFor("ENTER To", 10000)) << session.capture();
     session.sendKeys("Enter");
     ASSERT_TRUE(session.waitFor("Hit any key to return to system", 15000)) << session.capture();
@@ -114,7 +106,7 @@ TEST_F(CaptureEndToEnd, TerminatedWhileBusyStillRemovesDriveC) {
     EXPECT_FALSE(runFolderIsEmpty());
     session.sendKeys("Enter");
     ASSERT_TRUE(session.waitFor("PRINTING", 15000)) << session.capture();
-    const int pid = std::stoi(contentsOf(pidFile));
+    const int pid = std::stoi(readFile(pidFile));
     ASSERT_EQ(::kill(pid, SIGTERM), 0);
     int status = -1;
     ASSERT_TRUE(session.waitForExit(15000, &status)) << session.capture();

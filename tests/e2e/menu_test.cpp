@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "tests/support/file_and_shell_text.h"
 #include "tests/support/screen_cells.h"
 #include "tests/support/tmux_session.h"
 
@@ -24,13 +25,6 @@ constexpr int kTimeoutMs = 15000;
 std::string programCommand(const std::string& colorterm = "") {
     std::string command = colorterm.empty() ? "env -u COLORTERM " : "env COLORTERM=" + colorterm + " ";
     return command + "TERM=xterm-256color " + QUORVEX_BINARY;
-}
-
-std::string readFile(const std::string& path) {
-    std::ifstream file(path);
-    std::stringstream text;
-    text << file.rdbuf();
-    return text.str();
 }
 
 bool waitForFile(const std::string& path, int timeoutMs = kTimeoutMs) {

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/file_and_shell_text.h"
 #include "tests/support/tmux_session.h"
 
 namespace {
@@ -18,15 +19,6 @@ const std::string ESC = "\x1b";
 const std::string CRLF = "\r\n";
 const std::string S0 = ESC + "S0";
 const std::string T = ESC + "T";
-
-std::string shellQuoted(const std::string& text) { return "'" + text + "'"; }
-
-std::string contents(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The program reads the local date once at start, as mm-dd-yyyy.
 std::string todayText() {
@@ -85,7 +77,7 @@ TEST_F(PrintEndToEnd, BlankLabelGoesToThePrinterFile) {
     printThenQuit(session, "b");
     const std::string blankRow(56, ' ');
     const std::string rows[6] = {blankRow, blankRow, blankRow, blankRow, blankRow, blankRow};
-    EXPECT_EQ(contents(folder + "/labels.prn"), draft3x1(" NO NAME   ", rows, S0 + " " + CRLF));
+    EXPECT_EQ(readFile(folder + "/labels.prn"), draft3x1(" NO NAME   ", rows, S0 + " " + CRLF));
 }
 
 TEST_F(PrintEndToEnd, EnterPrintsTheDirectoryOfAFloppyImage) {
@@ -104,7 +96,7 @@ TEST_F(PrintEndToEnd, EnterPrintsTheDirectoryOfAFloppyImage) {
                                  std::string(56, ' ')};
     // 2,847 free clusters of 512 bytes on an empty 1.44 MB disk, less 2 and 6 for the files.
     const std::string summary = S0 + "  2 FILES USED    4000 BYTES, WITH 1453568 BYTES FREE. " + T + CRLF;
-    EXPECT_EQ(contents(folder + "/labels.prn"), draft3x1("WORKDISK   ", rows, summary));
+    EXPECT_EQ(readFile(folder + "/labels.prn"), draft3x1("WORKDISK   ", rows, summary));
 }
 
 struct FailureCase {
@@ -128,8 +120,8 @@ TEST_P(PrintFailureEndToEnd, ErrorStopThenTheTerminalIsRestored) {
     session.sendKeys("x");
     int status = -1;
     ASSERT_TRUE(session.waitForExit(10000, &status)) << session.capture();
-    EXPECT_FALSE(contents(folder + "/before").empty());
-    EXPECT_EQ(contents(folder + "/after"), contents(folder + "/before")) << "terminal modes as they were";
+    EXPECT_FALSE(readFile(folder + "/before").empty());
+    EXPECT_EQ(readFile(folder + "/after"), readFile(folder + "/before")) << "terminal modes as they were";
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, PrintFailureEndToEnd,

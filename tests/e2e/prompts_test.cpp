@@ -10,19 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/file_and_shell_text.h"
 #include "tests/support/screen_cells.h"
 #include "tests/support/tmux_session.h"
 
 namespace {
 
 constexpr int kTimeoutMs = 15000;
-
-std::string fileText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 size_t occurrences(const std::string& text, const std::string& part) {
     size_t count = 0;
@@ -94,7 +88,7 @@ TEST_F(PromptsInTerminal, APrintRunCarriesWhatWasTyped) {
     tmux->sendKeys("b");
     tmux->sendKeys("b");
     quit();
-    const std::string printed = fileText(printerFile());
+    const std::string printed = readFile(printerFile());
     EXPECT_EQ(occurrences(printed, "DISK 5     "), 2u) << "two copies of the typed serial";
     EXPECT_EQ(occurrences(printed, "DISK 6     "), 2u) << "the next run counts on";
     EXPECT_EQ(occurrences(printed, "\x1bS0FIRST NOTE\r\n\x1bS0\r\n\x1bS0THIRD NOTE\r\n"), 4u)

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "tests/platform/escp_document_probe.h"
+#include "tests/support/file_and_shell_text.h"
 
 namespace {
 
@@ -20,8 +21,8 @@ TEST(RenderCommandLine, HelpVersionAndTheFormatOfTheOutput) {
     escp_probe::TempFolder folder;
     escp_probe::writeFile(folder.file("in.prn"), "text");
     escp_probe::writeFile(folder.file("two.prn"), "first\x0csecond");
-    const std::string in = escp_probe::quoted(folder.file("in.prn"));
-    const std::string twoPages = escp_probe::quoted(folder.file("two.prn"));
+    const std::string in = shellQuoted(folder.file("in.prn"));
+    const std::string twoPages = shellQuoted(folder.file("two.prn"));
     const CommandCase cases[] = {
         {"help, short", "-h", 0, "Usage: quorvex-render"},
         {"help among other arguments", in + " --help", 0, "Usage: quorvex-render"},
@@ -44,16 +45,15 @@ TEST(RenderCommandLine, HelpVersionAndTheFormatOfTheOutput) {
 TEST(RenderCommandLine, StandardOutputGetsAPdfByDefaultOrTheOnePng) {
     escp_probe::TempFolder folder;
     escp_probe::writeFile(folder.file("in.prn"), "DISK ONE\r\n");
-    const std::string in = escp_probe::quoted(folder.file("in.prn"));
+    const std::string in = shellQuoted(folder.file("in.prn"));
     int status = -1;
-    escp_probe::run(renderBinary() + " " + in + " - > " + escp_probe::quoted(folder.file("out")), &status);
+    escp_probe::run(renderBinary() + " " + in + " - > " + shellQuoted(folder.file("out")), &status);
     EXPECT_EQ(status, 0);
     const std::vector<escp_probe::Word> words = escp_probe::words(folder.file("out"));
     ASSERT_EQ(words.size(), 2u);
     EXPECT_EQ(words[0].text, "DISK");
 
-    escp_probe::run("cat " + in + " | " + renderBinary() + " --format=png - - > " +
-                        escp_probe::quoted(folder.file("page")),
+    escp_probe::run("cat " + in + " | " + renderBinary() + " --format=png - - > " + shellQuoted(folder.file("page")),
                     &status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(escp_probe::pngSize(folder.file("page")), (std::pair<int, int>{2550, 3300}));

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tests/platform/escp_document_probe.h"
+#include "tests/support/file_and_shell_text.h"
 #include "tests/support/tmux_session.h"
 
 namespace {
@@ -108,9 +109,8 @@ protected:
         const std::string input = folder.file("stream.prn"), pdf = folder.file("out.pdf");
         escp_probe::writeFile(input, stream);
         int status = -1;
-        escp_probe::run(
-            renderBinary() + " " + options + " " + escp_probe::quoted(input) + " " + escp_probe::quoted(pdf) + " 2>&1",
-            &status);
+        escp_probe::run(renderBinary() + " " + options + " " + shellQuoted(input) + " " + shellQuoted(pdf) + " 2>&1",
+                        &status);
         EXPECT_EQ(status, 0);
         return escp_probe::words(pdf);
     }
@@ -196,7 +196,7 @@ struct CommandCase {
 
 TEST_F(RenderTest, CommandLine) {
     escp_probe::writeFile(folder.file("in.prn"), "text");
-    const std::string in = escp_probe::quoted(folder.file("in.prn"));
+    const std::string in = shellQuoted(folder.file("in.prn"));
     const CommandCase cases[] = {
         {"no arguments", "", 2, "Usage"},
         {"one argument", in, 2, "needs an INPUT and an OUTPUT"},
@@ -204,7 +204,7 @@ TEST_F(RenderTest, CommandLine) {
         {"an unknown printer model", "--printer-model=lq " + in + " " + folder.file("o.pdf"), 2, "printer model"},
         {"an unknown option", "--fast " + in + " " + folder.file("o.pdf"), 2, "unknown option"},
         {"an unreadable input", folder.file("missing.prn") + " " + folder.file("o.pdf"), 1, "missing.prn"},
-        {"a folder as input", escp_probe::quoted(folder.path()) + " " + folder.file("o.pdf"), 1, "Is a directory"},
+        {"a folder as input", shellQuoted(folder.path()) + " " + folder.file("o.pdf"), 1, "Is a directory"},
         {"an unwritable output", in + " " + folder.file("no/o.pdf"), 1, "cannot write"},
         {"help", "--help", 0, "quorvex-render"},
     };
@@ -221,8 +221,7 @@ TEST_F(RenderTest, CommandLine) {
 TEST_F(RenderTest, StandardInputToPngPages) {
     escp_probe::writeFile(folder.file("in.prn"), "first\x0csecond");
     int status = -1;
-    escp_probe::run("cd " + escp_probe::quoted(folder.path()) + " && " + renderBinary() + " - pages.png < in.prn",
-                    &status);
+    escp_probe::run("cd " + shellQuoted(folder.path()) + " && " + renderBinary() + " - pages.png < in.prn", &status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(escp_probe::pngSize(folder.file("pages.png")), (std::pair<int, int>{2550, 3300}));
     EXPECT_EQ(escp_probe::pngSize(folder.file("pages-2.png")), (std::pair<int, int>{2550, 3300}));
@@ -247,7 +246,7 @@ TEST(ProgramOnVirtualPrinter, BlankLabelRunsAtTrueSizeAndCompleteAfterEachRun) {
         SCOPED_TRACE(c.name);
         escp_probe::TempFolder folder;
         const std::string pdf = folder.file("labels.pdf");
-        TmuxSession program(std::string(QUORVEX_BINARY) + " --sound=none --printer=" + escp_probe::quoted(pdf) + " " +
+        TmuxSession program(std::string(QUORVEX_BINARY) + " --sound=none --printer=" + shellQuoted(pdf) + " " +
                             c.sizeOption);
         ASSERT_TRUE(program.waitFor("Quor-Vex"));
         auto headingsAfterRun = [&](size_t runs) {
@@ -296,8 +295,8 @@ TEST(ProgramOnVirtualPrinter, SampleDiskLabelsAtTrueSize) {
         escp_probe::TempFolder folder;
         const std::string disk = folder.file("disk.img"), pdf = folder.file("labels.pdf");
         std::filesystem::copy_file(std::string(QUORVEX_SOURCE_DIR) + "/samples/sample-disk.img", disk);
-        TmuxSession program(std::string(QUORVEX_BINARY) + " --sound=none --drive-a=" + escp_probe::quoted(disk) +
-                            " --printer=" + escp_probe::quoted(pdf) + " P2 " + c.sizeOption);
+        TmuxSession program(std::string(QUORVEX_BINARY) + " --sound=none --drive-a=" + shellQuoted(disk) +
+                            " --printer=" + shellQuoted(pdf) + " P2 " + c.sizeOption);
         ASSERT_TRUE(program.waitFor("Quor-Vex"));
         std::vector<Word> words;
         for (size_t run = 1; run <= 3; ++run) {

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/file_and_shell_text.h"
+
 namespace drive_test {
 
 class ScratchFolder {
@@ -40,12 +42,6 @@ private:
     std::string path_;
 };
 
-inline std::string shellQuoted(const std::string& text) {
-    std::string out = "'";
-    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
-
 // Runs a shell command of the test's own (mkfs.fat, mcopy, mdir) and returns its output.
 inline std::string shell(const std::string& command) {
     const std::string full = "MTOOLS_SKIP_CHECK=1 TZ=UTC " + command + " 2>&1";
@@ -61,13 +57,6 @@ inline std::string shell(const std::string& command) {
 
 inline void writeFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
-}
-
-inline std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 inline bool exists(const std::string& path) {

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/file_and_shell_text.h"
+
 namespace escp_probe {
 
 // A fresh folder for one test, removed afterwards.
@@ -47,19 +49,6 @@ private:
 
 inline void writeFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
-}
-
-inline std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
-}
-
-inline std::string quoted(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
 }
 
 // Standard output of a shell command; status gets its exit code.
@@ -103,7 +92,7 @@ inline std::string unescapeXml(std::string s) {
 
 inline std::vector<Word> words(const std::string& pdf) {
     std::vector<Word> out;
-    std::istringstream lines(run("pdftotext -bbox " + quoted(pdf) + " - 2>/dev/null"));
+    std::istringstream lines(run("pdftotext -bbox " + shellQuoted(pdf) + " - 2>/dev/null"));
     int page = 0;
     for (std::string line; std::getline(lines, line);) {
         if (line.find("<page ") != std::string::npos) ++page;
@@ -127,7 +116,7 @@ inline Word word(const std::vector<Word>& all, const std::string& text) {
 }
 
 inline int pageCount(const std::string& pdf) {
-    std::istringstream info(run("pdfinfo " + quoted(pdf) + " 2>/dev/null"));
+    std::istringstream info(run("pdfinfo " + shellQuoted(pdf) + " 2>/dev/null"));
     for (std::string line; std::getline(info, line);) {
         if (line.rfind("Pages:", 0) == 0) return std::stoi(line.substr(6));
     }
@@ -136,7 +125,7 @@ inline int pageCount(const std::string& pdf) {
 
 // pdfinfo's "Page size" of page 1, in points.
 inline std::pair<double, double> pageSize(const std::string& pdf) {
-    std::istringstream info(run("pdfinfo " + quoted(pdf) + " 2>/dev/null"));
+    std::istringstream info(run("pdfinfo " + shellQuoted(pdf) + " 2>/dev/null"));
     for (std::string line; std::getline(info, line);) {
         if (line.rfind("Page size:", 0) == 0) {
             double w = 0, h = 0;
@@ -147,10 +136,10 @@ inline std::pair<double, double> pageSize(const std::string& pdf) {
     return {0, 0};
 }
 
-inline std::string fonts(const std::string& pdf) { return run("pdffonts " + quoted(pdf) + " 2>/dev/null"); }
+inline std::string fonts(const std::string& pdf) { return run("pdffonts " + shellQuoted(pdf) + " 2>/dev/null"); }
 
 inline std::string plainText(const std::string& pdf) {
-    return run("pdftotext -raw -enc UTF-8 " + quoted(pdf) + " - 2>/dev/null");
+    return run("pdftotext -raw -enc UTF-8 " + shellQuoted(pdf) + " - 2>/dev/null");
 }
 
 // Darkness of a PNG summed over all pixels (0 for white paper).
@@ -174,7 +163,7 @@ inline double inkOfPng(const std::string& png) {
 
 // A PDF's first page rasterised by poppler, then its ink.
 inline double inkOfPdf(const std::string& pdf, const std::string& scratchRoot) {
-    run("pdftoppm -png -r 150 -f 1 -l 1 -singlefile " + quoted(pdf) + " " + quoted(scratchRoot));
+    run("pdftoppm -png -r 150 -f 1 -l 1 -singlefile " + shellQuoted(pdf) + " " + shellQuoted(scratchRoot));
     return inkOfPng(scratchRoot + ".png");
 }
 

@@ -9,6 +9,8 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/file_and_shell_text.h"
+
 class PrinterTempFolder {
 public:
     PrinterTempFolder() {
@@ -28,12 +30,7 @@ public:
 
     std::string file(const std::string& name) const { return (path_ / name).string(); }
 
-    static std::string contents(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    static std::string contents(const std::string& path) { return readFile(path); }
 
 private:
     std::filesystem::path path_;

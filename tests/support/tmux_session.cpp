@@ -14,6 +14,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "tests/support/file_and_shell_text.h"
+
 namespace {
 
 std::string uniqueSocketName() {
@@ -68,17 +70,6 @@ std::string runProgram(const std::vector<std::string>& arguments, int* status) {
     return text;
 }
 
-std::string shellQuote(const std::string& text) {
-    std::string quoted = "'";
-    for (char c : text) {
-        if (c == '\'')
-            quoted += "'\\''";
-        else
-            quoted += c;
-    }
-    return quoted + "'";
-}
-
 void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 }  // namespace
@@ -101,8 +92,8 @@ TmuxSession::TmuxSession(const std::string& shellCommand, int width, int height)
     // The status goes to a file written by a wrapping shell, which then keeps the pane alive:
     // tmux can mark a pane dead before it has the exit status, and a dead pane gets a line of
     // tmux's own that scrolls the screen and moves the cursor. A signal shows as 128 + N.
-    std::string wrapped = "/bin/sh -c " + shellQuote(shellCommand) + "; echo $? > " +
-                          shellQuote(folder_ + "/exit-status") + "; exec sleep 86400";
+    std::string wrapped = "/bin/sh -c " + shellQuoted(shellCommand) + "; echo $? > " +
+                          shellQuoted(folder_ + "/exit-status") + "; exec sleep 86400";
     int status = 0;
     run({"-f", config, "new-session", "-d", "-s", "main", "-x", std::to_string(width), "-y", std::to_string(height),
          wrapped},
@@ -112,7 +103,7 @@ TmuxSession::TmuxSession(const std::string& shellCommand, int width, int height)
 
 TmuxSession::~TmuxSession() {
     run({"kill-server"});
-    std::string removeFolder = "rm -rf " + shellQuote(folder_);
+    std::string removeFolder = "rm -rf " + shellQuoted(folder_);
     if (std::system(removeFolder.c_str()) != 0) {
     }
 }

@@ -8,6 +8,8 @@
 #include <iterator>
 #include <stdexcept>
 
+#include "tests/support/file_and_shell_text.h"
+
 namespace {
 
 uint32_t littleEndian(const std::string& bytes, size_t at, int count) {
@@ -48,8 +50,7 @@ HeardPiece tonePiece(const std::vector<int16_t>& s, size_t first, size_t last, i
 }  // namespace
 
 WavRecording readWav(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string bytes = readFile(path);
     WavRecording wav;
     if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 8, "WAVEfmt ") != 0 ||
         bytes.compare(36, 4, "data") != 0)

@@ -9,20 +9,11 @@
 #include "labels/label_layouts.h"
 #include "labels/printer_channel.h"
 #include "platform/machine.h"
-#include "platform/printer/printer_sink.h"
 #include "platform/printer_port.h"
 #include "state/app_state.h"
+#include "tests/labels/memory_sink.h"
 
 namespace {
-
-class MemorySink : public PrinterSink {
-public:
-    explicit MemorySink(std::string& bytes) : bytes_(bytes) {}
-    void write(std::string_view bytes) override { bytes_.append(bytes); }
-
-private:
-    std::string& bytes_;
-};
 
 // Takes the input apart: fixed setting bytes first, then texts separated by newlines.
 class InputReader {

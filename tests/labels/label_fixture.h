@@ -8,19 +8,10 @@
 #include <vector>
 
 #include "labels/printer_channel.h"
-#include "platform/printer/printer_sink.h"
 #include "platform/printer_port.h"
 #include "state/app_state.h"
+#include "tests/labels/memory_sink.h"
 #include "tests/support/machine_fixture.h"
-
-class MemorySink : public PrinterSink {
-public:
-    explicit MemorySink(std::string& bytes) : bytes_(bytes) {}
-    void write(std::string_view bytes) override { bytes_.append(bytes); }
-
-private:
-    std::string& bytes_;
-};
 
 class LabelTest : public MachineTest {
 protected:

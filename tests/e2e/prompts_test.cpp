@@ -151,7 +151,7 @@ TEST_F(PromptsInTerminal, APasteIntoAPromptStopsAtItsLineEnd) {
     expectShown("[N]ame of Disk [ X         ]");
     EXPECT_TRUE(tmux->bellSeen()) << "the rest of the paste was refused";
     quit();
-    EXPECT_FALSE(std::filesystem::exists(printerFile())) << fileText(printerFile()).size() << " bytes printed";
+    EXPECT_FALSE(std::filesystem::exists(printerFile())) << readFile(printerFile()).size() << " bytes printed";
 }
 
 TEST_F(PromptsInTerminal, APasteAtTheMenuIsRefused) {

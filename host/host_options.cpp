@@ -3,6 +3,9 @@
 #include <getopt.h>
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
 
 #include "platform/escp/interpreter.h"
 #include "platform/printer_port.h"
@@ -42,6 +45,41 @@ std::optional<std::string> takePrinterModel(HostOptions& out, const std::string&
     return std::nullopt;
 }
 
+std::optional<std::string> takePaper(HostOptions& out, const std::string& value) {
+    std::string name = value;
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (name != "letter" && name != "a4") return "unknown paper '" + value + "' (letter or a4)";
+    out.paper = name;
+    return std::nullopt;
+}
+
+std::optional<std::string> takeSheetStart(HostOptions& out, const std::string& value) {
+    int number = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (error != std::errc() || end != value.data() + value.size() || number < 1) {
+        return "--sheet-start needs the number of a label on the sheet (1 is the top left one), not '" + value + "'";
+    }
+    out.sheetStart = number;
+    return std::nullopt;
+}
+
+// "X,Y" in millimetres, either of them negative.
+std::optional<std::string> takeSheetOffset(HostOptions& out, const std::string& value) {
+    const size_t comma = value.find(',');
+    double x = 0, y = 0;
+    const char* end = value.data() + value.size();
+    const bool read = comma != std::string::npos &&
+                      std::from_chars(value.data(), value.data() + comma, x).ptr == value.data() + comma &&
+                      std::from_chars(value.data() + comma + 1, end, y).ptr == end && comma + 1 < value.size();
+    if (!read || std::fabs(x) > 100 || std::fabs(y) > 100) {
+        return "--sheet-offset needs X,Y in millimetres, each within 100 (such as 1.5,-2), not '" + value + "'";
+    }
+    out.sheetOffsetGiven = true;
+    out.sheetOffsetXmm = x;
+    out.sheetOffsetYmm = y;
+    return std::nullopt;
+}
+
 // One entry per option, in the order --help lists them.
 std::vector<HostOption> makeOptionTable() {
     return {
@@ -67,6 +105,19 @@ std::vector<HostOption> makeOptionTable() {
          takePrinter},
         {"printer-model", 0, "M", "a .pdf/.png printer spaces lines as ibm (default) or epson-fx", takePrinterModel},
         {"sound", 0, "MODE", "auto, alsa, pcspkr, none or wav:FILE (default auto)", takeSound},
+        {"paper", 0, "SIZE",
+         "letter or a4: the paper of a .pdf/.png printer's label stock\n"
+         "(default: the locale's paper, LC_PAPER, else letter)",
+         takePaper},
+        {"sheet", 0, "NAME",
+         "print each label in the next cell of a laser/inkjet label sheet\n"
+         "such as \"Avery 5196\" or 7664; --sheet=list shows the sheets\n"
+         "that hold the label size of the command tail",
+         keep<&HostOptions::sheet>},
+        {"sheet-start", 0, "N", "begin at label N of the first sheet, for a partly used one", takeSheetStart},
+        {"outlines", 0, nullptr, "draw the outline of every label of the sheet", turnOn<&HostOptions::outlines>},
+        {"sheet-offset", 0, "X,Y", "move the whole sheet X mm right and Y mm down (either may be\nnegative)",
+         takeSheetOffset},
         {"mono", 0, nullptr, "monochrome display adapter", turnOn<&HostOptions::mono>},
         {"help", 'h', nullptr, "this text", turnOn<&HostOptions::help>},
         {"version", 'V', nullptr, "the program's version", turnOn<&HostOptions::version>},

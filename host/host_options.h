@@ -14,6 +14,13 @@ struct HostOptions {
     std::string printer;
     std::string printerModel = "ibm";
     std::string sound = "auto";
+    std::string paper;  // "letter" or "a4"; empty: the locale's paper
+    std::string sheet;  // a label sheet template, or "list"
+    int sheetStart = 0;  // 1-based label of the first sheet; 0 when not given
+    bool outlines = false;
+    bool sheetOffsetGiven = false;
+    double sheetOffsetXmm = 0;
+    double sheetOffsetYmm = 0;
     bool mono = false;
     bool help = false;
     bool version = false;

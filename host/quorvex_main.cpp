@@ -6,10 +6,13 @@
 #include "control/program.h"
 #include "host/host_options.h"
 #include "host/machine_setup.h"
+#include "host/paper_choice.h"
+#include "host/sheet_templates.h"
 #include "platform/error_stop/error_stop.h"
 #include "platform/exit_notes/exit_notes.h"
 #include "platform/failure.h"
 #include "platform/machine.h"
+#include "platform/printer_port.h"
 #include "platform/terminal/terminal.h"
 
 namespace {
@@ -51,6 +54,23 @@ int startFailure(const std::string& message) {
     return kStartFailure;
 }
 
+// --sheet: the template database is read once, before anything starts. A file of it that
+// cannot be read is left out and named at the end; the other sheets are still there.
+std::optional<int> chooseSheet(const HostOptions& options, escp::PaperSetup& paper) {
+    TemplateFolder templates;
+    if (!options.sheet.empty()) templates = readTemplateFolders(templateFolders());
+    if (options.sheet == "list") {
+        for (const std::string& problem : templates.problems) std::fprintf(stderr, "quorvex: skipped %s\n", problem.c_str());
+        const std::string list = sheetListForTail(templates, options.commandTail);
+        if (list.empty()) std::fputs("quorvex: no label sheet holds this label size at true size\n", stderr);
+        std::fputs(list.c_str(), stdout);
+        return 0;
+    }
+    if (auto error = choosePaperSetup(options, templates, paper)) return usageError(*error);
+    for (const std::string& problem : templates.problems) addExitNote("skipped " + problem);
+    return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -65,7 +85,10 @@ int main(int argc, char** argv) {
         std::printf("quorvex %s\n", QUORVEX_VERSION);
         return 0;
     }
+    escp::PaperSetup paper;
+    if (const auto status = chooseSheet(options, paper)) return *status;
     if (auto error = setUpVirtualPc(options); !error.empty()) return startFailure(error);
+    configurePrinterPaper(paper);
     if (auto error = attachTerminal(pc()); !error.empty()) return startFailure(error);
     const int exitCode = runProgram();
     takeDownVirtualPc();

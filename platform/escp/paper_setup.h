@@ -32,6 +32,7 @@ struct SheetGrid {
     int32_t top = 0;
     int32_t stepAcross = 0;
     int32_t stepDown = 0;
+    bool operator==(const SheetGrid&) const = default;
 };
 
 // A sheet of rectangular labels as its maker describes it.
@@ -46,6 +47,7 @@ struct SheetTemplate {
     std::vector<SheetGrid> grids;
 
     size_t labelsPerSheet() const;
+    bool operator==(const SheetTemplate&) const = default;
 };
 
 struct PaperSetup {

@@ -1,0 +1,24 @@
+// Which label sheet the user means (--sheet=NAME), and the list of sheets that hold a label.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "host/sheet_templates.h"
+
+struct SheetMatch {
+    const SheetEntry* sheet = nullptr;
+    std::string error;  // when there is no sheet: why, with the closest names
+};
+
+// "Avery 5196", "avery-5196" and "5196" all name Avery 5196: case, blanks, dashes and
+// underscores do not count, and a part number alone is enough when only one brand has it.
+SheetMatch findSheet(const std::vector<SheetEntry>& sheets, const std::string& name);
+
+// The label of this size (the menu's 1 to 4) fits a label of the sheet at true size, inside
+// the margin the sheet's maker leaves.
+bool holdsAtTrueSize(const escp::SheetTemplate& sheet, int labelSize);
+
+// One line for each sheet that holds the label at true size: diskette labels first, then by
+// brand and part.
+std::string sheetListText(const std::vector<SheetEntry>& sheets, int labelSize);

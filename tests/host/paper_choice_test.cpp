@@ -1,0 +1,168 @@
+// --paper, --sheet and the sheet options: which sheet a name means, what goes with what, and
+// the locale's paper.
+#include "host/paper_choice.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "host/sheet_choice.h"
+
+namespace {
+
+const std::string kFixtures = std::string(QUORVEX_SOURCE_DIR) + "/tests/fixtures/sheet_templates";
+
+class PaperChoiceTest : public ::testing::Test {
+protected:
+    std::optional<std::string> choose(const std::vector<std::string>& args, escp::PaperSetup& setup) {
+        HostOptions options;
+        if (auto error = parseHostOptions(args, options)) return "usage: " + *error;
+        return choosePaperSetup(options, folder, setup);
+    }
+    TemplateFolder folder = readTemplateFolder(kFixtures);
+};
+
+struct NameCase {
+    const char* typed;
+    const char* found;  // empty: an error containing `error`
+    const char* error;
+};
+
+TEST_F(PaperChoiceTest, ANameMatchesWithoutCaseBlanksOrDashes) {
+    // A second brand with the same part number makes the part alone ambiguous.
+    SheetEntry twin = folder.sheets.front();
+    twin.brand = "Thirdbrand";
+    twin.sheet.name = "Thirdbrand D275";
+    std::vector<SheetEntry> sheets = folder.sheets;
+    sheets.push_back(twin);
+    const NameCase cases[] = {
+        {"Testbrand D275", "Testbrand D275", ""},
+        {"testbrand-d275", "Testbrand D275", ""},
+        {"TESTBRAND_D276", "Testbrand D276", ""},
+        {"m70-8", "Otherbrand M70-8", ""},
+        {"M708", "Otherbrand M70-8", ""},
+        {"Thirdbrand D275", "Thirdbrand D275", ""},
+        {"D275", "", "could be any of Testbrand D275, Thirdbrand D275; name the brand too"},
+        {"D27", "", "no label sheet D27; the closest are Testbrand D275, Testbrand D276, Thirdbrand D275"},
+        {"R40", "", "no label sheet R40"},  // round labels are not in the list at all
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const SheetMatch match = findSheet(sheets, c.typed);
+        if (c.found[0] != '\0') {
+            ASSERT_NE(match.sheet, nullptr) << match.error;
+            EXPECT_EQ(match.sheet->sheet.name, c.found);
+        } else {
+            EXPECT_EQ(match.sheet, nullptr);
+            EXPECT_NE(match.error.find(c.error), std::string::npos) << match.error;
+        }
+    }
+    EXPECT_NE(findSheet({}, "5196").error.find("glabels-data"), std::string::npos);
+}
+
+TEST_F(PaperChoiceTest, TheSheetOptionsMakeTheSetup) {
+    escp::PaperSetup setup;
+    ASSERT_EQ(choose({"--sheet=testbrand d275", "--sheet-start=5", "--outlines", "--sheet-offset=1.5,-2"}, setup),
+              std::nullopt);
+    ASSERT_TRUE(setup.sheet.has_value());
+    EXPECT_EQ(setup.sheet->name, "Testbrand D275");
+    EXPECT_EQ(setup.paper, escp::kLetterPaper);
+    EXPECT_EQ(setup.firstSlot, 4u);
+    EXPECT_TRUE(setup.sheetOutlines);
+    EXPECT_EQ(setup.sheetOffsetX, 638);    // 1.5 mm
+    EXPECT_EQ(setup.sheetOffsetY, -850);   // -2 mm
+
+    // The template's own paper, also where the locale's would differ.
+    ASSERT_EQ(choose({"--sheet=M70-8", "--paper=A4"}, setup), std::nullopt);
+    EXPECT_EQ(setup.paper, (escp::PaperSize{89291, 126283}));
+    EXPECT_EQ(setup.firstSlot, 0u);
+    EXPECT_FALSE(setup.sheetOutlines);
+
+    ASSERT_EQ(choose({"--paper=a4"}, setup), std::nullopt);
+    EXPECT_FALSE(setup.sheet.has_value());
+    EXPECT_EQ(setup.paper, escp::kA4Paper);
+}
+
+struct RefusedCase {
+    const char* name;
+    std::vector<std::string> args;
+    std::string message;
+};
+
+TEST_F(PaperChoiceTest, OptionsThatDoNotGoTogether) {
+    const RefusedCase cases[] = {
+        {"a paper that is not offered", {"--paper=legal"}, "unknown paper 'legal' (letter or a4)"},
+        {"label 0", {"--sheet=D275", "--sheet-start=0"}, "--sheet-start needs the number of a label"},
+        {"no number", {"--sheet=D275", "--sheet-start=3rd"}, "--sheet-start needs the number of a label"},
+        {"past the sheet's last label", {"--sheet=D275", "--sheet-start=10"}, "Testbrand D275 has 9 labels a sheet"},
+        {"an offset of one number", {"--sheet=D275", "--sheet-offset=2"}, "--sheet-offset needs X,Y in millimetres"},
+        {"an offset off the sheet", {"--sheet=D275", "--sheet-offset=0,250"}, "each within 100"},
+        {"the wrong paper for the sheet", {"--sheet=D275", "--paper=a4"},
+         "Testbrand D275 is a sheet of US-Letter paper, not A4 (leave out --paper)"},
+        {"a start without a sheet", {"--sheet-start=2"}, "--sheet-start is for a label sheet"},
+        {"outlines without a sheet", {"--outlines"}, "--outlines is for a label sheet"},
+        {"an offset without a sheet", {"--sheet-offset=1,1"}, "--sheet-offset is for a label sheet"},
+        {"an unknown sheet names the file that could not be read", {"--sheet=LOST"},
+         "(could not read " + kFixtures + "/broken-templates.xml: line "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        escp::PaperSetup setup;
+        const std::optional<std::string> error = choose(c.args, setup);
+        ASSERT_TRUE(error.has_value());
+        EXPECT_NE(error->find(c.message), std::string::npos) << *error;
+    }
+}
+
+TEST_F(PaperChoiceTest, TheListHoldsTheSheetsOfTheLabelDisketteLabelsFirst) {
+    // 2x2 (2 1/3 x 2 inches) fits the square labels and the card.
+    EXPECT_EQ(sheetListForTail(folder, "L3"),
+              "Testbrand D275           2.75 x 2.75 in         9 per sheet  US-Letter  Diskette Labels\n"
+              "Testbrand D276           2.75 x 2.75 in         9 per sheet  US-Letter  Diskette Labels\n"
+              "Otherbrand CARD          101.6 x 152.4 mm       1 per sheet  Other      Index card\n");
+    // 4x1 just fits the 4-inch card, which has no margin; 5x1 1/2 fits nothing here.
+    EXPECT_EQ(sheetListForTail(folder, "l2 s2"),
+              "Otherbrand CARD          101.6 x 152.4 mm       1 per sheet  Other      Index card\n");
+    EXPECT_EQ(sheetListForTail(folder, "L4"), "");
+    // 3x1 is 3.15 inches wide: not on the 70 mm labels, whose margin leaves 66.5 mm.
+    EXPECT_EQ(sheetListForTail(folder, "L1").find("M70-8"), std::string::npos);
+}
+
+// The locale's paper, from locales built for the test, since a system may have none.
+TEST(LocalePaper, A4OrLetterFromTheLocaleLetterWithoutOne) {
+    const std::string base = std::getenv("QUORVEX_TEST_TMP") != nullptr ? std::getenv("QUORVEX_TEST_TMP") : "/tmp";
+    const std::string locales = base + "/locales";
+    std::filesystem::create_directories(locales);
+    for (const char* name : {"en_GB", "en_US"}) {
+        const std::string target = locales + "/" + name + ".UTF-8";
+        if (std::filesystem::exists(target)) continue;
+        const std::string command = std::string("localedef -i ") + name + " -f UTF-8 " + target + " 2>/dev/null";
+        if (std::system(command.c_str()) != 0 && !std::filesystem::exists(target)) GTEST_SKIP() << "no localedef";
+    }
+    struct Case {
+        const char* lcPaper;
+        escp::PaperSize paper;
+    };
+    const Case cases[] = {
+        {"en_GB.UTF-8", escp::kA4Paper},
+        {"en_US.UTF-8", escp::kLetterPaper},
+        {"C", escp::kLetterPaper},
+        {"", escp::kLetterPaper},
+    };
+    setenv("LOCPATH", locales.c_str(), 1);
+    unsetenv("LC_ALL");
+    unsetenv("LANG");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lcPaper);
+        setenv("LC_PAPER", c.lcPaper, 1);
+        EXPECT_EQ(localePaper(), c.paper);
+    }
+    unsetenv("LC_PAPER");
+    unsetenv("LOCPATH");
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "host/host_options.h"
 
 #include <getopt.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -16,6 +17,12 @@ namespace {
 template <std::string HostOptions::*field>
 std::optional<std::string> keep(HostOptions& out, const std::string& value) {
     out.*field = value;
+    return std::nullopt;
+}
+
+template <std::vector<std::string> HostOptions::*field>
+std::optional<std::string> append(HostOptions& out, const std::string& value) {
+    (out.*field).push_back(value);
     return std::nullopt;
 }
 
@@ -84,8 +91,14 @@ std::optional<std::string> takeSheetOffset(HostOptions& out, const std::string& 
 std::vector<HostOption> makeOptionTable() {
     return {
         {"drive-a", 0, "PATH",
-         "floppy image, block device (/dev/fd0) or folder for drive A:", keep<&HostOptions::driveA>},
-        {"drive-b", 0, "PATH", "the same for drive B:", keep<&HostOptions::driveB>},
+         "floppy image, block device (/dev/fd0) or folder for drive A:\n"
+         "raw, ImageDisk, TeleDisk, CopyQM, CFI, LDBS and the other image\n"
+         "formats of libdsk, also gzip'd, or in a zip, 7z, tar, xz or bz2;\n"
+         "several images (the option again, 'box/*.img', or an archive of\n"
+         "several) are a stack: the next one goes in after each print run\n"
+         "that read the drive, or at Ctrl-F4",
+         append<&HostOptions::driveA>, &HostOptions::driveA},
+        {"drive-b", 0, "PATH", "the same for drive B:", append<&HostOptions::driveB>, &HostOptions::driveB},
         {"label-a", 0, "TEXT",
          "volume label of a folder drive A: (default: the folder's name),\n"
          "made a DOS label: upper case, at most 11 characters",
@@ -213,6 +226,11 @@ LongOptions longOptionsOf(const std::vector<HostOption>& table) {
     return result;
 }
 
+bool namesAFileOrFolder(const std::string& word) {
+    struct stat info {};
+    return ::stat(word.c_str(), &info) == 0 && (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode) || S_ISBLK(info.st_mode));
+}
+
 void appendToTail(std::string& tail, const std::string& word) {
     if (!tail.empty()) tail += ' ';
     tail += word;
@@ -230,15 +248,23 @@ std::optional<std::string> parseHostOptions(const std::vector<std::string>& args
     const LongOptions longOptions = longOptionsOf(table);
     GetoptArguments arguments(args, table);
     std::string tail;
+    std::vector<std::string>* moreValues = nullptr;
     opterr = 0;
     optind = 0;  // a fresh scan, also when called again
     int code;
     while ((code = getopt_long(arguments.count(), arguments.argv(), longOptions.shortOptions.c_str(),
                                longOptions.entries.data(), nullptr)) != -1) {
         if (code == 1) {
-            appendToTail(tail, arguments.valueAt(optarg));
+            const std::string word = arguments.valueAt(optarg);
+            if (moreValues != nullptr && namesAFileOrFolder(word)) {
+                moreValues->push_back(word);
+                continue;
+            }
+            moreValues = nullptr;
+            appendToTail(tail, word);
             continue;
         }
+        moreValues = nullptr;
         const HostOption* option = optionWithCode(table, code == '?' || code == ':' ? optopt : code);
         if (code == ':' && option != nullptr)
             return "option --" + std::string(option->name) + " needs a value (" + optionSpelling(*option) + ")";
@@ -248,6 +274,7 @@ std::optional<std::string> parseHostOptions(const std::vector<std::string>& args
         if (option->valueName != nullptr && value.empty())
             return "option --" + std::string(option->name) + " needs a value (" + optionSpelling(*option) + ")";
         if (auto error = option->apply(out, value)) return error;
+        if (option->moreValues != nullptr) moreValues = &(out.*(option->moreValues));
     }
     for (int i = optind; i < arguments.count(); ++i) appendToTail(tail, arguments.word(i));
     out.commandTail = tail;
@@ -276,7 +303,15 @@ std::string hostUsageText() {
            "  B:  S1-S4  F1-F3  P1 P2  H1-H3  L1-L4  ?  [colour]\n"
            "  example: quorvex --drive-a=disk.img L3 S2 [14]\n"
            "Every argument that is not a host option, and each one after a lone --, belongs\n"
-           "to the program's command tail.\n"
+           "to the program's command tail. After the value of --drive-a or --drive-b, the\n"
+           "arguments that name existing files or folders are more disks of that drive, so\n"
+           "that a shell glob such as box1/*.img works, up to the first that does not; put\n"
+           "a lone -- before a tail word that is also the name of a file.\n"
+           "\n"
+           "Disk stacks: a line below the 80x25 screen (or the terminal's title, when it has\n"
+           "no 26th row) says which disk is in; Ctrl-F4 puts the next one in by hand. After\n"
+           "the last disk the drive is empty. Archives and compressed images are unpacked in\n"
+           "memory (at most 64 MiB an image).\n"
            "\n"
            "Runs in a terminal of at least 80x25. COLORTERM=truecolor (or 24bit) shows the\n"
            "PC's own colours, otherwise 16 colours are used. Ctrl-Z suspends the program.\n"

@@ -6,8 +6,9 @@
 #include <vector>
 
 struct HostOptions {
-    std::string driveA;
-    std::string driveB;
+    // The disks of A: and B: in the order given: a stack when there are several.
+    std::vector<std::string> driveA;
+    std::vector<std::string> driveB;
     std::string driveC;
     std::string labelA;  // a folder drive's label instead of its folder's name
     std::string labelB;
@@ -36,6 +37,9 @@ struct HostOption {
     std::string help;       // for --help; '\n' starts another line of the same option
     // Takes the value (empty for a switch); an error text when the value cannot be right.
     std::optional<std::string> (*apply)(HostOptions& out, const std::string& value);
+    // For a list such as a shell glob's expansion: the plain arguments right after the value
+    // that name existing files or folders are more values, up to the first that does not.
+    std::vector<std::string> HostOptions::*moreValues = nullptr;
 };
 
 const std::vector<HostOption>& hostOptionTable();

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "host/disk_changer.h"
 #include "platform/drives/drive_map.h"
 #include "platform/drives/work_drive.h"
 #include "platform/escp/document_printer.h"
@@ -12,10 +13,22 @@
 
 namespace {
 
-// At the start of each print run the virtual printer learns the run's label size, so that it
-// can tell where one label ends and the next begins.
+// Keys the host keeps for itself: they never reach the program.
+bool takeHostKey(const std::string& key) {
+    if (key != kCtrlF4Key) return false;
+    changeDiskByHand();
+    present();
+    return true;
+}
+
+// The host's part in each print job, one observer for all of it: at the start the virtual
+// printer learns the run's label size, so that it can tell where one label ends and the next
+// begins; at the end the next disk of a stack goes in.
 void watchPrintJobs() {
-    observePrintJobs(PrintJobObserver{[] { announceLabelSize(choiceNumber(AppState.labelSize)); }, {}});
+    observePrintJobs(PrintJobObserver{
+        .started = [] { announceLabelSize(choiceNumber(AppState.labelSize)); },
+        .ended = [] { changeDisksThatWereRead(); },
+    });
 }
 
 }  // namespace
@@ -24,10 +37,10 @@ std::string setUpVirtualPc(const HostOptions& options) {
     VirtualPc& machine = pc();
     machine.commandTail = options.commandTail;
     machine.video.fitMonochrome(options.mono);
-    mapDrive('A', options.driveA);
-    mapDrive('B', options.driveB);
+    setUpDiskChanger(options.driveA, options.driveB);
     setFolderLabel('A', options.labelA);
     setFolderLabel('B', options.labelB);
+    machine.keyboard.takeHostKeys(takeHostKey);
     if (auto error = setUpWorkDrive(options.driveC); !error.empty()) return error;
     try {
         configureSpeaker(options.sound);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/display/video.h"
 
@@ -19,6 +20,10 @@ public:
     virtual void ringBell() = 0;
     // Puts the user's terminal back as it was found; safe to call more than once.
     virtual void restore() {}
+    // A line of the host's own beside the PC's screen (which disk is in the drive); UTF-8,
+    // empty for none. Shown at the next present.
+    virtual void showStatusLine(const std::string& text) { statusLine = text; }
+    std::string statusLine;
 };
 
 // No terminal: tests read the screen memory directly.

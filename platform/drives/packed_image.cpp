@@ -2,6 +2,8 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
@@ -12,6 +14,7 @@
 
 #include "platform/drives/fat_volume.h"
 #include "platform/drives/sector_image.h"
+#include "platform/posix/unique_fd.h"
 
 namespace {
 
@@ -167,4 +170,14 @@ Unpacked unpackArchiveMember(int fd, const std::string& name) {
         if (isFile(entry) && path != nullptr && wanted == path) return readEntry(a.get(), entry);
     }
     return out;
+}
+
+std::vector<std::string> imagesInArchiveAt(const std::string& hostPath) {
+    const UniqueFd fd(::open(hostPath.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat info {};
+    if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
+    uint8_t head[512];
+    const ssize_t n = ::pread(fd.get(), head, sizeof head, 0);
+    if (n <= 0 || packingOf(head, static_cast<size_t>(n)) != Packing::archive) return {};
+    return archiveImageNames(fd.get());
 }

@@ -28,3 +28,5 @@ Unpacked unpackGzip(int fd);
 std::vector<std::string> archiveImageNames(int fd);
 // The member of that name; an empty name is the archive's first image.
 Unpacked unpackArchiveMember(int fd, const std::string& name);
+// archiveImageNames of the file at hostPath when it is an archive; empty for anything else.
+std::vector<std::string> imagesInArchiveAt(const std::string& hostPath);

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 void Keyboard::push(std::string key, int paste) {
+    // A pasted Ctrl-F4 is text, not the host's key.
+    if (paste == 0 && hostKeys_ && hostKeys_(key)) return;
     if (paste != 0 && paste == refusedPaste_) {
         refusalDropped_ = true;
         return;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 
 // A key is a code page 437 text: one character for an ordinary key, NUL and the scan code
@@ -15,6 +16,9 @@ struct BufferedKey {
 
 class Keyboard {
 public:
+    // Takes a key for the host before the program can see it; true when it did.
+    using HostKeys = std::function<bool(const std::string& key)>;
+    void takeHostKeys(HostKeys hostKeys) { hostKeys_ = std::move(hostKeys); }
     // Every key typed ahead is kept, however many; only the rest of a refused paste is not.
     void push(std::string key, int paste = 0);
     bool hasKey() const { return !queue_.empty(); }
@@ -38,7 +42,11 @@ private:
     int refusedPaste_ = 0;
     bool refusalDropped_ = false;
     bool refusalRung_ = false;
+    HostKeys hostKeys_;
 };
+
+// Ctrl-F4 as the PC's keyboard gives it; DOS emulators change the disk with it.
+inline const std::string kCtrlF4Key("\0\x61", 2);
 
 // Where keys come from: the terminal, or a test's script.
 class KeySource {

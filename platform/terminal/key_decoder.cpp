@@ -16,7 +16,12 @@ constexpr int kPasteStart = 200, kPasteEnd = 201;
 
 // PC scan codes.
 constexpr uint8_t kF1 = 59, kF11 = 133, kF12 = 134, kHome = 71, kUp = 72, kPageUp = 73, kLeft = 75, kRight = 77,
-                  kEnd = 79, kDown = 80, kPageDown = 81, kInsert = 82, kDelete = 83, kShiftTab = 15, kCtrlAt = 3;
+                  kEnd = 79, kDown = 80, kPageDown = 81, kInsert = 82, kDelete = 83, kShiftTab = 15, kCtrlAt = 3,
+                  kCtrlF4 = 97;
+constexpr uint8_t kF4 = kF1 + 3;
+
+// xterm's modifier parameter: 1 plus Shift 1, Alt 2, Ctrl 4, Meta 8.
+bool withCtrl(int modifier) { return modifier > 1 && ((modifier - 1) & 4) != 0; }
 
 // The scan code of a cursor key by the final letter of its CSI or SS3 form, 0 when none.
 uint8_t cursorKeyScanCode(uint8_t finalByte) {
@@ -133,6 +138,11 @@ void KeyDecoder::extended(uint8_t scanCode) {
     key(std::move(k));
 }
 
+void KeyDecoder::functionKey(uint8_t scanCode, bool ctrl) {
+    // Ctrl-F4 changes the disk in DOS emulators; Ctrl with another function key is that key.
+    extended(ctrl && scanCode == kF4 ? kCtrlF4 : scanCode);
+}
+
 void KeyDecoder::groundByte(uint8_t b) {
     if (b == kEsc) {
         state_ = State::escape;
@@ -196,7 +206,7 @@ void KeyDecoder::finishCsi(uint8_t finalByte) {
     if (uint8_t scan = cursorKeyScanCode(finalByte)) {
         extended(scan);
     } else if (finalByte >= 'P' && finalByte <= 'S' && n[0] <= 1) {
-        extended(static_cast<uint8_t>(kF1 + finalByte - 'P'));
+        functionKey(static_cast<uint8_t>(kF1 + finalByte - 'P'), n.size() >= 2 && withCtrl(n[1]));
     } else if (finalByte == '~' && n[0] == kPasteStart) {
         paste_ = ++pastes_;
     } else if (finalByte == '~' && n[0] == kPasteEnd) {
@@ -206,7 +216,8 @@ void KeyDecoder::finishCsi(uint8_t finalByte) {
             // xterm's modifyOtherKeys form: the key's own character.
             groundByte(static_cast<uint8_t>(n[2]));
         } else if (uint8_t scan = tildeKeyScanCode(n[0])) {
-            extended(scan);
+            // rxvt ends a key with Ctrl held in '^', others give the modifier as a parameter.
+            functionKey(scan, finalByte == '^' || finalByte == '@' || (n.size() >= 2 && withCtrl(n[1])));
         }
     } else if (finalByte == 'u' && n[0] > 0 && n[0] < 0x80 && n[0] != kEsc) {
         // The "CSI code u" form of newer terminals.
@@ -221,14 +232,16 @@ void KeyDecoder::finishCsi(uint8_t finalByte) {
 
 void KeyDecoder::ss3Byte(uint8_t b) {
     if ((b >= '0' && b <= '9') || b == ';') {
-        // Some terminals put a modifier number here ("ESC O 5 P"); it is ignored.
+        // Some terminals put a modifier number here ("ESC O 5 P").
+        if (parameters_.size() < kMaxParameters) parameters_ += static_cast<char>(b);
         return;
     }
     state_ = State::ground;
     if (uint8_t scan = cursorKeyScanCode(b)) {
         extended(scan);
     } else if (b >= 'P' && b <= 'S') {
-        extended(static_cast<uint8_t>(kF1 + b - 'P'));
+        const std::vector<int> n = numbers(parameters_);
+        functionKey(static_cast<uint8_t>(kF1 + b - 'P'), withCtrl(n.back()));
     } else if (b == 'M') {
         key("\r");  // keypad Enter
     } else if (b >= 'j' && b <= 'y') {

@@ -46,6 +46,7 @@ private:
     void finishCsi(uint8_t finalByte);
     void key(std::string k) { keys_.push_back(BufferedKey{std::move(k), paste_}); }
     void extended(uint8_t scanCode);
+    void functionKey(uint8_t scanCode, bool ctrl);
 
     int escapeTimeoutMs_;
     State state_ = State::ground;

@@ -10,6 +10,28 @@ namespace {
 constexpr const char* kReset = "\x1b[0m";
 constexpr const char* kClear = "\x1b[0m\x1b[2J";
 
+// A text from outside (a file name) as the terminal may show it: every control character,
+// C1 ones and bytes that are not UTF-8 included, becomes '?', so that none is a command.
+std::string terminalSafeText(const std::string& text, int columns) {
+    std::string out;
+    int shown = 0;
+    for (size_t i = 0; i < text.size() && shown < columns; ++shown) {
+        const auto b = static_cast<uint8_t>(text[i]);
+        const size_t length = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
+        bool valid = length > 0 && i + length <= text.size();
+        for (size_t k = 1; valid && k < length; ++k) valid = (static_cast<uint8_t>(text[i + k]) & 0xC0) == 0x80;
+        const bool control = b < 0x20 || b == 0x7F || (b == 0xC2 && valid && static_cast<uint8_t>(text[i + 1]) < 0xA0);
+        if (!valid || control) {
+            out += '?';
+            i += valid ? length : 1;
+            continue;
+        }
+        out.append(text, i, length);
+        i += length;
+    }
+    return out;
+}
+
 std::string cursorTo(int row, int column) { return "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H"; }
 
 }  // namespace
@@ -26,7 +48,7 @@ void TerminalPresenter::present(const VideoAdapter& video, CursorPosition cursor
         return;
     }
     const bool unchanged = frameValid_ && video.generation() == generation_ && video.monochrome() == frameMono_ &&
-                           cursor.row == cursor_.row && cursor.column == cursor_.column;
+                           cursor.row == cursor_.row && cursor.column == cursor_.column && statusShown_;
     if (unchanged) return;
 
     std::string out;
@@ -37,6 +59,7 @@ void TerminalPresenter::present(const VideoAdapter& video, CursorPosition cursor
         outRow_ = 0;
     }
     drawCells(video, full, out);
+    if (full || !statusShown_) drawStatusLine(out);
     frameValid_ = true;
     frameMono_ = video.monochrome();
     generation_ = video.generation();
@@ -94,7 +117,32 @@ void TerminalPresenter::showSizeNotice(TerminalSize size) {
 
 void TerminalPresenter::ringBell() { output_.write("\a"); }
 
+void TerminalPresenter::showStatusLine(const std::string& text) {
+    if (text == statusLine) return;
+    statusLine = text;
+    statusShown_ = false;
+}
+
+void TerminalPresenter::drawStatusLine(std::string& out) {
+    statusShown_ = true;
+    // A terminal that was never given a status line is left exactly as it was.
+    if (statusLine.empty() && !statusDrawn_) return;
+    statusDrawn_ = true;
+    const std::string text = terminalSafeText(statusLine, kScreenColumns);
+    if (size_.rows > kScreenRows) {
+        out += cursorTo(kScreenRows + 1, 1) + kReset + text + "\x1b[K";
+        sgr_ = kReset;
+        outRow_ = 0;
+        return;
+    }
+    if (!titleSaved_) out += "\x1b[22;0t";  // the terminal keeps its own title to give back
+    titleSaved_ = true;
+    out += "\x1b]2;" + text + "\x07";
+}
+
 void TerminalPresenter::restore() {
+    if (titleSaved_) output_.write("\x1b[23;0t");
+    titleSaved_ = false;
     output_.write(kPlainTerminal);
     sgr_ = kReset;
 }

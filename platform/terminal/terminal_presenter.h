@@ -19,6 +19,7 @@ public:
     void ringBell() override;
     // Plain colours, bracketed paste off; the cursor stays where the console left it.
     void restore() override;
+    void showStatusLine(const std::string& text) override;
     // The terminal's contents are unknown (resized, resumed): the next present draws it all.
     void invalidate() { frameValid_ = false; }
 
@@ -35,6 +36,8 @@ private:
     void drawCells(const VideoAdapter& video, bool all, std::string& out);
     void drawCell(int row, int column, Cell cell, bool mono, std::string& out);
     void placeCursor(CursorPosition cursor, std::string& out);
+    // On the row below the screen when the terminal has one, else in the terminal's title.
+    void drawStatusLine(std::string& out);
 
     TerminalOutput& output_;
     ColourDepth depth_;
@@ -48,4 +51,7 @@ private:
     // Where the terminal's cursor is after the last byte sent; row 0 when unknown.
     int outRow_ = 0, outColumn_ = 0;
     std::string sgr_;  // the SGR last sent; empty when unknown
+    bool statusShown_ = true;  // nothing to show at first
+    bool statusDrawn_ = false;
+    bool titleSaved_ = false;
 };

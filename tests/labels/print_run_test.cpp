@@ -234,4 +234,35 @@ TEST_F(NormalRunTest, HostileNamesPrintUnderscoresNotControlCodes) {
     EXPECT_EQ(printed.find('\x0C'), std::string::npos) << "no form feed anywhere";
 }
 
+// The same disk kept as a collector keeps it, made from the sample image with the tools of
+// the trade: its labels are those of the raw image, byte for byte.
+struct KeptDisk {
+    const char* name;
+    const char* command;  // makes kept.bin from disk.img in the current folder
+};
+
+class KeptDiskRunTest : public NormalRunTest, public ::testing::WithParamInterface<KeptDisk> {};
+
+TEST_P(KeptDiskRunTest, PrintsTheLabelsOfTheRawImage) {
+    const std::string raw = std::string(QUORVEX_SOURCE_DIR) + "/samples/sample-disk.img";
+    runPrintJob();
+    const std::string rawLabels = printed;
+    ASSERT_NE(rawLabels.find("ORCHARD 92"), std::string::npos);
+
+    drive_test::shell("cp " + shellQuoted(raw) + " " + shellQuoted(scratch / "disk.img") +
+                      " && cd " + shellQuoted(scratch.path()) + " && " + GetParam().command);
+    mapDrive('A', scratch / "kept.bin");
+    printed.clear();
+    runPrintJob();
+    EXPECT_EQ(printed, rawLabels);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Collection, KeptDiskRunTest,
+    ::testing::Values(KeptDisk{"ImageDisk", "dsktrans -otype imd disk.img kept.bin >/dev/null"},
+                      KeptDisk{"TeleDisk", "dsktrans -otype tele disk.img kept.bin >/dev/null"},
+                      KeptDisk{"Gzip", "gzip -c disk.img > kept.bin"},
+                      KeptDisk{"Zip", "zip -q kept.zip disk.img && mv kept.zip kept.bin"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -74,7 +74,13 @@ INSTANTIATE_TEST_SUITE_P(
         SequenceCase{"rxvt", "Shift+Up", "\x1b[a", 72}, SequenceCase{"rxvt", "Ctrl+Left", "\x1bOd", 75},
         // screen and tmux with TERM=screen.
         SequenceCase{"screen", "Home", "\x1b[1~", 71}, SequenceCase{"screen", "End", "\x1b[4~", 79},
-        SequenceCase{"tmux", "F1", "\x1bOP", 59}, SequenceCase{"tmux", "Shift+Tab", "\x1b[Z", 15}),
+        SequenceCase{"tmux", "F1", "\x1bOP", 59}, SequenceCase{"tmux", "Shift+Tab", "\x1b[Z", 15},
+        // Ctrl-F4 is a key of its own (the disk changer's); Ctrl with another F key is that key.
+        SequenceCase{"xterm", "Ctrl+F4", "\x1b[1;5S", 97}, SequenceCase{"xterm", "Ctrl+Shift+F4", "\x1b[1;6S", 97},
+        SequenceCase{"xterm", "Ctrl+F3", "\x1b[1;5R", 61}, SequenceCase{"xterm", "Alt+F4", "\x1b[1;3S", 62},
+        SequenceCase{"xterm old function keys", "Ctrl+F4", "\x1bO5S", 97},
+        SequenceCase{"tmux", "Ctrl+F4", "\x1b[14;5~", 97}, SequenceCase{"rxvt", "Ctrl+F4", "\x1b[14^", 97},
+        SequenceCase{"rxvt", "Ctrl+Shift+F4", "\x1b[14@", 97}, SequenceCase{"rxvt", "Shift+F4", "\x1b[14$", 62}),
     CasesNamedAsPrinted());
 
 struct TextCase {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/terminal/attribute_colours.h"
+#include "platform/terminal/terminal_modes.h"
 
 namespace {
 
@@ -171,6 +172,31 @@ TEST_F(TerminalPresenterTest, MonochromeShowsNothingOfAHiddenCell) {
               "\x1b[0;4m"
               "U"
               "\x1b[1;1H");
+}
+
+// The host's status line: on row 26 when there is one, in the title otherwise; sent only
+// when it changes, and never a control sequence from a file name.
+TEST_F(TerminalPresenterTest, StatusLineBelowTheScreenOrInTheTitle) {
+    terminal.terminalSize = {80, 26};
+    show();
+    terminal.take();
+    presenter.showStatusLine("A: box1/0042.img, 42 of 300");
+    show();
+    EXPECT_EQ(terminal.take(),
+              "\x1b[26;1H\x1b[0mA: box1/0042.img, 42 of 300\x1b[K"
+              "\x1b[1;1H");
+    show();
+    EXPECT_EQ(terminal.take(), "");
+    presenter.showStatusLine("A: b\x1b]2;x\x07\xc2\x9b" "2J\xff.img, 1 of 2");
+    show();
+    EXPECT_EQ(terminal.take(), "\x1b[26;1H\x1b[0mA: b?]2;x??2J?.img, 1 of 2\x1b[K\x1b[1;1H");
+
+    terminal.terminalSize = {80, 25};
+    show();
+    const std::string redrawn = terminal.take();
+    EXPECT_NE(redrawn.find("\x1b[22;0t\x1b]2;A: b?]2;x??2J?.img, 1 of 2\x07"), std::string::npos);
+    presenter.restore();
+    EXPECT_EQ(terminal.take(), std::string("\x1b[23;0t") + kPlainTerminal);
 }
 
 TEST_F(TerminalPresenterTest, BellAndRestore) {

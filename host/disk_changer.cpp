@@ -1,0 +1,75 @@
+#include "host/disk_changer.h"
+
+#include <array>
+
+#include "platform/machine.h"
+#include "state/app_state.h"
+
+namespace {
+
+std::array<DiskStack, 2>& stacks() {
+    static std::array<DiskStack, 2> both;
+    return both;
+}
+
+int stackIndex(char letter) { return letter == 'B' || letter == 'b' ? 1 : 0; }
+
+// A drive with one disk keeps it: only a stack is worked through.
+bool holdsAStack(char letter) { return stacks()[stackIndex(letter)].count() > 1; }
+
+void insertCurrent(char letter) {
+    const StackedDisk* disk = stacks()[stackIndex(letter)].current();
+    insertDisk(letter, disk != nullptr ? disk->disk : DiskRef{});
+}
+
+std::string statusOf(char letter, const DiskStack& stack) {
+    const std::string count = std::to_string(stack.count());
+    if (stack.current() == nullptr) return std::string(1, letter) + ": no disk, all " + count + " done";
+    return std::string(1, letter) + ": " + stack.current()->displayName + ", " +
+           std::to_string(stack.currentIndex() + 1) + " of " + count;
+}
+
+}  // namespace
+
+void setUpDiskChanger(const std::vector<std::string>& diskPathsA, const std::vector<std::string>& diskPathsB) {
+    stacks()[0] = DiskStack::fromPaths(diskPathsA);
+    stacks()[1] = DiskStack::fromPaths(diskPathsB);
+    insertCurrent('A');
+    insertCurrent('B');
+    showDiskStatus();
+}
+
+const DiskStack& diskStack(char letter) { return stacks()[stackIndex(letter)]; }
+
+bool insertNextDisk(char letter) {
+    DiskStack& stack = stacks()[stackIndex(letter)];
+    stack.takeNext();
+    insertCurrent(letter);
+    showDiskStatus();
+    return stack.current() != nullptr;
+}
+
+void changeDisksThatWereRead() {
+    for (char letter : {'A', 'B'}) {
+        if (holdsAStack(letter) && diskStack(letter).current() != nullptr && driveReadSinceInsert(letter))
+            insertNextDisk(letter);
+    }
+}
+
+void changeDiskByHand() {
+    const char letter = AppState.readDrive.empty() ? 'A' : AppState.readDrive[0];
+    if (holdsAStack(letter)) insertNextDisk(letter);
+}
+
+std::string diskStatusText() {
+    std::string text;
+    for (char letter : {'A', 'B'}) {
+        const DiskStack& stack = diskStack(letter);
+        if (stack.count() < 2) continue;
+        if (!text.empty()) text += "   ";
+        text += statusOf(letter, stack);
+    }
+    return text;
+}
+
+void showDiskStatus() { pc().presenter->showStatusLine(diskStatusText()); }

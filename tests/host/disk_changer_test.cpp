@@ -1,0 +1,104 @@
+// The disk changer on a virtual PC set up as the program sets it up: stacks from paths and
+// archives, the next disk after each print run that read the drive, Ctrl-F4, the status text.
+#include "host/disk_changer.h"
+
+#include <gtest/gtest.h>
+
+#include "host/machine_setup.h"
+#include "platform/drives/drive_map.h"
+#include "platform/machine.h"
+#include "platform/printer_port.h"
+#include "state/app_state.h"
+#include "tests/platform/drive_test_support.h"
+
+namespace {
+
+using namespace drive_test;
+
+class DiskChangerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        resetVirtualPc();
+        initAppState();
+        for (const char* label : {"ONE", "TWO", "THREE"}) makeImage(scratch / label, 360, label);
+    }
+    void TearDown() override {
+        takeDownVirtualPc();
+        resetVirtualPc();
+    }
+
+    void setUp(std::vector<std::string> driveA, std::vector<std::string> driveB = {}) {
+        HostOptions options;
+        options.driveA = std::move(driveA);
+        options.driveB = std::move(driveB);
+        options.printer = scratch / "labels.prn";
+        options.sound = "none";
+        ASSERT_EQ(setUpVirtualPc(options), "");
+        printerIdle();
+    }
+
+    // What DIR A: would see: the label, or why there is none.
+    std::string diskIn(char letter) {
+        const DriveReading reading = readDriveDirectory(letter);
+        if (reading.fault == DriveFault::notReady) return "not ready";
+        return reading.fault == DriveFault::none ? reading.listing.label.substr(0, reading.listing.label.find(' '))
+                                                 : "fault";
+    }
+
+    void printRun() {
+        printerWrite("label\r\n");
+        printerIdle();
+    }
+
+    ScratchFolder scratch;
+};
+
+TEST_F(DiskChangerTest, ArchivesOfSeveralImagesGiveOneDiskEachInNameOrder) {
+    shell("cd " + shellQuoted(scratch.path()) + " && zip -q box.zip TWO ONE && zip -q single.zip THREE");
+    const DiskStack stack = DiskStack::fromPaths({scratch / "THREE", scratch / "box.zip", scratch / "single.zip"});
+    std::vector<std::string> names;
+    for (DiskStack walk = stack; walk.current() != nullptr; walk.takeNext()) names.push_back(walk.current()->displayName);
+    EXPECT_EQ(names, (std::vector<std::string>{scratch / "THREE", scratch / "box.zip:ONE", scratch / "box.zip:TWO",
+                                               scratch / "single.zip"}));
+}
+
+TEST_F(DiskChangerTest, EachRunThatReadTheDiskBringsTheNextAndTheLastLeavesTheDriveEmpty) {
+    setUp({scratch / "ONE", scratch / "TWO", scratch / "THREE"});
+    EXPECT_EQ(diskStatusText(), "A: " + scratch / "ONE" + ", 1 of 3");
+    printRun();  // blank labels: no disk was read, none changes
+    EXPECT_EQ(diskIn('A'), "ONE");
+    printRun();
+    EXPECT_EQ(diskIn('A'), "TWO");
+    EXPECT_EQ(diskStatusText(), "A: " + scratch / "TWO" + ", 2 of 3");
+    printRun();
+    EXPECT_EQ(diskIn('A'), "THREE");
+    printRun();
+    EXPECT_EQ(diskIn('A'), "not ready");
+    EXPECT_EQ(diskStatusText(), "A: no disk, all 3 done");
+    printRun();
+    EXPECT_EQ(diskIn('A'), "not ready");
+}
+
+TEST_F(DiskChangerTest, CtrlF4ChangesTheDiskOfTheDriveReadAndNeverReachesTheProgram) {
+    setUp({scratch / "ONE", scratch / "TWO"}, {scratch / "THREE", scratch / "ONE"});
+    AppState.readDrive = "B:";
+    pc().keyboard.push(kCtrlF4Key);
+    EXPECT_FALSE(pc().keyboard.hasKey());
+    EXPECT_EQ(diskIn('B'), "ONE");
+    EXPECT_EQ(diskIn('A'), "ONE");
+    EXPECT_EQ(pc().presenter->statusLine,
+              "A: " + scratch / "ONE" + ", 1 of 2   B: " + scratch / "ONE" + ", 2 of 2");
+    pc().keyboard.push(std::string("\0\x3e", 2));  // plain F4 is the program's
+    EXPECT_TRUE(pc().keyboard.hasKey());
+}
+
+TEST_F(DiskChangerTest, ASingleDiskStaysInItsDrive) {
+    setUp({scratch / "ONE"});
+    EXPECT_EQ(diskStatusText(), "");
+    EXPECT_EQ(diskIn('A'), "ONE");
+    printRun();
+    pc().keyboard.push(kCtrlF4Key);
+    EXPECT_EQ(diskIn('A'), "ONE");
+}
+
+}  // namespace

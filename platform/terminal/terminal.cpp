@@ -32,6 +32,10 @@ public:
         presenter_.present(video, cursor);
     }
     void ringBell() override { presenter_.ringBell(); }
+    void showStatusLine(const std::string& text) override {
+        statusLine = text;
+        presenter_.showStatusLine(text);
+    }
     void restore() override {
         if (!rawModeOn()) return;
         // The closing screen stays in view with the cursor where the program left it.
@@ -54,7 +58,9 @@ std::string attachTerminal(VirtualPc& machine) {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return "standard input and output must be a terminal";
     installTerminalSignalHandlers();
     if (!enterRawMode(STDIN_FILENO)) return "standard input and output must be a terminal";
+    const std::string statusLine = machine.presenter->statusLine;  // set up before the terminal came
     machine.presenter = std::make_unique<TerminalConnection>();
+    machine.presenter->showStatusLine(statusLine);
     machine.keys = std::make_unique<TerminalKeySource>(STDIN_FILENO);
     return {};
 }

@@ -24,6 +24,9 @@ public:
     // empty for none. Shown at the next present.
     virtual void showStatusLine(const std::string& text) { statusLine = text; }
     std::string statusLine;
+    // True while the user cannot see the screen (a notice stands in its place): keys typed
+    // then are refused.
+    virtual bool screenHidden() const { return false; }
 };
 
 // No terminal: tests read the screen memory directly.

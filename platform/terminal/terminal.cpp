@@ -36,6 +36,7 @@ public:
         statusLine = text;
         presenter_.showStatusLine(text);
     }
+    bool screenHidden() const override { return presenter_.screenHidden(); }
     void restore() override {
         if (!rawModeOn()) return;
         // The closing screen stays in view with the cursor where the program left it.

@@ -81,14 +81,21 @@ void TerminalKeySource::readInput() {
 }
 
 void TerminalKeySource::deliverKeys(Keyboard& keyboard) {
-    for (int n = decoder_.takeRefusedCharacters(); n > 0; --n) pc().presenter->ringBell();
+    Presenter& presenter = *pc().presenter;
+    for (int n = decoder_.takeRefusedCharacters(); n > 0; --n) presenter.ringBell();
+    // Behind the notice of a terminal too small the user types blind: such keys are refused.
+    const bool refuse = presenter.screenHidden();
+    bool refused = false;
     for (BufferedKey& key : decoder_.takeKeys()) {
         if (key.key.size() == 1 && key.key[0] == kCtrlZ && key.paste == 0) {
             suspendProgram();
+        } else if (refuse) {
+            refused = true;
         } else {
             keyboard.push(std::move(key.key), key.paste);
         }
     }
+    if (refused) presenter.ringBell();
 }
 
 void TerminalKeySource::hangUp() { endProgram(kHangUpExitCode); }

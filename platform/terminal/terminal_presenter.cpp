@@ -9,6 +9,8 @@ namespace {
 
 constexpr const char* kReset = "\x1b[0m";
 constexpr const char* kClear = "\x1b[0m\x1b[2J";
+constexpr const char* kHideCursor = "\x1b[?25l";
+constexpr const char* kShowCursor = "\x1b[?25h";
 
 // A text from outside (a file name) as the terminal may show it: every control character,
 // C1 ones and bytes that are not UTF-8 included, becomes '?', so that none is a command.
@@ -43,41 +45,62 @@ void TerminalPresenter::present(const VideoAdapter& video, CursorPosition cursor
         frameValid_ = false;
         noticeShown_ = false;
     }
-    if (size.columns < kScreenColumns || size.rows < kScreenRows) {
+    const bool mono = video.monochrome() || monochromeView_;
+    const int rows = rowsShown(video, mono, size);
+    if (rows == 0) {
         if (!noticeShown_) showSizeNotice(size);
         return;
     }
-    const bool unchanged = frameValid_ && video.generation() == generation_ && video.monochrome() == frameMono_ &&
+    const bool unchanged = frameValid_ && video.generation() == generation_ && mono == frameMono_ &&
                            cursor.row == cursor_.row && cursor.column == cursor_.column && statusShown_;
     if (unchanged) return;
 
     std::string out;
-    const bool full = !frameValid_ || video.monochrome() != frameMono_;
+    const bool full = !frameValid_ || mono != frameMono_;
     if (full) {
         out += kClear;
         sgr_.clear();
         outRow_ = 0;
+        cursorHidden_ = false;
     }
-    drawCells(video, full, out);
+    drawCells(video, rows, mono, full, out);
     if (full || !statusShown_) drawStatusLine(out);
     frameValid_ = true;
-    frameMono_ = video.monochrome();
+    noticeShown_ = false;
+    frameMono_ = mono;
     generation_ = video.generation();
-    placeCursor(cursor, out);
+    placeCursor(cursor, rows, out);
     cursor_ = cursor;
     if (!out.empty()) output_.write(out);
 }
 
-void TerminalPresenter::drawCells(const VideoAdapter& video, bool all, std::string& out) {
-    for (int row = 1; row <= kScreenRows; ++row) {
+int TerminalPresenter::rowsShown(const VideoAdapter& video, bool mono, TerminalSize size) {
+    if (size.columns < kScreenColumns || size.rows < kScreenRows - 1) return 0;
+    if (size.rows >= kScreenRows) return kScreenRows;
+    for (int column = 1; column <= kScreenColumns; ++column)
+        if (!looksBlank(video.charAt(kScreenRows, column), video.attrAt(kScreenRows, column), mono)) return 0;
+    return kScreenRows - 1;
+}
+
+void TerminalPresenter::drawCells(const VideoAdapter& video, int rows, bool mono, bool all, std::string& out) {
+    for (int row = 1; row <= rows; ++row) {
         for (int column = 1; column <= kScreenColumns; ++column) {
             const Cell cell{video.charAt(row, column), video.attrAt(row, column)};
             Cell& shown = frame_[static_cast<size_t>((row - 1) * kScreenColumns + column - 1)];
             if (!all && cell == shown) continue;
-            drawCell(row, column, cell, video.monochrome(), out);
+            drawCell(row, column, cell, mono, out);
             shown = cell;
         }
     }
+}
+
+bool looksBlank(uint8_t character, uint8_t attribute, bool mono) {
+    if (mono && monoHidden(attribute)) return true;
+    if (character != ' ' && character != 0 && character != 0xFF) return false;
+    if (!mono) return (attribute & 0x70) == 0;
+    const int foreground = attribute & 0x07, background = (attribute >> 4) & 0x07;
+    const bool reverse = foreground == 0 && background == 7, underline = foreground == 1 && background == 0;
+    return !reverse && !underline;
 }
 
 void TerminalPresenter::drawCell(int row, int column, Cell cell, bool mono, std::string& out) {
@@ -94,9 +117,18 @@ void TerminalPresenter::drawCell(int row, int column, Cell cell, bool mono, std:
     outColumn_ = column + 1;
 }
 
-void TerminalPresenter::placeCursor(CursorPosition cursor, std::string& out) {
+void TerminalPresenter::placeCursor(CursorPosition cursor, int rows, std::string& out) {
     const int row = std::clamp(cursor.row, 1, kScreenRows);
     const int column = std::clamp(cursor.column, 1, kScreenColumns);
+    // On a row the terminal does not show, the cursor is not shown either, rather than shown
+    // where it is not.
+    if (row > rows) {
+        if (!cursorHidden_) out += kHideCursor;
+        cursorHidden_ = true;
+        return;
+    }
+    if (cursorHidden_) out += kShowCursor;
+    cursorHidden_ = false;
     if (outRow_ == row && outColumn_ == column) return;
     out += cursorTo(row, column);
     outRow_ = row;
@@ -108,7 +140,8 @@ void TerminalPresenter::showSizeNotice(TerminalSize size) {
                                ", have " + std::to_string(size.columns) + "x" + std::to_string(size.rows);
     const int row = std::max(1, (size.rows + 1) / 2);
     const int column = std::max(1, (size.columns - static_cast<int>(notice.size())) / 2 + 1);
-    output_.write(std::string(kClear) + cursorTo(row, column) + notice);
+    output_.write(std::string(cursorHidden_ ? kShowCursor : "") + kClear + cursorTo(row, column) + notice);
+    cursorHidden_ = false;
     noticeShown_ = true;
     frameValid_ = false;
     sgr_ = kReset;

@@ -1,6 +1,10 @@
 // Shows the screen memory in a terminal with its own control sequences (xterm conventions).
 // It keeps the frame it last sent and sends only the cells that changed since, on the main
 // screen, so that the last screen stays in view after the program ends.
+//
+// A terminal of 80 x 24 shows rows 1 to 24 while row 25 looks blank (see looksBlank); a
+// smaller one, or row 25 holding something, gets a notice of the size needed instead, and
+// keys typed meanwhile are refused.
 #pragma once
 
 #include <array>
@@ -11,9 +15,17 @@
 #include "platform/terminal/attribute_colours.h"
 #include "platform/terminal/terminal_output.h"
 
+// A cell shows nothing but black: a blank character (space, NUL, 255) on a black background,
+// not underlined on a monochrome adapter, or a cell the monochrome adapter hides. The empty row
+// 25 of the menu is blanks in bright white on black.
+bool looksBlank(uint8_t character, uint8_t attribute, bool mono);
+
 class TerminalPresenter : public Presenter {
 public:
-    TerminalPresenter(TerminalOutput& output, ColourDepth depth) : output_(output), depth_(depth) {}
+    // monochromeView: the monochrome adapter's look (bold, underline, reverse) whatever the
+    // adapter, for a user who asks for no colour.
+    TerminalPresenter(TerminalOutput& output, ColourDepth depth, bool monochromeView = false)
+        : output_(output), depth_(depth), monochromeView_(monochromeView) {}
 
     void present(const VideoAdapter& video, CursorPosition cursor) override;
     void ringBell() override;
@@ -22,6 +34,8 @@ public:
     void showStatusLine(const std::string& text) override;
     // The terminal's contents are unknown (resized, resumed): the next present draws it all.
     void invalidate() { frameValid_ = false; }
+    // The notice stands where the screen should be.
+    bool screenHidden() const override { return noticeShown_; }
 
 private:
     struct Cell {
@@ -31,20 +45,24 @@ private:
     };
     static constexpr int kCells = kScreenColumns * kScreenRows;
 
+    // 25 or 24 rows of the screen, or 0 when the terminal cannot show what the screen holds.
+    static int rowsShown(const VideoAdapter& video, bool mono, TerminalSize size);
     void showSizeNotice(TerminalSize size);
-    // Every cell, or only those that differ from the frame last sent.
-    void drawCells(const VideoAdapter& video, bool all, std::string& out);
+    // Every cell of the rows shown, or only those that differ from the frame last sent.
+    void drawCells(const VideoAdapter& video, int rows, bool mono, bool all, std::string& out);
     void drawCell(int row, int column, Cell cell, bool mono, std::string& out);
-    void placeCursor(CursorPosition cursor, std::string& out);
+    void placeCursor(CursorPosition cursor, int rows, std::string& out);
     // On the row below the screen when the terminal has one, else in the terminal's title.
     void drawStatusLine(std::string& out);
 
     TerminalOutput& output_;
     ColourDepth depth_;
+    bool monochromeView_;
     std::array<Cell, kCells> frame_{};
     bool frameValid_ = false;
     bool frameMono_ = false;
     bool noticeShown_ = false;
+    bool cursorHidden_ = false;
     TerminalSize size_{};
     uint64_t generation_ = 0;
     CursorPosition cursor_{};

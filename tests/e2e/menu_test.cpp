@@ -184,7 +184,11 @@ TEST_F(MenuInTerminal, SmallWindowShowsANoticeUntilItGrows) {
     tmux = std::make_unique<TmuxSession>(programCommand(), 60, 20);
     ASSERT_TRUE(tmux->waitFor("needs 80x25, have 60x20", kTimeoutMs)) << tmux->capture();
     tmux->resize(80, 24);
-    ASSERT_TRUE(tmux->waitFor("needs 80x25, have 80x24", kTimeoutMs)) << tmux->capture();
+    // One row short is enough while row 25 is empty, as it is on the menu.
+    ASSERT_TRUE(tmux->waitFor("Label Disk", kTimeoutMs)) << tmux->capture();
+    EXPECT_TRUE(waitForCells(*tmux, 24, 1, " ")) << tmux->capture();
+    tmux->resize(60, 20);
+    ASSERT_TRUE(tmux->waitFor("needs 80x25, have 60x20", kTimeoutMs)) << tmux->capture();
     tmux->resize(80, 25);
     ASSERT_TRUE(tmux->waitFor("Label Disk", kTimeoutMs)) << tmux->capture();
     EXPECT_EQ(cells().at(1, 26).foreground, "96");

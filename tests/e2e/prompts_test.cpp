@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/file_and_shell_text.h"
@@ -36,10 +38,10 @@ protected:
         std::error_code ignored;
         std::filesystem::remove_all(folder, ignored);
     }
-    void start(const std::string& programOptions, const std::string& firstText = "Label Disk") {
+    void start(const std::string& programOptions, const std::string& firstText = "Label Disk", int rows = 25) {
         const std::string command = "env -u COLORTERM TERM=xterm-256color " + std::string(QUORVEX_BINARY) +
                                     " --sound=none --printer=" + printerFile() + " " + programOptions;
-        tmux = std::make_unique<TmuxSession>(command);
+        tmux = std::make_unique<TmuxSession>(command, 80, rows);
         ASSERT_TRUE(tmux->waitFor(firstText, kTimeoutMs)) << tmux->capture();
     }
     // A key of the menu, then each line typed and ended with Enter.
@@ -165,6 +167,44 @@ TEST_F(PromptsInTerminal, APasteAtTheMenuIsRefused) {
     EXPECT_EQ(tmux->capture().find("[ X "), std::string::npos) << "no name was asked for";
     quit();
     EXPECT_FALSE(std::filesystem::exists(printerFile()));
+}
+
+bool waitForBell(TmuxSession& tmux) {
+    for (int i = 0; i < kTimeoutMs / 20; ++i) {
+        if (tmux.bellSeen()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+}
+
+// The default window of most terminals: the menu, a prompt and a print run work as in 80x25,
+// and the closing screen leaves the shell's prompt at row 15. Behind the notice of a window
+// too small, keys are refused: "l" and Enter would have stepped the label size and printed.
+TEST_F(PromptsInTerminal, EightyByTwentyFourWorksAndKeysBehindTheNoticeAreRefused) {
+    start("", "Label Disk", 24);
+    EXPECT_EQ(tmux->cursorRow(), 13);
+    answer("n", {"X"});
+    expectShown("[N]ame of Disk [ X         ]");
+    tmux->sendKeys("b");
+    tmux->sendKeys("D");
+    expectShown("[D]isk Drive   [    B:     ]");
+    const std::string printed = readFile(printerFile());
+    EXPECT_NE(printed.find("X"), std::string::npos) << "a blank label with the name";
+    EXPECT_FALSE(tmux->bellSeen());
+
+    tmux->resize(60, 20);
+    expectShown("needs 80x25, have 60x20");
+    tmux->sendKeys("l");
+    tmux->sendKeys("Enter");
+    EXPECT_TRUE(waitForBell(*tmux));
+    tmux->resize(80, 24);
+    expectShown("[L]abel Size   [ 5\u00bc~ 3x1~  ]");
+    EXPECT_EQ(readFile(printerFile()), printed) << "nothing more was printed";
+
+    quit();
+    expectShown("Thank You for using Quorvex!");
+    EXPECT_EQ(tmux->cursorRow(), 15);
+    EXPECT_EQ(tmux->cursorColumn(), 1);
 }
 
 TEST_F(PromptsInTerminal, CtrlCInAPromptEndsThroughTheErrorStop) {

@@ -132,19 +132,77 @@ TEST_F(TerminalPresenterTest, SmallTerminalGetsANoticeUntilItGrows) {
     EXPECT_EQ(terminal.take(), kClearScreen +
                                    "\x1b[10;24H"
                                    "needs 80x25, have 70x20");
+    EXPECT_TRUE(presenter.screenHidden());
     video.putCell(1, 1, 'X', 7);
     show();
     EXPECT_EQ(terminal.take(), "");
-    terminal.terminalSize = {80, 24};
-    show();
-    EXPECT_EQ(terminal.take(), kClearScreen +
-                                   "\x1b[12;29H"
-                                   "needs 80x25, have 80x24");
     terminal.terminalSize = {80, 25};
     show();
     const std::string bytes = terminal.take();
     EXPECT_EQ(bytes.substr(0, kClearScreen.size()), kClearScreen);
     EXPECT_EQ(shownCharacters(bytes), 2000);
+    EXPECT_FALSE(presenter.screenHidden());
+}
+
+// One row short, the terminal shows rows 1 to 24 for as long as row 25 has nothing to show.
+TEST_F(TerminalPresenterTest, EightyByTwentyFourShowsRows1To24WhileRow25IsBlank) {
+    terminal.terminalSize = {80, 24};
+    for (int column = 1; column <= 80; ++column) video.putCell(25, column, ' ', 0x0F);
+    video.putCell(24, 80, 'Z', 0x07);
+    show({13, 1});
+    std::string bytes = terminal.take();
+    EXPECT_EQ(shownCharacters(bytes), 1920);
+    EXPECT_NE(bytes.find("\x1b[24;1H"), std::string::npos);
+    EXPECT_EQ(bytes.find("\x1b[25;"), std::string::npos) << "nothing goes to a row the terminal lacks";
+    EXPECT_FALSE(presenter.screenHidden());
+
+    video.putCell(25, 40, 'S', 0x0F);
+    show({13, 1});
+    EXPECT_EQ(terminal.take(), kClearScreen +
+                                   "\x1b[12;29H"
+                                   "needs 80x25, have 80x24");
+    EXPECT_TRUE(presenter.screenHidden());
+
+    video.putCell(25, 40, 0x00, 0x4F);  // a blank, but on red: still something to see
+    show({13, 1});
+    EXPECT_EQ(terminal.take(), "");
+    video.putCell(25, 40, ' ', 0x07);
+    show({13, 1});
+    bytes = terminal.take();
+    EXPECT_EQ(shownCharacters(bytes), 1920);
+    EXPECT_FALSE(presenter.screenHidden());
+}
+
+TEST_F(TerminalPresenterTest, ACursorOnTheRowNotShownIsHiddenUntilItComesBack) {
+    terminal.terminalSize = {80, 24};
+    show({13, 1});
+    terminal.take();
+    show({25, 1});
+    EXPECT_EQ(terminal.take(), "\x1b[?25l");
+    show({25, 7});
+    EXPECT_EQ(terminal.take(), "");
+    show({10, 3});
+    EXPECT_EQ(terminal.take(),
+              "\x1b[?25h"
+              "\x1b[10;3H");
+}
+
+TEST(LooksBlank, OnlyWhatShowsNothingButBlack) {
+    struct Case {
+        int character, attribute;
+        bool mono;
+        bool blank;
+    };
+    const Case cases[] = {
+        {' ', 0x07, false, true},  {' ', 0x0F, false, true},   {0x00, 0x0E, false, true}, {0xFF, 0x07, false, true},
+        {' ', 0x87, false, true},  {' ', 0x17, false, false},  {' ', 0x70, false, false}, {'A', 0x07, false, false},
+        {'A', 0x00, false, false}, {0xDB, 0x00, false, false}, {' ', 0x07, true, true},   {' ', 0x17, true, true},
+        {'A', 0x00, true, true},   {' ', 0x01, true, false},   {' ', 0x09, true, false},  {' ', 0x70, true, false},
+        {'A', 0x07, true, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(looksBlank(static_cast<uint8_t>(c.character), static_cast<uint8_t>(c.attribute), c.mono), c.blank)
+            << c.character << " in " << c.attribute << (c.mono ? " mono" : " colour");
 }
 
 TEST_F(TerminalPresenterTest, ResizeAndInvalidateRedrawEverything) {

@@ -42,3 +42,14 @@ bool Keyboard::takeRefusalBell() {
     refusalRung_ = true;
     return true;
 }
+
+bool isBreakKey(const std::string& key) { return key == "\x03" || key == std::string(2, '\0'); }
+
+bool Keyboard::takeBreakKey() {
+    // Only a key the user typed: a pasted text is never a command.
+    const auto typedBreak = [](const BufferedKey& k) { return k.paste == 0 && isBreakKey(k.key); };
+    const auto found = std::find_if(queue_.begin(), queue_.end(), typedBreak);
+    if (found == queue_.end()) return false;
+    queue_.erase(found);
+    return true;
+}

@@ -5,6 +5,9 @@
 #include <functional>
 #include <string>
 
+// Ctrl-C, or what the BIOS keeps for Ctrl-Break: NUL with scan code 0.
+bool isBreakKey(const std::string& key);
+
 // A key is a code page 437 text: one character for an ordinary key, NUL and the scan code
 // for an extended key. A key that came from a paste carries the number of its paste
 // (counted from 1); a typed key carries 0.
@@ -27,6 +30,9 @@ public:
     std::string take() { return takeBuffered().key; }
     BufferedKey takeBuffered();
     void flush() { queue_.clear(); }
+    // Takes the first Ctrl-C or Ctrl-Break out of the queue, if any; the other keys stay in
+    // their order.
+    bool takeBreakKey();
 
     // What is left of a paste is dropped: the keys of it that wait, and those still to come.
     // keyTaken: a key of it the caller took is refused too, so the bell is due in any case.
@@ -57,6 +63,9 @@ public:
     // resize or a signal comes, however long that takes.
     virtual void pump(Keyboard& keyboard, int timeoutMs) = 0;
     static constexpr int kUntilInput = -1;
+    // The descriptor keys arrive on, for a wait that also watches something else; -1 when
+    // there is none.
+    virtual int inputFd() const { return -1; }
 };
 
 // No keyboard at all: nothing ever arrives.

@@ -12,6 +12,7 @@ public:
     // ending signal that arrived while it waited (128 + the signal's number). A resize or a
     // resume cuts the wait short, so that the caller can redraw.
     void pump(Keyboard& keyboard, int timeoutMs) override;
+    int inputFd() const override { return fd_; }
 
 private:
     // One wait of at most timeoutMs (-1: no limit); false when a signal cut it short.

@@ -1,7 +1,5 @@
 #include "platform/printer/printer_errors.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 
 std::string printerMessageForErrno(int error) {
@@ -23,17 +21,3 @@ std::string printerMessageForErrno(int error) {
 void raisePrinterOpenFailure() { raiseFailure("Device unavailable", failure_at::printerOpen); }
 
 void raisePrinterWriteFailure(const std::string& message) { raiseFailure(message, failure_at::printerWrite); }
-
-int writeAllBytes(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return errno;
-        }
-        // A write that takes nothing would loop for ever; the device is not taking bytes.
-        if (written == 0) return EAGAIN;
-        bytes.remove_prefix(static_cast<size_t>(written));
-    }
-    return 0;
-}

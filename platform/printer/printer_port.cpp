@@ -31,6 +31,7 @@ void configurePrinterPort(const std::string& target, const std::string& model) {
     if (target == "|") throw std::invalid_argument("--printer=| needs a spooler command after the bar");
     closePrinterPort();
     port().labelSize.reset();
+    port().jobUnderWay = false;
     port().target = target.empty() ? defaultPrinterTarget() : target;
     port().model = model;
 }

@@ -1,58 +1,14 @@
 #include "platform/printer/spooler_sink.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cerrno>
-#include <utility>
+#include <cstring>
 
-#include "platform/posix/unique_fd.h"
+#include "platform/exit_notes/exit_notes.h"
 #include "platform/printer/printer_errors.h"
-
-extern char** environ;
+#include "platform/printer/printer_output.h"
+#include "platform/printer/spooler_process.h"
 
 namespace {
-
-struct SpawnSettings {
-    posix_spawn_file_actions_t actions;
-    posix_spawnattr_t attributes;
-
-    explicit SpawnSettings(int inputFd) {
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, inputFd, STDIN_FILENO);
-        // The spooler's chatter ("request id is ...") would land in the middle of the screen.
-        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-        posix_spawnattr_init(&attributes);
-        // This program ignores SIGPIPE; the spooler gets the ordinary behaviour back.
-        sigset_t defaults;
-        sigemptyset(&defaults);
-        sigaddset(&defaults, SIGPIPE);
-        posix_spawnattr_setsigdefault(&attributes, &defaults);
-        sigset_t none;
-        sigemptyset(&none);
-        posix_spawnattr_setsigmask(&attributes, &none);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-    }
-    ~SpawnSettings() {
-        posix_spawn_file_actions_destroy(&actions);
-        posix_spawnattr_destroy(&attributes);
-    }
-    SpawnSettings(const SpawnSettings&) = delete;
-    SpawnSettings& operator=(const SpawnSettings&) = delete;
-};
-
-// How the job's process ended: true for exit status 0.
-bool reapSucceeded(pid_t pid) {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return false;
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 class SpoolerSink : public PrinterSink {
 public:
@@ -60,53 +16,95 @@ public:
     ~SpoolerSink() override { close(); }
 
     void write(std::string_view bytes) override {
-        if (pid_ < 0) startJob();
-        const int error = writeAllBytes(inputFd_.get(), bytes);
-        if (error == 0) return;
-        // The run stops here; the error stop's wait for a key must not report the job again.
-        endJob();
-        raisePrinterWriteFailure(printerMessageForErrno(error));
+        if (!process_.running()) startJob();
+        deliver([&] { return output_.add(bytes); });
     }
 
     void idle() override {
-        if (pid_ < 0) return;
-        if (!endJob()) raiseFailure("Device fault", failure_at::printerJobEnd);
+        if (!process_.running()) return;
+        deliver([&] { return output_.flush(); });
+        endJob(false);
     }
 
     void close() override {
-        if (pid_ >= 0) endJob();
+        if (!process_.running()) return;
+        // The program is ending: what is left still goes out, and a failure is told on
+        // standard error, as there is no screen left to tell it on.
+        try {
+            deliver([&] { return output_.flush(); });
+            endJob(false);
+        } catch (const PlatformFailure&) {
+        }
     }
 
 private:
+    std::string name() const { return "printer command \"" + command_ + "\""; }
+
     void startJob() {
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) != 0) raisePrinterOpenFailure();
-        UniqueFd readEnd(fds[0]), writeEnd(fds[1]);
-        pid_t pid = -1;
-        int result = 0;
-        {
-            SpawnSettings settings(readEnd.get());
-            const char* argv[] = {"sh", "-c", command_.c_str(), nullptr};
-            result = posix_spawn(&pid, "/bin/sh", &settings.actions, &settings.attributes,
-                                 const_cast<char* const*>(argv), environ);
+        UniqueFd input = process_.start(command_);
+        if (input.get() < 0) {
+            addExitNote(name() + " could not be started: " + std::strerror(errno));
+            raisePrinterOpenFailure();
         }
-        readEnd.reset();
-        if (result != 0) raisePrinterOpenFailure();
-        pid_ = pid;
-        inputFd_ = std::move(writeEnd);
+        output_.attach(std::move(input));
+        output_.setChatter(process_.chatter());
     }
 
-    // Closes the job's input, waits for the spooler and tells whether it succeeded.
-    bool endJob() {
-        inputFd_.reset();
-        const pid_t pid = pid_;
-        pid_ = -1;
-        return reapSucceeded(pid);
+    // A wait that ends in Ctrl-C (or any other end) takes the job with it, so that nothing
+    // waits on it again while the program ends.
+    template <typename Delivery>
+    void deliver(Delivery delivery) {
+        int error = 0;
+        try {
+            error = delivery();
+        } catch (...) {
+            output_.release();
+            process_.stop();
+            throw;
+        }
+        if (error == ETIMEDOUT) {
+            addExitNote(name() + " took no byte for " + stallLimitText(output_.stallLimit()));
+            output_.release();
+            process_.stop();
+            raisePrinterWriteFailure("Device timeout");
+        }
+        if (error != 0) {
+            // It stopped reading: how it ended says why.
+            endJob(true);
+            raisePrinterWriteFailure(printerMessageForErrno(error));
+        }
+    }
+
+    // Closes the job's input and waits, within the stall limit, for the spooler to end. A job
+    // handed over whole that fails raises the printer's message here; one that stopped reading
+    // is raised by the write that found it.
+    void endJob(bool stoppedReading) {
+        const bool raiseOnFailure = !stoppedReading;
+        const std::chrono::milliseconds limit = output_.stallLimit();
+        output_.release();
+        bool ended = false;
+        try {
+            ended = process_.waitForEnd(PrinterClock::now() + limit);
+        } catch (...) {
+            process_.stop();
+            throw;
+        }
+        if (!ended) {
+            addExitNote(name() + " did not end within " + stallLimitText(limit) + " after its job was closed");
+            process_.stop();
+            if (raiseOnFailure) raiseFailure("Device timeout", failure_at::printerJobEnd);
+            return;
+        }
+        const std::string errors = process_.lastErrorLines();
+        if (process_.succeeded() && !stoppedReading) return;
+        addExitNote(name() + (stoppedReading && process_.succeeded() ? " stopped reading its job and " : " ") + process_.endingText() +
+                    (errors.empty() ? "" : ": " + errors));
+        if (raiseOnFailure) raiseFailure("Device fault", failure_at::printerJobEnd);
     }
 
     std::string command_;
-    pid_t pid_ = -1;
-    UniqueFd inputFd_;
+    SpoolerProcess process_;
+    PrinterOutput output_;
 };
 
 }  // namespace

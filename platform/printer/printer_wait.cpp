@@ -9,6 +9,7 @@
 
 #include "platform/error_stop/error_stop.h"
 #include "platform/machine.h"
+#include "platform/terminal/terminal_signals.h"
 
 namespace {
 
@@ -52,11 +53,15 @@ void checkForBreak() {
 bool waitForPrinter(int fd, short events, PrinterClock::time_point deadline, const PrinterChatter& chatter) {
     int chatterFd = chatter.fd;
     for (;;) {
-        pollfd entries[3] = {{fd, events, 0}, {pc().keys->inputFd(), POLLIN, 0}, {chatterFd, POLLIN, 0}};
-        const int ready = ::poll(entries, 3, msUntil(deadline));
-        if (ready < 0) {
-            if (errno != EINTR) return false;
+        pollfd entries[4] = {{fd, events, 0},
+                             {pc().keys->inputFd(), POLLIN, 0},
+                             {chatterFd, POLLIN, 0},
+                             {signalWakeFd(), POLLIN, 0}};
+        const int ready = ::poll(entries, 4, msUntil(deadline));
+        if (ready < 0 && errno != EINTR) return false;
+        if (ready < 0 || readable(entries[3])) {
             // A resize (or a resume) asks for a redraw; the PRINTING box stays in view.
+            drainSignalWakes();
             present();
             continue;
         }

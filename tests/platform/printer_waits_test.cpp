@@ -17,11 +17,10 @@
 #include "platform/machine.h"
 #include "platform/printer_port.h"
 #include "platform/terminal/terminal_key_source.h"
+#include "platform/terminal/terminal_signals.h"
 #include "tests/platform/printer_port_temp_folder.h"
 
 namespace {
-
-void noteSignal(int) {}
 
 // The keyboard reads a named pipe the way it reads a terminal, so that a spooler of the
 // test's own can type into it at the moment it stops taking bytes.
@@ -78,10 +77,9 @@ TEST_F(PrinterWaitTest, CtrlCEndsAWaitOnASpoolerThatTakesNothingAndKeepsTheOther
     EXPECT_NO_THROW(printerIdle());
 }
 
-TEST_F(PrinterWaitTest, CtrlBreakEndsTheWaitForASpoolerThatDoesNotExit) {
-    configurePrinterPort(spooler("cat >/dev/null; exec sleep 60"));
+TEST_F(PrinterWaitTest, CtrlCEndsTheWaitForASpoolerThatDoesNotExit) {
+    configurePrinterPort(spooler("cat >/dev/null; printf '\\003' > '" + keysPath + "'; exec sleep 60"));
     printerWrite("A LABEL\r\n");
-    pc().keyboard.push(std::string(2, '\0'));
     EXPECT_THROW(printerIdle(), BreakRequest);
     EXPECT_TRUE(jobProcessIsGone());
 }
@@ -95,18 +93,15 @@ TEST_F(PrinterWaitTest, AJobThatTimesOutIsEndedWithEveryCommandOfIt) {
 }
 
 TEST_F(PrinterWaitTest, AResizeWhileWaitingRedrawsTheScreen) {
-    struct sigaction action {};
-    struct sigaction before {};
-    action.sa_handler = noteSignal;
-    sigemptyset(&action.sa_mask);
-    ASSERT_EQ(::sigaction(SIGWINCH, &action, &before), 0);
-    configurePrinterPort(spooler("head -c 1 >/dev/null; sleep 0.2; kill -WINCH $PPID; printf '\\003' > '" +
-                                 keysPath + "'; exec sleep 60"));
+    // The program's own handlers; the resize comes just as the printer stops taking bytes.
+    installTerminalSignalHandlers();
+    drainSignalWakes();
+    configurePrinterPort(spooler("head -c 1 >/dev/null; sleep 0.2; printf '\\003' > '" + keysPath + "'; exec sleep 60"));
     auto& presenter = static_cast<HeadlessPresenter&>(*pc().presenter);
+    ::raise(SIGWINCH);
     EXPECT_THROW(printerWrite(std::string(1 << 20, 'x')), BreakRequest);
-    ::sigaction(SIGWINCH, &before, nullptr);
     // One when the job starts, one for the resize.
-    EXPECT_GE(presenter.presents, 2);
+    EXPECT_EQ(presenter.presents, 2);
 }
 
 TEST_F(PrinterWaitTest, KeysTypedWhilePrintingToAFileStayQueued) {
@@ -125,6 +120,14 @@ TEST_F(PrinterWaitTest, CtrlCWhilePrintingToAFileStopsTheRunAndKeepsWhatWasWritt
     EXPECT_THROW(printerWrite(std::string(5000, 'b')), BreakRequest);
     EXPECT_NO_THROW(closePrinterPort());
     EXPECT_EQ(PrinterTempFolder::contents(path), std::string(5000, 'a')) << "what was delivered stays, nothing more";
+}
+
+TEST_F(PrinterWaitTest, CtrlBreakTypedAheadStopsTheRunAtItsNextWrite) {
+    configurePrinterPort(folder.file("labels.prn"));
+    pc().keyboard.push("x");
+    pc().keyboard.push(std::string(2, '\0'));
+    EXPECT_THROW(printerWrite(std::string(5000, 'a')), BreakRequest);
+    EXPECT_EQ(queuedKeys(), std::vector<std::string>{"x"});
 }
 
 // A file that may not grow past a limit fails part way through a run, like a full disk.

@@ -132,6 +132,13 @@ std::vector<HostOption> makeOptionTable() {
         {"sheet-offset", 0, "X,Y", "move the whole sheet X mm right and Y mm down (either may be\nnegative)",
          takeSheetOffset},
         {"mono", 0, nullptr, "monochrome display adapter", turnOn<&HostOptions::mono>},
+        {"batch", 0, nullptr,
+         "label every disk of the drive without a terminal: one print run\n"
+         "per disk with the program options given, all into the one\n"
+         "printer; a progress bar and a line per failed disk on standard\n"
+         "error; sounds only with --sound; exit status 0 when every disk\n"
+         "printed, 1 when some failed",
+         turnOn<&HostOptions::batch>},
         {"help", 'h', nullptr, "this text", turnOn<&HostOptions::help>},
         {"version", 'V', nullptr, "the program's version", turnOn<&HostOptions::version>},
     };

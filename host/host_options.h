@@ -23,6 +23,7 @@ struct HostOptions {
     double sheetOffsetXmm = 0;
     double sheetOffsetYmm = 0;
     bool mono = false;
+    bool batch = false;
     bool help = false;
     bool version = false;
     std::string commandTail;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "control/program.h"
+#include "host/batch_mode.h"
 #include "host/host_options.h"
 #include "host/machine_setup.h"
 #include "host/paper_choice.h"
@@ -87,6 +88,7 @@ int main(int argc, char** argv) {
     }
     escp::PaperSetup paper;
     if (const auto status = chooseSheet(options, paper)) return *status;
+    if (options.batch) return runBatch(options, paper);
     if (auto error = setUpVirtualPc(options); !error.empty()) return startFailure(error);
     configurePrinterPaper(paper);
     if (auto error = attachTerminal(pc()); !error.empty()) return startFailure(error);

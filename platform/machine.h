@@ -11,6 +11,7 @@
 #include "platform/drives/drive_map.h"
 #include "platform/drives/work_drive.h"
 #include "platform/exit_notes/exit_notes.h"
+#include "platform/interpreter/critical_error.h"
 #include "platform/keyboard/keyboard.h"
 #include "platform/printer/printer_port_device.h"
 #include "platform/sound/speaker_device.h"
@@ -34,6 +35,7 @@ struct VirtualPc {
     WorkDrive workDrive;
     OpenFileTable openFiles;
     ExitNotes exitNotes;
+    CriticalErrors criticalErrors;
 };
 
 VirtualPc& pc();

@@ -6,6 +6,7 @@
 #include "platform/dos_files.h"
 #include "platform/drives/drive_map.h"
 #include "platform/interpreter/command_line.h"
+#include "platform/interpreter/critical_error.h"
 #include "platform/interpreter/dir_command.h"
 #include "platform/interpreter/sort_filter.h"
 #include "platform/machine.h"
@@ -14,6 +15,8 @@ namespace {
 
 // The interpreter reports failures itself; these addresses are never shown.
 constexpr FailureAddress kInterpreterFile{0, 0};
+// Raised only in batch mode, which reports the message without an address.
+constexpr FailureAddress kUnreadDisk{0, 0};
 
 void say(const std::string& message) { writeStandardOutput(message + "\r\n"); }
 
@@ -146,4 +149,7 @@ void runCommandInterpreter(const std::string& commandTail) {
             // The file is as complete as the commands made it; DOS says nothing on a close.
         }
     }
+    // With no one at the keyboard, a disk that could not be read ends the program's run here,
+    // before it prints labels for an empty listing; the host reports it and goes on.
+    if (auto failure = takeUnaskedFailure()) raiseFailure(*failure, kUnreadDisk);
 }

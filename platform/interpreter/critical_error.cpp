@@ -1,6 +1,9 @@
 #include "platform/interpreter/critical_error.h"
 
+#include <utility>
+
 #include "platform/console.h"
+#include "platform/machine.h"
 
 std::string criticalErrorMessage(DriveFault fault, char drive) {
     const std::string reading = std::string(" reading drive ") + drive;
@@ -14,6 +17,11 @@ std::string criticalErrorMessage(DriveFault fault, char drive) {
 
 CriticalAnswer askCriticalError(const std::string& message) {
     writeStandardOutput("\r\n" + message + "\r\nAbort, Retry, Fail?");
+    if (CriticalErrors& errors = pc().criticalErrors; errors.failUnasked) {
+        writeStandardOutput("F\r\n");
+        errors.unaskedFailure = message;
+        return CriticalAnswer::fail;
+    }
     for (;;) {
         const std::string key = waitForKey();
         if (key.size() != 1) continue;
@@ -32,3 +40,10 @@ CriticalAnswer askCriticalError(const std::string& message) {
         return answer;
     }
 }
+
+void answerCriticalErrorsUnasked(bool on) {
+    pc().criticalErrors.failUnasked = on;
+    pc().criticalErrors.unaskedFailure.reset();
+}
+
+std::optional<std::string> takeUnaskedFailure() { return std::exchange(pc().criticalErrors.unaskedFailure, std::nullopt); }

@@ -6,6 +6,7 @@
 #include "platform/console.h"
 #include "platform/drives/drive_map.h"
 #include "platform/interpreter/command_interpreter.h"
+#include "platform/interpreter/critical_error.h"
 #include "tests/platform/drive_test_support.h"
 #include "tests/support/machine_fixture.h"
 
@@ -212,6 +213,28 @@ TEST_F(InterpreterTest, RetrySucceedsOnceTheDiskIsIn) {
     EXPECT_EQ(rowText(20, 1, 25), "Not ready reading drive A");
     EXPECT_EQ(rowText(21, 1, 20), "Abort, Retry, Fail?r");
     EXPECT_EQ(output(), kListing);
+}
+
+// Batch mode: no one at the keyboard, so the question is answered Fail at once, and the
+// command line ends in a failure the host reports, before the program prints anything.
+TEST_F(InterpreterTest, WithNoOneToAskTheQuestionFailsAndTheLineEndsInAFailure) {
+    answerCriticalErrorsUnasked(true);
+    writeFile(image, std::string(1474560, 'Z'));
+    mapDrive('A', image);
+    try {
+        runCommandInterpreter("/C DIR A: | SORT > C:\\OUT.TXT");
+        ADD_FAILURE() << "no failure";
+    } catch (const PlatformFailure& failure) {
+        EXPECT_EQ(failure.message(), "Invalid media type reading drive A");
+    }
+    EXPECT_EQ(rowText(21, 1, 21), "Abort, Retry, Fail?F ") << "answered without a key";
+    EXPECT_EQ(output(), "") << "the output file was made, as DOS makes it, and left empty";
+
+    makeWorkDisk(scratch / "next.img");
+    mapDrive('A', scratch / "next.img");
+    runCommandInterpreter("/C DIR A: > C:\\OUT.TXT");
+    EXPECT_EQ(output(), kListing) << "the next disk reads as ever: no failure is left over";
+    answerCriticalErrorsUnasked(false);
 }
 
 }  // namespace

@@ -1,0 +1,112 @@
+#include "host/batch_mode.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "control/command_line.h"
+#include "host/batch_progress.h"
+#include "host/machine_setup.h"
+#include "labels/print_run.h"
+#include "platform/drives/drive_map.h"
+#include "platform/exit_notes/exit_notes.h"
+#include "platform/failure.h"
+#include "platform/interpreter/critical_error.h"
+#include "platform/machine.h"
+#include "platform/printer_port.h"
+#include "state/app_state.h"
+
+namespace {
+
+constexpr int kAllPrinted = 0, kSomeFailed = 1, kBadOptions = 2;
+
+struct BatchDisk {
+    std::string name;  // as the user gave it, for the report
+    DiskRef disk;
+};
+
+std::vector<BatchDisk> disksOf(const HostOptions& options, char letter) {
+    const std::string& path = letter == 'B' ? options.driveB : options.driveA;
+    if (path.empty()) return {};
+    return {BatchDisk{path, DiskRef{path, {}}}};
+}
+
+// The printer's failures all carry its module's segment. Once it has failed no later disk
+// can print either.
+bool isPrinterFailure(const PlatformFailure& failure) {
+    return failure.address().segment == failure_at::printerWrite.segment;
+}
+
+// No one is at the keyboard: a wait for a key would never end.
+class NoOneAtTheKeyboard : public KeySource {
+public:
+    void pump(Keyboard&, int) override { raiseFailure("a wait for a key in batch mode", {0, 0}); }
+};
+
+void printExitNotes() {
+    for (const std::string& line : exitNotes()) std::fprintf(stderr, "quorvex: %s\n", line.c_str());
+}
+
+int endBatch(int status) {
+    takeDownVirtualPc();
+    printExitNotes();
+    return status;
+}
+
+}  // namespace
+
+std::string batchUsageError(const HostOptions& options) {
+    if (options.driveA.empty() && options.driveB.empty()) return "--batch needs the disks: --drive-a=PATH";
+    if (options.commandTail.find('?') != std::string::npos) return "--batch cannot show the help screen (?)";
+    return {};
+}
+
+int runBatch(HostOptions options, const escp::PaperSetup& paper) {
+    if (const std::string error = batchUsageError(options); !error.empty()) {
+        std::fprintf(stderr, "quorvex: %s\nTry 'quorvex --help'.\n", error.c_str());
+        return kBadOptions;
+    }
+    // Sounds only when asked for: a chime per disk would cost a box of disks minutes.
+    if (options.sound == "auto") options.sound = "none";
+    if (const std::string error = setUpVirtualPc(options); !error.empty()) {
+        takeDownVirtualPc();
+        std::fprintf(stderr, "quorvex: %s\n", error.c_str());
+        return kSomeFailed;
+    }
+    configurePrinterPaper(paper);
+    pc().keys = std::make_unique<NoOneAtTheKeyboard>();
+    answerCriticalErrorsUnasked(true);
+    try {
+        initAppState();
+        applyCommandLine();
+    } catch (const PlatformFailure& failure) {
+        std::fprintf(stderr, "quorvex: %s\n", failure.message().c_str());
+        return endBatch(kSomeFailed);
+    }
+
+    const char letter = AppState.readDrive == "B:" ? 'B' : 'A';
+    const std::vector<BatchDisk> disks = disksOf(options, letter);
+    BatchProgress progress(disks.size(), ::isatty(STDERR_FILENO) == 1);
+    size_t failed = 0, printed = 0;
+    for (const BatchDisk& disk : disks) {
+        insertDisk(letter, disk.disk);
+        try {
+            runPrintJob();
+            ++printed;
+        } catch (const PlatformFailure& failure) {
+            if (isPrinterFailure(failure)) {
+                progress.say("printer: " + failure.message());
+                failed += disks.size() - printed - failed;
+                break;
+            }
+            progress.say(disk.name + ": " + failure.message());
+            ++failed;
+        }
+        progress.diskDone();
+    }
+    progress.finish();
+    if (failed > 0)
+        std::fprintf(stderr, "quorvex: %zu of %zu disks labelled, %zu failed\n", printed, disks.size(), failed);
+    return endBatch(failed == 0 ? kAllPrinted : kSomeFailed);
+}

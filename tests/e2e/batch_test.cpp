@@ -1,0 +1,92 @@
+// Batch mode through the real program: no terminal, one print run per disk into the one
+// printer, a line per disk that failed, and the exit status that sums it up.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "tests/platform/drive_test_support.h"
+
+namespace {
+
+using namespace drive_test;
+
+struct Outcome {
+    int status = -1;
+    std::string errors;  // standard error
+};
+
+// Runs quorvex --batch with standard input and output closed off, as from cron.
+Outcome runBatch(const std::string& arguments, const std::string& folder) {
+    const std::string errors = folder + "/stderr.txt";
+    const std::string command = "cd " + shellQuoted(folder) + " && " + QUORVEX_BINARY + " --batch " + arguments +
+                                " </dev/null >/dev/null 2>" + shellQuoted(errors);
+    const int raw = std::system(command.c_str());
+    return Outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(errors)};
+}
+
+// The heading of a draft label: the quality preamble around the heading's 11 columns.
+std::string draftHeading(const std::string& heading) {
+    return std::string("\x12\x1bP\x0e\x1bH\x1bx0") + heading + "\x1bH\x1b" "F\x1b!" + std::string(1, '\0') + "\x0f";
+}
+
+class BatchTest : public ::testing::Test {
+protected:
+    void makeDisk(const std::string& name, const std::string& label) {
+        makeImage(scratch / name, 1440, label);
+        addFile(scratch, scratch / name, "README.TXT", 100);
+    }
+    ScratchFolder scratch;
+};
+
+TEST_F(BatchTest, OneDiskPrintsItsLabelsAndEndsWithZero) {
+    makeDisk("disk.img", "GAMES");
+    const Outcome outcome = runBatch("--drive-a=disk.img --printer=labels.prn L4", scratch.path());
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    EXPECT_EQ(outcome.errors, "");
+    const std::string printed = readFile(scratch / "labels.prn");
+    EXPECT_EQ(printed.find(draftHeading("GAMES      ")), 0u) << "the 5x1\xc2\xbd label starts with its heading";
+    EXPECT_NE(printed.find("README.TXT"), std::string::npos);
+}
+
+TEST_F(BatchTest, ADiskThatCannotBeReadIsNamedAndNotPrinted) {
+    writeFile(scratch / "bad.img", std::string(1474560, 'Z'));
+    const Outcome outcome = runBatch("--drive-a=bad.img --printer=labels.prn", scratch.path());
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.errors,
+              "bad.img: Invalid media type reading drive A\n"
+              "quorvex: 0 of 1 disks labelled, 1 failed\n");
+    EXPECT_FALSE(exists(scratch / "labels.prn")) << "no label for a disk that was not read";
+}
+
+TEST_F(BatchTest, OptionsBatchModeCannotTakeAreUsageErrors) {
+    makeDisk("disk.img", "GAMES");
+    const struct {
+        const char* arguments;
+        const char* message;
+    } cases[] = {
+        {"--printer=labels.prn", "quorvex: --batch needs the disks: --drive-a=PATH\n"},
+        {"--drive-a=disk.img --printer=labels.prn L3 ?", "quorvex: --batch cannot show the help screen (?)\n"},
+        {"--drive-a=disk.img --bogus", "quorvex: unknown option --bogus\n"},
+    };
+    for (const auto& c : cases) {
+        const Outcome outcome = runBatch(c.arguments, scratch.path());
+        EXPECT_EQ(outcome.status, 2) << c.arguments;
+        EXPECT_EQ(outcome.errors, std::string(c.message) + "Try 'quorvex --help'.\n") << c.arguments;
+    }
+    EXPECT_FALSE(exists(scratch / "labels.prn"));
+}
+
+TEST_F(BatchTest, AFolderDriveHeadedByTheLabelGiven) {
+    ::mkdir((scratch / "Games").c_str(), 0755);
+    writeFile(scratch / "Games/hello.txt", "hello");
+    const Outcome outcome =
+        runBatch("--drive-a=Games '--label-a=my disks' --printer=labels.prn H1 L1", scratch.path());
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    const std::string printed = readFile(scratch / "labels.prn");
+    EXPECT_EQ(printed.find(draftHeading("MY DISKS   ")), 0u);
+    EXPECT_NE(printed.find("HELLO.TXT"), std::string::npos);
+}
+
+}  // namespace

@@ -3,10 +3,10 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <vector>
 
 #include "control/command_line.h"
 #include "host/batch_progress.h"
+#include "host/disk_changer.h"
 #include "host/machine_setup.h"
 #include "labels/print_run.h"
 #include "platform/drives/drive_map.h"
@@ -20,17 +20,6 @@
 namespace {
 
 constexpr int kAllPrinted = 0, kSomeFailed = 1, kBadOptions = 2;
-
-struct BatchDisk {
-    std::string name;  // as the user gave it, for the report
-    DiskRef disk;
-};
-
-std::vector<BatchDisk> disksOf(const HostOptions& options, char letter) {
-    const std::string& path = letter == 'B' ? options.driveB : options.driveA;
-    if (path.empty()) return {};
-    return {BatchDisk{path, DiskRef{path, {}}}};
-}
 
 // The printer's failures all carry its module's segment. Once it has failed no later disk
 // can print either.
@@ -86,27 +75,30 @@ int runBatch(HostOptions options, const escp::PaperSetup& paper) {
     }
 
     const char letter = AppState.readDrive == "B:" ? 'B' : 'A';
-    const std::vector<BatchDisk> disks = disksOf(options, letter);
-    BatchProgress progress(disks.size(), ::isatty(STDERR_FILENO) == 1);
+    // A copy: the changer moves its own stack on after each print run, and a disk that could
+    // not be read makes no print run.
+    DiskStack disks = diskStack(letter);
+    const size_t total = disks.count();
+    BatchProgress progress(total, ::isatty(STDERR_FILENO) == 1);
     size_t failed = 0, printed = 0;
-    for (const BatchDisk& disk : disks) {
-        insertDisk(letter, disk.disk);
+    for (; const StackedDisk* disk = disks.current(); disks.takeNext()) {
+        insertDisk(letter, disk->disk);
         try {
             runPrintJob();
             ++printed;
         } catch (const PlatformFailure& failure) {
             if (isPrinterFailure(failure)) {
                 progress.say("printer: " + failure.message());
-                failed += disks.size() - printed - failed;
+                failed = total - printed;
                 break;
             }
-            progress.say(disk.name + ": " + failure.message());
+            progress.say(disk->displayName + ": " + failure.message());
             ++failed;
         }
         progress.diskDone();
     }
     progress.finish();
     if (failed > 0)
-        std::fprintf(stderr, "quorvex: %zu of %zu disks labelled, %zu failed\n", printed, disks.size(), failed);
+        std::fprintf(stderr, "quorvex: %zu of %zu disks labelled, %zu failed\n", printed, total, failed);
     return endBatch(failed == 0 ? kAllPrinted : kSomeFailed);
 }

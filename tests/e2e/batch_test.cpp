@@ -26,6 +26,12 @@ Outcome runBatch(const std::string& arguments, const std::string& folder) {
     return Outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(errors)};
 }
 
+size_t countOf(const std::string& text, const std::string& part) {
+    size_t count = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
 // The heading of a draft label: the quality preamble around the heading's 11 columns.
 std::string draftHeading(const std::string& heading) {
     return std::string("\x12\x1bP\x0e\x1bH\x1bx0") + heading + "\x1bH\x1b" "F\x1b!" + std::string(1, '\0') + "\x0f";
@@ -87,6 +93,47 @@ TEST_F(BatchTest, AFolderDriveHeadedByTheLabelGiven) {
     const std::string printed = readFile(scratch / "labels.prn");
     EXPECT_EQ(printed.find(draftHeading("MY DISKS   ")), 0u);
     EXPECT_NE(printed.find("HELLO.TXT"), std::string::npos);
+}
+
+TEST_F(BatchTest, ThreeBadDisksAmongTwentyAreNamedAndTheRestPrinted) {
+    std::string arguments;
+    for (int i = 1; i <= 20; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "%04d.img", i);
+        if (i == 4 || i == 11 || i == 20)
+            writeFile(scratch / name, i == 11 ? std::string(1474560, '\0') : std::string(1474560, 'Z'));
+        else
+            makeDisk(name, "DISK" + std::to_string(i));
+        arguments += std::string(" --drive-a=") + name;
+    }
+    const Outcome outcome = runBatch(arguments + " --printer=labels.prn L1", scratch.path());
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.errors,
+              "0004.img: Invalid media type reading drive A\n"
+              "0011.img: General failure reading drive A\n"
+              "0020.img: Invalid media type reading drive A\n"
+              "quorvex: 17 of 20 disks labelled, 3 failed\n");
+    const std::string printed = readFile(scratch / "labels.prn");
+    EXPECT_EQ(countOf(printed, "\x1bx0"), 17u) << "one label for each disk read";
+    EXPECT_NE(printed.find(draftHeading("DISK19     ")), std::string::npos);
+    EXPECT_EQ(printed.find(draftHeading("DISK4      ")), std::string::npos);
+}
+
+TEST_F(BatchTest, AZipOfThreeImagesIsThreeDisks) {
+    makeDisk("b.img", "DISK_B");
+    makeDisk("a.img", "DISK_A");
+    makeDisk("c.img", "DISK_C");
+    shell("cd " + shellQuoted(scratch.path()) + " && zip -q box.zip b.img a.img c.img");
+    const Outcome outcome = runBatch("--drive-a=box.zip --printer=labels.prn L1", scratch.path());
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    const std::string printed = readFile(scratch / "labels.prn");
+    const size_t a = printed.find(draftHeading("DISK_A     "));
+    const size_t b = printed.find(draftHeading("DISK_B     "));
+    const size_t c = printed.find(draftHeading("DISK_C     "));
+    ASSERT_NE(c, std::string::npos);
+    EXPECT_LT(a, b) << "in name order";
+    EXPECT_LT(b, c);
+    EXPECT_EQ(countOf(printed, "\x1bx0"), 3u);
 }
 
 }  // namespace

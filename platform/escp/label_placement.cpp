@@ -165,3 +165,16 @@ size_t LabelPlacement::finalPages() const {
 }
 
 }  // namespace escp
+
+namespace escp {
+
+size_t LabelPlacement::nextSlot() const {
+    const Mark next = partialPlaced_ ? beforePartial_ : mark();
+    if (setup_.sheet) return next.slot % cells_.size();
+    if (next.pages == 0) return setup_.firstSlot;
+    const int32_t height = labelStockFor(runs_.empty() ? 1 : runs_.back().second).height;
+    if (next.stockTop + height > setup_.paper.height - kStockMargin) return 0;
+    return static_cast<size_t>((next.stockTop - kStockMargin) / height);
+}
+
+}  // namespace escp

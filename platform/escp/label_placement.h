@@ -34,6 +34,9 @@ public:
     const std::vector<Page>& pages() const { return pages_; }
     // Pages before this one will not change any more.
     size_t finalPages() const;
+    // The position on the last page or sheet that the next label takes, 0 when it starts a
+    // new one: the firstSlot with which a later document goes on where this one ends.
+    size_t nextSlot() const;
 
 private:
     struct Cell {

@@ -33,4 +33,9 @@ size_t LabelPrinter::currentPage() {
     return placement_.finalPages();
 }
 
+size_t LabelPrinter::nextSlot() {
+    placement_.update(interpreter_.pages(), interpreter_.currentPage());
+    return placement_.nextSlot();
+}
+
 }  // namespace escp

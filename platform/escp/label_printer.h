@@ -26,6 +26,9 @@ public:
     const std::vector<Page>& pages();
     // Pages before this one will not change any more.
     size_t currentPage();
+    // Where the next label goes on the last page or sheet (0: on a new one); a document that
+    // goes on from this one starts there with it as PaperSetup::firstSlot.
+    size_t nextSlot();
 
 private:
     Interpreter interpreter_;

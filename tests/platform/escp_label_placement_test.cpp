@@ -365,6 +365,56 @@ TEST_F(LabelPlacementTest, ALabelCutOffMidwayIsPlacedAgainWhenItGrows) {
     EXPECT_EQ(inPieces.currentPage(), 0u);
 }
 
+const escp::GlyphRun& runWith(const escp::Page& page, const std::string& text) {
+    for (const escp::GlyphRun& run : page.runs) {
+        if (run.text.find(text) != std::string::npos) return run;
+    }
+    ADD_FAILURE() << "no run with " << text;
+    static const escp::GlyphRun none;
+    return none;
+}
+
+struct SessionCase {
+    const char* name;
+    bool sheet;
+    int firstSessionLabels;
+    size_t expectedNextSlot;
+};
+
+// A second document that starts where the first one ended puts its first label where the
+// first document's next label would have gone.
+TEST_F(LabelPlacementTest, ALaterDocumentGoesOnFromTheNextFreeSlot) {
+    const SessionCase cases[] = {
+        {"sheet: after four of nine labels", true, 4, 4},
+        {"sheet: a full sheet, the next one from its start", true, 9, 0},
+        {"stock: after two labels of a page", false, 2, 2},
+        {"stock: a full page", false, 5, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        escp::PaperSetup setup;
+        if (c.sheet) setup.sheet = inchTemplate();
+        escp::LabelPrinter first(escp::PrinterModel::ibm, setup), oneLong(escp::PrinterModel::ibm, setup);
+        first.startRun(3);
+        oneLong.startRun(3);
+        for (int k = 1; k <= c.firstSessionLabels; ++k) {
+            first.feed(squareLabel(name(k)));
+            oneLong.feed(squareLabel(name(k)));
+        }
+        oneLong.feed(squareLabel("NEXT"));
+        ASSERT_EQ(first.nextSlot(), c.expectedNextSlot);
+
+        setup.firstSlot = first.nextSlot();
+        escp::LabelPrinter second(escp::PrinterModel::ibm, setup);
+        second.startRun(3);
+        second.feed(squareLabel("NEXT"));
+        const escp::GlyphRun& continued = runWith(second.pages().at(0), "NEXT");
+        const escp::GlyphRun& expected = runWith(oneLong.pages().back(), "NEXT");
+        EXPECT_EQ(continued.x, expected.x);
+        EXPECT_EQ(continued.top, expected.top);
+    }
+}
+
 TEST_F(LabelPlacementTest, ANewRunEndsALabelLeftShort) {
     // A run that ended two lines into a label: the next run's label starts a label of its own.
     escp::LabelPrinter printer(escp::PrinterModel::ibm, escp::PaperSetup{});

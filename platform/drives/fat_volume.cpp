@@ -7,6 +7,7 @@
 namespace {
 
 constexpr size_t kEntryBytes = 32;
+constexpr size_t kLargestDirectoryBytes = 65536 * kEntryBytes;
 constexpr uint8_t kAttrHidden = 0x02, kAttrSystem = 0x04, kAttrVolume = 0x08, kAttrDirectory = 0x10;
 constexpr uint8_t kAttrLongName = 0x0F;
 
@@ -153,6 +154,9 @@ public:
         const uint32_t endMark = layout_.fatBits == 16 ? 0xFFF8 : 0xFF8;
         for (uint32_t c = first;;) {
             if (c < 2 || c >= layout_.clusterCount + 2 || seen[c]) return false;
+            // FAT allows a directory 65,536 entries; a longer chain is corrupt, and would
+            // otherwise have a disk that claims more sectors than it has fill memory with zeros.
+            if (out.size() + layout_.clusterBytes > kLargestDirectoryBytes) return false;
             seen[c] = true;
             const size_t at = out.size();
             out.resize(at + layout_.clusterBytes);

@@ -49,6 +49,13 @@ protected:
         writeFile(image, content);
     }
 
+    static size_t entryOffset(const std::string& content, const std::string& name11) {
+        for (size_t at = 19 * 512; at < 19 * 512 + 224 * 32; at += 32)
+            if (content.compare(at, 11, name11) == 0) return at;
+        ADD_FAILURE() << "no entry " << name11;
+        return 0;
+    }
+
     // Offset of the root directory entry whose 11-byte name is name11 (1.44 MB layout).
     size_t rootEntryOffset(const std::string& name11) {
         const std::string content = readFile(image);
@@ -237,6 +244,31 @@ TEST_F(FatImageTest, LoopingDirectoryChainIsAGeneralFailure) {
     patch(at, std::string{static_cast<char>(pair & 0xFF), static_cast<char>(pair >> 8)});
     EXPECT_EQ(readA({"LOOP       "}).fault, DriveFault::generalFailure);
     EXPECT_EQ(readA().fault, DriveFault::none) << "the root is still readable";
+}
+
+// A boot sector may claim far more sectors than the image has (they read as empty); a
+// directory chain through them must not fill memory: FAT ends a directory at 65,536 entries.
+TEST_F(FatImageTest, DirectoryChainLongerThanFatAllowsIsAGeneralFailure) {
+    makeImage(image, 1440, "");
+    shell("mmd -i " + shellQuoted(image) + " ::DEEP");
+    std::string bytes = readFile(image);
+    ASSERT_EQ(bytes[entryOffset(bytes, "DEEP       ") + 26], 2) << "the directory's first cluster";
+    // 3,000 clusters of 64 KB, far past the image's end; clusters 2 to 3000 one chain.
+    bytes[13] = static_cast<char>(128);
+    bytes[19] = bytes[20] = 0;
+    const uint32_t total = 33 + 128 * 3000;
+    for (int i = 0; i < 4; ++i) bytes[32 + i] = static_cast<char>(total >> (8 * i));
+    for (unsigned cluster = 2; cluster <= 3000; ++cluster) {
+        const unsigned next = cluster == 3000 ? 0xFFF : cluster + 1;
+        const size_t at = 512 + cluster + cluster / 2;
+        unsigned pair = static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned char>(bytes[at + 1]) << 8);
+        pair = (cluster & 1) ? (pair & 0x000F) | (next << 4) : (pair & 0xF000) | next;
+        bytes[at] = static_cast<char>(pair & 0xFF);
+        bytes[at + 1] = static_cast<char>(pair >> 8);
+    }
+    writeFile(image, bytes);
+    EXPECT_EQ(readA().fault, DriveFault::none);
+    EXPECT_EQ(readA({"DEEP       "}).fault, DriveFault::generalFailure);
 }
 
 struct BrokenDisk {

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "platform/device_access/device_access.h"
 #include "platform/drives/byte_source.h"
 #include "platform/drives/disk_image.h"
 #include "platform/drives/fat_volume.h"
@@ -24,7 +25,19 @@ int driveIndex(char letter) {
 
 bool meansNoMedium(int error) { return error == ENOMEDIUM || error == ENXIO || error == ENODEV || error == ENOENT; }
 
-DriveReading readDisk(int fd, const DiskRef& inserted, const std::vector<std::string>& directoryPath) {
+// The DOS message cannot say why the system refused the disk; standard error will, once the
+// terminal is the user's again. A missing image is only an empty drive.
+void noteRefusal(char letter, const std::string& path, int error) {
+    if (error == ENOENT || error == 0) return;
+    addExitNote(std::string("drive ") + letter + ": " + accessFailureReason(path, error, AccessWanted::reading));
+}
+
+DriveFault refusal(char letter, const std::string& path, int error) {
+    noteRefusal(letter, path, error);
+    return meansNoMedium(error) ? DriveFault::notReady : DriveFault::generalFailure;
+}
+
+DriveReading readDisk(char letter, int fd, const DiskRef& inserted, const std::vector<std::string>& directoryPath) {
     struct stat info {};
     if (::fstat(fd, &info) != 0) return driveFault(DriveFault::generalFailure);
     uint64_t size = 0;
@@ -32,17 +45,16 @@ DriveReading readDisk(int fd, const DiskRef& inserted, const std::vector<std::st
         return readDiskImage(fd, static_cast<uint64_t>(info.st_size), inserted.member, inserted.hostPath, directoryPath);
     } else if (S_ISBLK(info.st_mode)) {
         const off_t end = ::lseek(fd, 0, SEEK_END);
-        if (end < 0) return driveFault(meansNoMedium(errno) ? DriveFault::notReady : DriveFault::generalFailure);
+        if (end < 0) return driveFault(refusal(letter, inserted.hostPath, errno));
         // A card reader or USB floppy drive without a disk reports no size at all.
-        if (end == 0) return driveFault(DriveFault::notReady);
+        if (end == 0) return driveFault(refusal(letter, inserted.hostPath, ENOMEDIUM));
         size = static_cast<uint64_t>(end);
     } else {
         return driveFault(DriveFault::generalFailure);
     }
     FileSource disk(fd, size);
     DriveReading reading = readFatVolume(disk, directoryPath);
-    if (reading.fault == DriveFault::generalFailure && meansNoMedium(disk.lastError()))
-        reading.fault = DriveFault::notReady;
+    if (reading.fault == DriveFault::generalFailure) reading.fault = refusal(letter, inserted.hostPath, disk.lastError());
     return reading;
 }
 
@@ -86,14 +98,13 @@ DriveReading readDriveDirectory(char letter, const std::vector<std::string>& dir
     const std::string& path = disk.hostPath;
     if (path.empty()) return driveFault(DriveFault::notReady);
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0)
-        return driveFault(meansNoMedium(errno) ? DriveFault::notReady : DriveFault::generalFailure);
+    if (::stat(path.c_str(), &info) != 0) return driveFault(refusal(letter, path, errno));
     if (S_ISDIR(info.st_mode)) return readFolderDrive(path, directoryPath, pc().drives.folderLabels[driveIndex(letter)]);
     // Only images and block devices are disks; a FIFO or a terminal given by mistake would
     // hang the read. A block device is opened blocking, so that its driver looks for a disk;
     // an image non-blocking, in case it has been swapped for a FIFO since the stat.
     if (!S_ISREG(info.st_mode) && !S_ISBLK(info.st_mode)) return driveFault(DriveFault::generalFailure);
     const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | (S_ISREG(info.st_mode) ? O_NONBLOCK : 0)));
-    if (!fd.valid()) return driveFault(meansNoMedium(errno) ? DriveFault::notReady : DriveFault::generalFailure);
-    return readDisk(fd.get(), disk, directoryPath);
+    if (!fd.valid()) return driveFault(refusal(letter, path, errno));
+    return readDisk(letter, fd.get(), disk, directoryPath);
 }

@@ -1,9 +1,12 @@
 // Batch mode through the real program: no terminal, one print run per disk into the one
 // printer, a line per disk that failed, and the exit status that sums it up.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "tests/platform/drive_test_support.h"
@@ -17,10 +20,11 @@ struct Outcome {
     std::string errors;  // standard error
 };
 
-// Runs quorvex --batch with standard input and output closed off, as from cron.
-Outcome runBatch(const std::string& arguments, const std::string& folder) {
+// Runs quorvex --batch with standard input and output closed off, as from cron; asUser: a
+// command that runs the program as someone else (setpriv ...).
+Outcome runBatch(const std::string& arguments, const std::string& folder, const std::string& asUser = {}) {
     const std::string errors = folder + "/stderr.txt";
-    const std::string command = "cd " + shellQuoted(folder) + " && " + QUORVEX_BINARY + " --batch " + arguments +
+    const std::string command = "cd " + shellQuoted(folder) + " && " + asUser + " " + QUORVEX_BINARY + " --batch " + arguments +
                                 " </dev/null >/dev/null 2>" + shellQuoted(errors);
     const int raw = std::system(command.c_str());
     return Outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(errors)};
@@ -93,6 +97,37 @@ TEST_F(BatchTest, AFolderDriveHeadedByTheLabelGiven) {
     const std::string printed = readFile(scratch / "labels.prn");
     EXPECT_EQ(printed.find(draftHeading("MY DISKS   ")), 0u);
     EXPECT_NE(printed.find("HELLO.TXT"), std::string::npos);
+}
+
+// A disk the system will not let the user read keeps its DOS message; standard error says
+// the path, the system's reason and, where a group would let the user in, which one.
+TEST_F(BatchTest, AnImageTheUserMayNotReadSaysWhyOnStandardError) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root, to run the program as the user nobody";
+    ASSERT_EQ(::chmod(scratch.path().c_str(), 0755), 0);
+    const struct {
+        const char* what;
+        mode_t mode;
+        const char* group;
+        std::string note;
+    } cases[] = {
+        {"readable by its group", 0640, "disk", "Permission denied (add yourself to the 'disk' group)"},
+        {"readable by its owner only", 0600, "root", "Permission denied"},
+    };
+    for (const auto& c : cases) {
+        const std::string image = scratch / "locked.img";
+        std::filesystem::remove(image);
+        makeDisk("locked.img", "LOCKED");
+        shell("chgrp " + std::string(c.group) + " " + shellQuoted(image));
+        ASSERT_EQ(::chmod(image.c_str(), c.mode), 0);
+        const Outcome outcome = runBatch("--drive-a=" + shellQuoted(image) + " --printer=/dev/null", scratch.path(),
+                                         "env -u XDG_RUNTIME_DIR TMPDIR=/tmp setpriv --reuid=nobody --regid=nogroup "
+                                         "--clear-groups");
+        EXPECT_EQ(outcome.status, 1) << c.what;
+        EXPECT_EQ(outcome.errors, image + ": General failure reading drive A\n"
+                                  "quorvex: 0 of 1 disks labelled, 1 failed\n"
+                                  "quorvex: drive A: " + image + ": " + c.note + "\n")
+            << c.what;
+    }
 }
 
 TEST_F(BatchTest, ThreeBadDisksAmongTwentyAreNamedAndTheRestPrinted) {

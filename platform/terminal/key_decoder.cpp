@@ -215,9 +215,9 @@ void KeyDecoder::finishCsi(uint8_t finalByte) {
         if (n[0] == 27 && n.size() >= 3 && n[2] > 0 && n[2] < 0x80) {
             // xterm's modifyOtherKeys form: the key's own character.
             groundByte(static_cast<uint8_t>(n[2]));
-        } else if (uint8_t scan = tildeKeyScanCode(n[0])) {
+        } else if (uint8_t tildeScan = tildeKeyScanCode(n[0])) {
             // rxvt ends a key with Ctrl held in '^', others give the modifier as a parameter.
-            functionKey(scan, finalByte == '^' || finalByte == '@' || (n.size() >= 2 && withCtrl(n[1])));
+            functionKey(tildeScan, finalByte == '^' || finalByte == '@' || (n.size() >= 2 && withCtrl(n[1])));
         }
     } else if (finalByte == 'u' && n[0] > 0 && n[0] < 0x80 && n[0] != kEsc) {
         // The "CSI code u" form of newer terminals.

@@ -18,8 +18,8 @@ protected:
         selectTextMode0();
         refreshMenuPanel();
     }
-    void press(const std::string& keys) {
-        for (char c : keys) handleMenuKey(std::string(1, c));
+    void press(const std::string& typed) {
+        for (char c : typed) handleMenuKey(std::string(1, c));
     }
 };
 
@@ -43,10 +43,10 @@ TEST_F(MenuLoopTest, CyclingKeysStepTheirSettingBothCases) {
         press(c.keys);
         EXPECT_EQ(AppState.*c.field, c.expected) << c.keys;
     }
-    for (auto [keys, expected] : {std::pair{"L", LabelSize::strip4x1}, {"llll", LabelSize::strip3x1}}) {
+    for (auto [typed, expected] : {std::pair{"L", LabelSize::strip4x1}, {"llll", LabelSize::strip3x1}}) {
         initAppState();
-        press(keys);
-        EXPECT_EQ(AppState.labelSize, expected) << keys;
+        press(typed);
+        EXPECT_EQ(AppState.labelSize, expected) << typed;
     }
 }
 
@@ -78,9 +78,10 @@ TEST_F(MenuLoopTest, TheFieldPanelShowsEachStep) {
 }
 
 TEST_F(MenuLoopTest, OtherKeysOnlyRedraw) {
-    const std::string keys[] = {"x", "7", "Z", " ", std::string("\0\x3b", 2), std::string("\0\x48", 2), "\t", "\x03"};
+    const std::string otherKeys[] = {"x",  "7",   "Z", " ", std::string("\0\x3b", 2), std::string("\0\x48", 2),
+                                     "\t", "\x03"};
     const AppStateRecord before = AppState;
-    for (const auto& key : keys) {
+    for (const auto& key : otherKeys) {
         moveCursor(20, 1);
         writeText("leftover", false);
         handleMenuKey(key);

@@ -44,13 +44,11 @@ std::string quotedItem() {
     }
     skipBlanks();
     if (atEnd()) return item;
-    if (peek() == kComma) {
+    if (peek() == kComma || peek() == kLf) {
         take();
     } else if (peek() == kCr) {
         take();
         if (!atEnd() && peek() == kLf) take();
-    } else if (peek() == kLf) {
-        take();
     }
     return item;
 }

@@ -49,7 +49,7 @@ public:
 
 private:
     static size_t index(int row, int column) {
-        return static_cast<size_t>(((row - 1) * kScreenColumns + (column - 1)) * 2);
+        return static_cast<size_t>((row - 1) * kScreenColumns + (column - 1)) * 2;
     }
     bool decodes(uint16_t segment) const { return segment == (mono_ ? kMonoSegment : kColourSegment); }
 

@@ -30,7 +30,7 @@ std::optional<std::string> part(std::string_view text, size_t width) {
 
 // Finds the host entry for a DOS name: the name itself first, then any case or alias match.
 std::string hostNameIn(int folder, const std::string& name11) {
-    const std::string plain = displayName(name11);
+    std::string plain = displayName(name11);
     struct stat info {};
     if (::fstatat(folder, plain.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) return plain;
     return findHostName(folder, name11);

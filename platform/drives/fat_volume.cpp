@@ -131,7 +131,7 @@ public:
     }
 
     uint32_t fatEntry(uint32_t cluster) const {
-        if (layout_.fatBits == 16) return u16(&fat_[cluster * 2]);
+        if (layout_.fatBits == 16) return u16(&fat_[size_t{cluster} * 2]);
         const uint16_t pair = u16(&fat_[cluster + cluster / 2]);
         return (cluster & 1) ? pair >> 4 : pair & 0x0FFF;
     }

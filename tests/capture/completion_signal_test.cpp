@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -43,7 +44,7 @@ protected:
         shutdownSpeaker();
         std::vector<HeardTone> tones;
         for (const HeardPiece& piece : heardPieces(readWav(wavPath)))
-            if (piece.tone) tones.push_back({static_cast<int>(piece.hertz + 0.5), piece.milliseconds});
+            if (piece.tone) tones.push_back({static_cast<int>(std::lround(piece.hertz)), piece.milliseconds});
         return tones;
     }
 

@@ -180,7 +180,7 @@ TEST_F(RenderTest, LabelsKeepTheirPlaceAcrossPageBreaks) {
     const std::vector<Word> headings = wordsNamed(words, "DISK_ONE");
     ASSERT_EQ(headings.size(), 25u);
     for (size_t i = 2; i < headings.size(); ++i) {
-        const double expected = 78.0 + 72.0 * (i - 1);  // from the top of the first page
+        const double expected = 78.0 + 72.0 * static_cast<double>(i - 1);  // from the top of the first page
         const double onPage = expected - 792.0 * (headings[i].page - 1);
         EXPECT_NEAR(headings[i].yMin - headings[0].yMin, onPage, kTolerance) << i;
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -35,7 +36,7 @@ void PrintTo(const SignalRun& run, std::ostream* out) { *out << run.name; }
 std::vector<Tone> tonesIn(const WavRecording& wav) {
     std::vector<Tone> tones;
     for (const HeardPiece& piece : heardPieces(wav))
-        if (piece.tone) tones.push_back({static_cast<int>(piece.hertz + 0.5), piece.milliseconds});
+        if (piece.tone) tones.push_back({static_cast<int>(std::lround(piece.hertz)), piece.milliseconds});
     return tones;
 }
 

@@ -283,8 +283,8 @@ TEST_F(StripLabelTest, CommentAndSubstituteLineLengths) {
     printLabels3x1Or4x1();
     const std::vector<std::string> lines = printedLines();
     for (int k = 1; k <= 6; ++k) {
-        const LineLength got = measure(lines[static_cast<size_t>(k + 2)]);
-        EXPECT_EQ(got.bytes, static_cast<size_t>(3 + 10 * k));
+        const LineLength got = measure(lines[static_cast<size_t>(k) + 2]);
+        EXPECT_EQ(got.bytes, 3 + 10 * static_cast<size_t>(k));
         EXPECT_EQ(got.columns, 2 + 10 * k);
     }
     EXPECT_EQ(measure(lines[10]).bytes, 4u);

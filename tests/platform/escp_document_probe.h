@@ -151,7 +151,7 @@ inline double inkOfPng(const std::string& png) {
         const unsigned char* data = cairo_image_surface_get_data(image);
         const int stride = cairo_image_surface_get_stride(image);
         for (int y = 0; y < cairo_image_surface_get_height(image); ++y) {
-            const uint32_t* row = reinterpret_cast<const uint32_t*>(data + y * stride);
+            const uint32_t* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
             for (int x = 0; x < cairo_image_surface_get_width(image); ++x) ink += 255 - (row[x] & 0xFF);
         }
     } else {

@@ -28,14 +28,14 @@ protected:
     std::string renderPdf(const std::string& stream, const std::string& name = "page.pdf") {
         escp::Interpreter printer;
         printer.feed(stream);
-        const std::string path = folder.file(name);
+        std::string path = folder.file(name);
         escp::writePdfDocument(printer.pages(), path);
         return path;
     }
     std::string renderPng(const std::string& stream, const std::string& name = "page.png") {
         escp::Interpreter printer;
         printer.feed(stream);
-        const std::string path = folder.file(name);
+        std::string path = folder.file(name);
         escp::writePngDocument(printer.pages(), path);
         return path;
     }

@@ -59,8 +59,8 @@ protected:
     // Offset of the root directory entry whose 11-byte name is name11 (1.44 MB layout).
     size_t rootEntryOffset(const std::string& name11) {
         const std::string content = readFile(image);
-        const size_t root = 19 * 512;
-        for (size_t at = root; at < root + 224 * 32; at += 32)
+        const size_t root = size_t{19} * 512;
+        for (size_t at = root; at < root + size_t{224} * 32; at += 32)
             if (content.compare(at, 11, name11) == 0) return at;
         ADD_FAILURE() << "no entry " << name11;
         return 0;
@@ -144,12 +144,28 @@ TEST_F(FatImageTest, BytesFatForbidsInANameShowAsUnderscores) {
         std::string hostile;
         std::string shown;
     } cases[] = {
-        {"FILE1.TXT", std::string("A\x0C" "B     TXT"), "A_B     TXT"},   // form feed
-        {"FILE2.TXT", std::string("\x1B" "@      PRN"), "_@      PRN"},   // printer reset
-        {"FILE3.TXT", std::string("X\x7F" "Y     DAT"), "X_Y     DAT"},
-        {"FILE4.TXT", std::string("AB\x05" "     TXT"), "AB_     TXT"},   // 05h means E5h only first
+        {"FILE1.TXT",
+         std::string("A\x0C"
+                     "B     TXT"),
+         "A_B     TXT"},  // form feed
+        {"FILE2.TXT",
+         std::string("\x1B"
+                     "@      PRN"),
+         "_@      PRN"},  // printer reset
+        {"FILE3.TXT",
+         std::string("X\x7F"
+                     "Y     DAT"),
+         "X_Y     DAT"},
+        {"FILE4.TXT",
+         std::string("AB\x05"
+                     "     TXT"),
+         "AB_     TXT"},  // 05h means E5h only first
         {"FILE5.TXT", std::string("NAME    T\tT"), "NAME    T_T"},
-        {"FILE6.TXT", std::string("\x05" "Z\x01     TXT"), "\xE5" "Z_     TXT"},
+        {"FILE6.TXT",
+         std::string("\x05"
+                     "Z\x01     TXT"),
+         "\xE5"
+         "Z_     TXT"},
     };
     makeImage(image, 1440, "");
     shell("mlabel -i " + shellQuoted(image) + " ::SAFE");
@@ -158,7 +174,8 @@ TEST_F(FatImageTest, BytesFatForbidsInANameShowAsUnderscores) {
         std::string placeholder11 = std::string(c.placeholder).substr(0, 5) + "   TXT";
         patch(rootEntryOffset(placeholder11), c.hostile);
     }
-    patch(rootEntryOffset("SAFE       "), std::string("SA\x1B" "E\r\n     "));
+    patch(rootEntryOffset("SAFE       "), std::string("SA\x1B"
+                                                      "E\r\n     "));
     const DriveReading reading = readA();
     ASSERT_EQ(reading.fault, DriveFault::none);
     EXPECT_EQ(reading.listing.label, "SA_E__     ");
@@ -225,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(MediaBytes, DosOneDiskTest,
 
 TEST_F(FatImageTest, LargerFat16ImageAgreesWithMdir) {
     makeImage(image, 32768, "BIGDISK", "-F 16");
-    addFile(scratch, image, "HUGE.BIN", 3 * 1024 * 1024);
+    addFile(scratch, image, "HUGE.BIN", size_t{3} * 1024 * 1024);
     addFile(scratch, image, "SMALL.TXT", 12);
     expectAgreesWithMdir();
 }
@@ -275,7 +292,7 @@ struct BrokenDisk {
     const char* name;
     DriveFault expected;
     // Turns a good 1.44 MB image's bytes into the broken disk.
-    std::string (*spoil)(std::string);
+    std::string (*spoil)(const std::string&);
 };
 
 void PrintTo(const BrokenDisk& disk, std::ostream* out) { *out << disk.name; }
@@ -300,24 +317,31 @@ std::string withU16(std::string bytes, size_t at, unsigned value) {
 INSTANTIATE_TEST_SUITE_P(
     Faults, BrokenDiskTest,
     ::testing::Values(
-        BrokenDisk{"EmptyFile", DriveFault::generalFailure, [](std::string) { return std::string(); }},
-        BrokenDisk{"ShorterThanBootSector", DriveFault::generalFailure, [](std::string b) { return b.substr(0, 300); }},
+        BrokenDisk{"EmptyFile", DriveFault::generalFailure, [](const std::string&) { return std::string(); }},
+        BrokenDisk{"ShorterThanBootSector", DriveFault::generalFailure,
+                   [](const std::string& b) { return b.substr(0, 300); }},
         BrokenDisk{"Unformatted", DriveFault::generalFailure,
-                   [](std::string b) { return std::string(b.size(), '\0'); }},
+                   [](const std::string& b) { return std::string(b.size(), '\0'); }},
         // Cut short past the root directory, an image still reads (its lost sectors as empty).
-        BrokenDisk{"TruncatedInTheData", DriveFault::none, [](std::string b) { return b.substr(0, b.size() / 2); }},
+        BrokenDisk{"TruncatedInTheData", DriveFault::none,
+                   [](const std::string& b) { return b.substr(0, b.size() / 2); }},
         BrokenDisk{"CutInsideTheRootDirectory", DriveFault::generalFailure,
-                   [](std::string b) { return b.substr(0, 19 * 512 + 700); }},
-        BrokenDisk{"CutInsideTheFat", DriveFault::generalFailure, [](std::string b) { return b.substr(0, 1000); }},
-        BrokenDisk{"NotFat", DriveFault::invalidMedia, [](std::string b) { return std::string(b.size(), 'Z'); }},
-        BrokenDisk{"ZeroBytesPerSector", DriveFault::invalidMedia, [](std::string b) { return withU16(b, 11, 0); }},
-        BrokenDisk{"OddBytesPerSector", DriveFault::invalidMedia, [](std::string b) { return withU16(b, 11, 500); }},
-        BrokenDisk{"ZeroSectorsPerFat", DriveFault::invalidMedia, [](std::string b) { return withU16(b, 22, 0); }},
+                   [](const std::string& b) { return b.substr(0, 19 * 512 + 700); }},
+        BrokenDisk{"CutInsideTheFat", DriveFault::generalFailure,
+                   [](const std::string& b) { return b.substr(0, 1000); }},
+        BrokenDisk{"NotFat", DriveFault::invalidMedia, [](const std::string& b) { return std::string(b.size(), 'Z'); }},
+        BrokenDisk{"ZeroBytesPerSector", DriveFault::invalidMedia,
+                   [](const std::string& b) { return withU16(b, 11, 0); }},
+        BrokenDisk{"OddBytesPerSector", DriveFault::invalidMedia,
+                   [](const std::string& b) { return withU16(b, 11, 500); }},
+        BrokenDisk{"ZeroSectorsPerFat", DriveFault::invalidMedia,
+                   [](const std::string& b) { return withU16(b, 22, 0); }},
         BrokenDisk{"FatTooSmallForClusters", DriveFault::generalFailure,
-                   [](std::string b) { return withU16(withU16(b, 22, 1), 19, 60000); }},
-        BrokenDisk{"RootBeyondTheEnd", DriveFault::generalFailure, [](std::string b) { return withU16(b, 17, 65535); }},
+                   [](const std::string& b) { return withU16(withU16(b, 22, 1), 19, 60000); }},
+        BrokenDisk{"RootBeyondTheEnd", DriveFault::generalFailure,
+                   [](const std::string& b) { return withU16(b, 17, 65535); }},
         BrokenDisk{"MoreSectorsThanTheImage", DriveFault::generalFailure,
-                   [](std::string b) { return withU16(b, 19, 5760); }}),
+                   [](const std::string& b) { return withU16(b, 19, 5760); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FatImageTest, Fat32IsNotADosDisk) {

@@ -46,6 +46,7 @@ std::string runProgram(const std::vector<std::string>& arguments, int* status) {
         close(out[1]);
         unsetenv("TMUX");
         std::vector<char*> argv;
+        argv.reserve(arguments.size() + 1);
         for (const auto& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
         execvp(argv[0], argv.data());
@@ -102,9 +103,13 @@ TmuxSession::TmuxSession(const std::string& shellCommand, int width, int height)
 }
 
 TmuxSession::~TmuxSession() {
-    run({"kill-server"});
-    std::string removeFolder = "rm -rf " + shellQuoted(folder_);
-    if (std::system(removeFolder.c_str()) != 0) {
+    try {
+        run({"kill-server"});
+        const std::string removeFolder = "rm -rf " + shellQuoted(folder_);
+        if (std::system(removeFolder.c_str()) != 0) {
+        }
+    } catch (...) {
+        // A session that cannot be taken down leaves its server and folder; the test goes on.
     }
 }
 

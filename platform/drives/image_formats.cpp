@@ -61,7 +61,7 @@ class MemoryFolder {
 public:
     MemoryFolder() {
         const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-        for (std::string base : {std::string(runtime != nullptr ? runtime : ""), std::string("/dev/shm")}) {
+        for (const std::string& base : {std::string(runtime != nullptr ? runtime : ""), std::string("/dev/shm")}) {
             if (!inMemory(base)) continue;
             std::string pattern = base + "/quorvex-dsk-XXXXXX";
             if (::mkdtemp(pattern.data()) != nullptr) {

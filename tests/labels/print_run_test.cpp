@@ -219,7 +219,7 @@ TEST_F(NormalRunTest, HostileNamesPrintUnderscoresNotControlCodes) {
     addFile(scratch, image, "EVIL.TXT", 10);
     std::string bytes = readFile(image);
     // The 1.44 MB root directory begins at sector 19; the label's entry comes first.
-    const size_t root = 19 * 512;
+    const size_t root = size_t{19} * 512;
     ASSERT_EQ(bytes.substr(root, 11), "LABEL      ");
     ASSERT_EQ(bytes.substr(root + 32, 11), "EVIL    TXT");
     bytes.replace(root, 11, std::string("LA\x1B" "EL\x0C     "));

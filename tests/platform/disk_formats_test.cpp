@@ -25,7 +25,7 @@ struct DiskKind {
 // dsktrans stops at the first sector it cannot read, so an image made from a raw image cut
 // short lacks its last tracks, as such an image made from a damaged disk would.
 std::string converted(const ScratchFolder& scratch, const std::string& type) {
-    const std::string out = scratch / ("disk." + type);
+    std::string out = scratch / ("disk." + type);
     shell("dsktrans -otype " + type + " " + q(scratch / "disk.img") + " " + q(out) + " >/dev/null || test -s " + q(out));
     return out;
 }

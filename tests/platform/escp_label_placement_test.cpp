@@ -240,6 +240,7 @@ TEST_F(LabelPlacementTest, SheetCellsRowByRowEachLabelCentredAtTrueSize) {
             const int slot = static_cast<int>(c.firstSlot) + k;
             const int cell = slot % perSheet;
             const double cellLeft = c.left + (cell % c.across) * c.stepAcross;
+            // NOLINTNEXTLINE(bugprone-integer-division): the row the cell is in
             const double cellTop = c.top + (cell / c.across) * c.stepDown;
             // The 2x2 label is 40 condensed columns (168 points) wide and 2 inches tall.
             const Word w = escp_probe::word(words, name(k + 1));

@@ -50,9 +50,9 @@ BatchProgress::BatchProgress(size_t total, bool shown) : total_(total), shown_(s
     std::lock_guard lock(mutex_);
     drawLocked();
     ticker_ = std::jthread([this](std::stop_token stop) {
-        std::unique_lock lock(mutex_);
+        std::unique_lock held(mutex_);
         while (!stop.stop_requested()) {
-            tick_.wait_for(lock, stop, kTickInterval, [] { return false; });
+            tick_.wait_for(held, stop, kTickInterval, [] { return false; });
             if (!stop.stop_requested() && !finished_) drawLocked();
         }
     });

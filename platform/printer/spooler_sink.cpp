@@ -16,7 +16,7 @@ public:
     ~SpoolerSink() override { close(); }
 
     void write(std::string_view bytes) override {
-        if (!process_.running()) startJob();
+        if (!process_.running()) spawnSpooler();
         deliver([&] { return output_.add(bytes); });
     }
 
@@ -40,7 +40,7 @@ public:
 private:
     std::string name() const { return "printer command \"" + command_ + "\""; }
 
-    void startJob() {
+    void spawnSpooler() {
         UniqueFd input = process_.start(command_);
         if (input.get() < 0) {
             addExitNote(name() + " could not be started: " + std::strerror(errno));

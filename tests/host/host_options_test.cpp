@@ -1,6 +1,7 @@
 #include "host/host_options.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -91,6 +92,17 @@ TEST(HostOptions, UsageErrorsNameTheOption) {
         ASSERT_TRUE(error.has_value());
         EXPECT_NE(error->find(c.message), std::string::npos) << *error;
     }
+}
+
+// POSIXLY_CORRECT would make getopt stop at the first word of the tail.
+TEST(HostOptions, OptionsAfterTailWordsAlsoUnderPosixlyCorrect) {
+    ::setenv("POSIXLY_CORRECT", "1", 1);
+    HostOptions options;
+    const auto error = parseHostOptions({"L3", "--mono", "S2"}, options);
+    ::unsetenv("POSIXLY_CORRECT");
+    ASSERT_EQ(error, std::nullopt);
+    EXPECT_TRUE(options.mono);
+    EXPECT_EQ(options.commandTail, "L3 S2");
 }
 
 TEST(HostOptions, ParsingAgainStartsAFreshScan) {

@@ -61,7 +61,8 @@ std::optional<int> chooseSheet(const HostOptions& options, escp::PaperSetup& pap
     TemplateFolder templates;
     if (!options.sheet.empty()) templates = readTemplateFolders(templateFolders());
     if (options.sheet == "list") {
-        for (const std::string& problem : templates.problems) std::fprintf(stderr, "quorvex: skipped %s\n", problem.c_str());
+        for (const std::string& problem : templates.problems)
+            std::fprintf(stderr, "quorvex: skipped %s\n", problem.c_str());
         const std::string list = sheetListForTail(templates, options.commandTail);
         if (list.empty()) std::fputs("quorvex: no label sheet holds this label size at true size\n", stderr);
         std::fputs(list.c_str(), stdout);
@@ -91,6 +92,10 @@ int main(int argc, char** argv) {
     if (options.batch) return runBatch(options, paper);
     if (auto error = setUpVirtualPc(options); !error.empty()) return startFailure(error);
     configurePrinterPaper(paper);
+    if (auto reason = terminalTypeProblem(); !reason.empty()) {
+        takeDownVirtualPc();
+        return usageError(reason);
+    }
     if (auto error = attachTerminal(pc()); !error.empty()) return startFailure(error);
     const int exitCode = runProgram();
     takeDownVirtualPc();

@@ -31,6 +31,8 @@ ColourDepth colourDepthFor(const char* colorterm, const char* term) {
     return ColourDepth::sixteen;
 }
 
+bool noColourAsked(const char* noColor) { return noColor != nullptr && noColor[0] != '\0'; }
+
 int ansiColour(int pcColour) { return ((pcColour & 1) << 2) | (pcColour & 2) | ((pcColour & 4) >> 2); }
 
 std::string colourSgr(uint8_t attribute, ColourDepth depth) {

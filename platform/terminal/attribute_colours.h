@@ -11,6 +11,10 @@ enum class ColourDepth { eight, sixteen, trueColour };
 // console and the terminals of old, which know no bright colours 90-97, get bold for them.
 ColourDepth colourDepthFor(const char* colorterm, const char* term);
 
+// From the value of NO_COLOR: set and not empty asks for no colour. The monochrome adapter's
+// look (bold, underline, reverse) is shown instead, as with --mono.
+bool noColourAsked(const char* noColor);
+
 // The ANSI colour number (0-7) of a PC colour number (0-7).
 int ansiColour(int pcColour);
 

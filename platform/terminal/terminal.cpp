@@ -11,6 +11,7 @@
 #include "platform/terminal/terminal_output.h"
 #include "platform/terminal/terminal_presenter.h"
 #include "platform/terminal/terminal_signals.h"
+#include "platform/terminal/terminal_type.h"
 
 namespace {
 
@@ -19,7 +20,9 @@ namespace {
 class TerminalConnection : public Presenter {
 public:
     TerminalConnection()
-        : output_(STDOUT_FILENO), presenter_(output_, colourDepthFor(std::getenv("COLORTERM"), std::getenv("TERM"))) {
+        : output_(STDOUT_FILENO),
+          presenter_(output_, colourDepthFor(std::getenv("COLORTERM"), std::getenv("TERM")),
+                     noColourAsked(std::getenv("NO_COLOR"))) {
         output_.write(kPasteModeOn);
     }
 
@@ -54,6 +57,8 @@ private:
 };
 
 }  // namespace
+
+std::string terminalTypeProblem() { return cursorMotionMissing(std::getenv("TERM")); }
 
 std::string attachTerminal(VirtualPc& machine) {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return "standard input and output must be a terminal";

@@ -5,6 +5,10 @@
 
 struct VirtualPc;
 
+// Empty when the terminal type (TERM) can be drawn on; otherwise why not: TERM unset or
+// "dumb", or a terminal without cursor motion. Checked before anything is drawn.
+std::string terminalTypeProblem();
+
 // Puts a terminal presenter and a terminal key source into the machine and installs the
 // handlers that restore the terminal on every end. Returns an error text when standard input
 // and output are not a terminal.

@@ -180,6 +180,37 @@ TEST_F(MenuInTerminal, QuitKeysLeaveTheClosingScreenAndExitZero) {
     }
 }
 
+// NO_COLOR asks for the monochrome look, the same the --mono adapter has: no colour at all.
+TEST_F(MenuInTerminal, NoColorShowsTheMonochromeLook) {
+    tmux = std::make_unique<TmuxSession>("NO_COLOR=1 " + programCommand());
+    ASSERT_TRUE(tmux->waitFor("Label Disk", kTimeoutMs)) << tmux->capture();
+    const std::string noColour = tmux->capture(true);
+    expectLooks(ScreenCells(noColour), {
+                                           {"title text", 1, 26, "Q", "39", "49"},
+                                           {"frame corner", 1, 1, "┌", "39", "49"},
+                                           {"Enter box", 16, 33, "P", "39", "49"},
+                                       });
+    tmux = std::make_unique<TmuxSession>(programCommand() + " --mono");
+    ASSERT_TRUE(tmux->waitFor("Label Disk", kTimeoutMs)) << tmux->capture();
+    EXPECT_EQ(tmux->capture(true), noColour);
+    tmux = std::make_unique<TmuxSession>("NO_COLOR= " + programCommand());
+    ASSERT_TRUE(tmux->waitFor("Label Disk", kTimeoutMs)) << tmux->capture();
+    EXPECT_EQ(cells().at(1, 26).foreground, "96") << "an empty NO_COLOR asks for nothing";
+}
+
+// A terminal that cannot move its cursor is refused before anything is drawn.
+TEST_F(MenuInTerminal, ATerminalWithoutCursorMotionIsRefused) {
+    for (const char* term : {"TERM=dumb", "-u TERM"}) {
+        tmux = std::make_unique<TmuxSession>(std::string("env ") + term + " " + QUORVEX_BINARY + " 2>&1");
+        int status = -1;
+        ASSERT_TRUE(tmux->waitForExit(kTimeoutMs, &status)) << term;
+        EXPECT_EQ(status, 2) << term;
+        const std::string shown = tmux->capture(true);
+        EXPECT_NE(shown.find("move its cursor"), std::string::npos) << term << shown;
+        EXPECT_EQ(shown.find("\x1b["), std::string::npos) << term << ": nothing drawn";
+    }
+}
+
 TEST_F(MenuInTerminal, SmallWindowShowsANoticeUntilItGrows) {
     tmux = std::make_unique<TmuxSession>(programCommand(), 60, 20);
     ASSERT_TRUE(tmux->waitFor("needs 80x25, have 60x20", kTimeoutMs)) << tmux->capture();

@@ -245,7 +245,9 @@ TEST_F(TerminalPresenterTest, StatusLineBelowTheScreenOrInTheTitle) {
               "\x1b[1;1H");
     show();
     EXPECT_EQ(terminal.take(), "");
-    presenter.showStatusLine("A: b\x1b]2;x\x07\xc2\x9b" "2J\xff.img, 1 of 2");
+    presenter.showStatusLine(
+        "A: b\x1b]2;x\x07\xc2\x9b"
+        "2J\xff.img, 1 of 2");
     show();
     EXPECT_EQ(terminal.take(), "\x1b[26;1H\x1b[0mA: b?]2;x??2J?.img, 1 of 2\x1b[K\x1b[1;1H");
 
@@ -255,6 +257,32 @@ TEST_F(TerminalPresenterTest, StatusLineBelowTheScreenOrInTheTitle) {
     EXPECT_NE(redrawn.find("\x1b[22;0t\x1b]2;A: b?]2;x??2J?.img, 1 of 2\x07"), std::string::npos);
     presenter.restore();
     EXPECT_EQ(terminal.take(), std::string("\x1b[23;0t") + kPlainTerminal);
+}
+
+// Asked for no colour, the colour adapter's screen has the monochrome look; the cells are
+// the same, only their look changes.
+TEST(NoColourPresenter, ShowsTheMonochromeLook) {
+    FakeTerminal terminal;
+    TerminalPresenter presenter{terminal, ColourDepth::trueColour, true};
+    VideoAdapter video;
+    presenter.present(video, {1, 1});
+    terminal.take();
+    video.putCell(2, 1, 'Q', 0x4B);
+    video.putCell(2, 2, 'u', 0x01);
+    video.putCell(2, 3, 'x', 0x00);
+    presenter.present(video, {1, 1});
+    EXPECT_EQ(terminal.take(),
+              "\x1b[2;1H"
+              "\x1b[0;1m"
+              "Q"
+              "\x1b[0;4m"
+              "u"
+              "\x1b[0m"
+              " "
+              "\x1b[1;1H");
+    for (const auto& [value, asked] :
+         {std::pair<const char*, bool>{nullptr, false}, {"", false}, {"1", true}, {"0", true}})
+        EXPECT_EQ(noColourAsked(value), asked) << (value ? value : "unset");
 }
 
 TEST_F(TerminalPresenterTest, BellAndRestore) {

@@ -1,0 +1,58 @@
+#include "platform/terminal/terminal_type.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+// A terminfo database of the test's own, compiled by tic, with one type that moves its cursor
+// and one that cannot (a printing terminal), beside the system's own entries.
+class TerminalTypeTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quorvex-terminfo-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        std::ofstream(folder + "/types.src") << "qvx-printing|a terminal that only prints,\n"
+                                                "\tam, cols#80,\n"
+                                                "\tbel=^G, cr=\\r, cud1=\\n, ind=\\n,\n"
+                                                "qvx-screen|a terminal with cursor motion,\n"
+                                                "\tcols#80, lines#25,\n"
+                                                "\tbel=^G, cr=\\r, clear=\\E[H\\E[2J, cup=\\E[%i%p1%d;%p2%dH,\n";
+        const std::string tic = "tic -x -o " + folder + " " + folder + "/types.src 2>/dev/null";
+        ASSERT_EQ(std::system(tic.c_str()), 0);
+        setenv("TERMINFO", folder.c_str(), 1);
+    }
+    void TearDown() override {
+        unsetenv("TERMINFO");
+        std::filesystem::remove_all(folder);
+    }
+    std::string folder;
+};
+
+TEST_F(TerminalTypeTest, OnlyTypesThatCanMoveTheCursorAreTaken) {
+    struct Case {
+        const char* term;
+        bool refused;
+    };
+    const Case cases[] = {
+        {nullptr, true},       {"", true},
+        {"dumb", true},        {"qvx-printing", true},
+        {"qvx-screen", false}, {"xterm-256color", false},
+        {"linux", false},      {"a-type-nobody-has", false},
+    };
+    for (const Case& c : cases) {
+        const std::string reason = cursorMotionMissing(c.term);
+        EXPECT_EQ(!reason.empty(), c.refused) << (c.term ? c.term : "unset") << ": " << reason;
+        if (c.refused) {
+            EXPECT_NE(reason.find("TERM"), std::string::npos) << reason;
+        }
+    }
+}
+
+}  // namespace

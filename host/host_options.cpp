@@ -320,7 +320,13 @@ std::string hostUsageText() {
            "the last disk the drive is empty. Archives and compressed images are unpacked in\n"
            "memory (at most 64 MiB an image).\n"
            "\n"
-           "Runs in a terminal of at least 80x25. COLORTERM=truecolor (or 24bit) shows the\n"
-           "PC's own colours, otherwise 16 colours are used. Ctrl-Z suspends the program.\n"
-           "Exit status: 0 at the end, 1 after a failure, 2 for a usage error, 129 for a hangup.\n";
+           "Runs in a terminal of 80x25, or of 80x24 while the screen's last row is empty\n"
+           "(the menu's is); a smaller one shows the size needed and refuses keys. TERM must\n"
+           "name a terminal that can move its cursor. COLORTERM=truecolor (or 24bit) shows\n"
+           "the PC's own colours, otherwise 16 colours are used; NO_COLOR (not empty) shows\n"
+           "the monochrome look of --mono. A paste is typing for a prompt up to its first\n"
+           "line end (the rest is dropped with the bell); at the menu a paste is refused.\n"
+           "Ctrl-Z suspends the program.\n"
+           "Exit status: 0 at the end, 1 after a failure, 2 for a usage error or a terminal\n"
+           "that cannot move its cursor, 129 for a hangup, 128+N after another signal N.\n";
 }

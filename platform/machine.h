@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/display/presenter.h"
+#include "platform/dos.h"
 #include "platform/display/video.h"
 #include "platform/dos/open_files.h"
 #include "platform/drives/drive_map.h"
@@ -29,6 +30,7 @@ struct VirtualPc {
     std::unique_ptr<KeySource> keys = std::make_unique<NoKeySource>();
     std::unique_ptr<Presenter> presenter = std::make_unique<HeadlessPresenter>();
     std::string commandTail;
+    DosDate fixedDate{0, 0, 0};  // year 0: the host's date
     PrinterPort printer;
     Speaker speaker;
     DriveMap drives;

@@ -5,19 +5,15 @@
 #include "platform/interpreter/command_interpreter.h"
 #include "platform/machine.h"
 
-namespace {
-DosDate fixedDate{0, 0, 0};
-}
-
 DosDate dosSystemDate() {
-    if (fixedDate.year != 0) return fixedDate;
+    if (const DosDate fixed = pc().fixedDate; fixed.year != 0) return fixed;
     const std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
     return DosDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
-void fixDosSystemDate(DosDate date) { fixedDate = date; }
+void fixDosSystemDate(DosDate date) { pc().fixedDate = date; }
 
 std::string dosCommandTail() { return pc().commandTail; }
 

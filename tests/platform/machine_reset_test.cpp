@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "platform/dos.h"
 #include "platform/dos_files.h"
 #include "platform/drives/drive_map.h"
 #include "platform/drives/work_drive.h"
@@ -31,6 +32,7 @@ TEST(MachineReset, LeavesNoDriveFileSinkOrNoteOfTheOldMachine) {
     configurePrinterPort(printed);
     printerWrite("before");
     addExitNote("a note of the old machine");
+    fixDosSystemDate(DosDate{1992, 10, 7});
 
     resetVirtualPc();
 
@@ -38,6 +40,7 @@ TEST(MachineReset, LeavesNoDriveFileSinkOrNoteOfTheOldMachine) {
     EXPECT_EQ(driveHostPath('A'), "");
     EXPECT_EQ(driveHostPath('C'), "");
     EXPECT_TRUE(exitNotes().empty());
+    EXPECT_NE(dosSystemDate().year, 1992) << "the host's date again";
     try {
         dosWriteFile(open, "late", kAt);
         ADD_FAILURE() << "a file of the old machine is still open";

@@ -21,9 +21,8 @@ void MachineTest::SetUp() {
 }
 
 void MachineTest::TearDown() {
-    fixDosSystemDate(DosDate{0, 0, 0});
-    // Nothing the test gave the machine (a sink writing into the fixture, a mapped folder)
-    // outlives it.
+    // Nothing the test gave the machine (a sink writing into the fixture, a mapped folder, the
+    // fixed date) outlives it.
     resetVirtualPc();
 }
 

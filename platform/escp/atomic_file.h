@@ -1,9 +1,10 @@
-// Replaces a file in one step: the new content goes to a temporary file in the same folder,
-// which is renamed over the old one, so a reader (or a kill) never meets half a document.
+// Replaces one file in one step (see StagedFiles), written through a stdio stream.
 #pragma once
 
 #include <cstdio>
 #include <string>
+
+#include "platform/escp/staged_files.h"
 
 namespace escp {
 
@@ -16,12 +17,12 @@ public:
     AtomicFile& operator=(const AtomicFile&) = delete;
 
     std::FILE* stream() { return stream_; }
-    // Closes the temporary file and renames it; throws std::runtime_error on failure.
+    // Closes the file and moves it into place; throws std::runtime_error on failure.
     void commit();
 
 private:
     std::string path_;
-    std::string temporary_;
+    StagedFiles staged_;
     std::FILE* stream_ = nullptr;
 };
 

@@ -1,0 +1,40 @@
+// New files of a document are written in a private folder beside it and moved into place all
+// together, so that a reader, a failed write or a signal never meets half a document.
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace escp {
+
+class StagedFiles {
+public:
+    // Throws std::runtime_error when the document's folder takes no new files.
+    explicit StagedFiles(const std::string& documentPath);
+    ~StagedFiles();  // whatever was not committed is removed
+    StagedFiles(const StagedFiles&) = delete;
+    StagedFiles& operator=(const StagedFiles&) = delete;
+
+    // A new, empty file that takes target's place at commit. The descriptor stays owned here
+    // (dup it to keep it past the commit). Safe to call from several threads.
+    int create(const std::string& target);
+    // Closes the files and renames them into place, in the order they were created; throws
+    // std::runtime_error when a file cannot be closed or moved.
+    void commit();
+
+private:
+    struct Entry {
+        int fd;
+        std::string target;
+    };
+    void removeAll();
+    std::string stagedName(size_t index) const;
+
+    std::string folder_;
+    int slot_ = -1;
+    std::mutex lock_;
+    std::vector<Entry> entries_;
+};
+
+}  // namespace escp

@@ -1,22 +1,31 @@
 #include "platform/escp/document_printer.h"
 
+#include <signal.h>
 #include <sys/stat.h>
 
+#include <exception>
 #include <stdexcept>
 
-#include "platform/escp/atomic_file.h"
 #include "platform/escp/document_writer.h"
 #include "platform/escp/label_printer.h"
+#include "platform/escp/paper_record.h"
+#include "platform/escp/pdf_document.h"
+#include "platform/escp/png_document.h"
+#include "platform/escp/staged_files.h"
+#include "platform/exit_notes/exit_notes.h"
 #include "platform/failure.h"
 
 namespace {
 
-// Keeps the printed pages and brings the document on disk up to date whenever the program
-// waits, so that it is complete after every print run.
+// Keeps this session's pages and brings the document on disk up to date whenever the program
+// waits, so that it is complete after every print run. Pages of earlier sessions stay as they
+// are; this session's follow them. A write that fails is reported once: the document on disk
+// stays the last complete one, and nothing is written again.
 class DocumentPrinter : public PrinterSink {
 public:
-    DocumentPrinter(std::string path, escp::DocumentKind kind, escp::PrinterModel model, const escp::PaperSetup& paper)
-        : path_(std::move(path)), kind_(kind), printer_(model, paper) {}
+    DocumentPrinter(std::string path, escp::PrinterModel model, const escp::PaperSetup& paper,
+                    std::unique_ptr<escp::PdfDocument> pdf, size_t firstPage)
+        : path_(std::move(path)), pdf_(std::move(pdf)), firstPage_(firstPage), printer_(model, paper) {}
 
     void startJob(int labelSize) override { printer_.startRun(labelSize); }
 
@@ -26,16 +35,12 @@ public:
     }
 
     void idle() override {
-        if (!changed_) return;
+        if (!changed_ || failed_) return;
         try {
-            if (kind_ == escp::DocumentKind::pdf) {
-                escp::writePdfDocument(printer_.pages(), path_);
-            } else {
-                // Pages the paper has left are final; only the rest is drawn again.
-                escp::writePngDocument(printer_.pages(), path_, finalPages_);
-                finalPages_ = printer_.currentPage();
-            }
-        } catch (const std::runtime_error&) {
+            bringDocumentUpToDate();
+        } catch (const std::exception& e) {
+            failed_ = true;
+            addExitNote(e.what());
             raiseFailure("Device fault", failure_at::printerJobEnd);
         }
         changed_ = false;
@@ -44,12 +49,34 @@ public:
     void close() override { idle(); }
 
 private:
+    void bringDocumentUpToDate() {
+        const std::vector<escp::Page>& pages = printer_.pages();
+        // Sheets before this one are on disk as they will stay.
+        const size_t from = written_;
+        const bool nothingPrinted = pages.empty() && firstPage_ > 0;
+        if (from >= escp::sheetCount(pages) || nothingPrinted) return;
+        if (pdf_) {
+            pdf_->replacePagesFrom(firstPage_ + from, escp::renderPdfSheets(pages, from), record_);
+        } else {
+            escp::writePngDocument(pages, path_, from, {firstPage_, record_});
+        }
+        written_ = printer_.currentPage();
+    }
+
     std::string path_;
-    escp::DocumentKind kind_;
+    std::unique_ptr<escp::PdfDocument> pdf_;  // none for a PNG document
+    size_t firstPage_;                        // the document's page that is this session's first
     escp::LabelPrinter printer_;
+    escp::PaperRecord record_;
     bool changed_ = false;
-    size_t finalPages_ = 0;
+    bool failed_ = false;
+    size_t written_ = 0;
 };
+
+[[noreturn]] void refuse(const std::string& note) {
+    addExitNote(note);
+    raiseFailure("Device unavailable", failure_at::printerOpen);
+}
 
 }  // namespace
 
@@ -66,15 +93,27 @@ std::unique_ptr<PrinterSink> openDocumentPrinter(const std::string& path, const 
     const std::optional<escp::PrinterModel> printerModel = escp::printerModelNamed(model);
     const std::optional<escp::DocumentKind> kind = escp::documentKindOf(path);
     if (!printerModel || !kind) raiseFailure("Device unavailable", failure_at::printerOpen);
+    // A file size limit must end in the printer's message, not kill the program.
+    ::signal(SIGXFSZ, SIG_IGN);
     // A folder of the document's name could never be replaced by it.
     struct stat status {};
-    if (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
-        raiseFailure("Device unavailable", failure_at::printerOpen);
+    if (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) refuse(path + " is a folder");
+    try {
+        escp::StagedFiles probe(path);  // the folder must take the document; nothing is replaced yet
+    } catch (const std::runtime_error& e) {
+        refuse(e.what());
     }
     try {
-        escp::AtomicFile probe(path);  // the folder must take the document; nothing is replaced yet
-    } catch (const std::runtime_error&) {
-        raiseFailure("Device unavailable", failure_at::printerOpen);
+        if (*kind == escp::DocumentKind::pdf) {
+            auto pdf = std::make_unique<escp::PdfDocument>(path);
+            const size_t pages = pdf->pageCount();
+            return std::make_unique<DocumentPrinter>(path, *printerModel, paper, std::move(pdf), pages);
+        }
+        return std::make_unique<DocumentPrinter>(path, *printerModel, paper, nullptr,
+                                                 escp::readPngDocument(path).pages);
+    } catch (const escp::DocumentRefused& refused) {
+        refuse(path + " is left as it is: " + refused.reason + " (print to another file, or move it away)");
+    } catch (const std::exception& e) {
+        refuse(e.what());
     }
-    return std::make_unique<DocumentPrinter>(path, *kind, *printerModel, paper);
 }

@@ -16,6 +16,9 @@
 #include "platform/escp/atomic_file.h"
 #include "platform/escp/grey_png.h"
 #include "platform/escp/page_renderer.h"
+#include "platform/escp/pdf_document.h"
+#include "platform/escp/png_document.h"
+#include "platform/escp/staged_files.h"
 #include "platform/escp/type_faces.h"
 
 namespace escp {
@@ -30,6 +33,11 @@ constexpr int64_t kPngPixelBudget = int64_t{4} * 2550 * 3300;
 cairo_status_t writeToFile(void* closure, const unsigned char* data, unsigned int length) {
     std::FILE* stream = static_cast<std::FILE*>(closure);
     return std::fwrite(data, 1, length, stream) == length ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+}
+
+cairo_status_t writeToString(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
 }
 
 struct SurfaceCloser {
@@ -78,7 +86,8 @@ private:
     size_t count_ = 0;
 };
 
-void writePngPage(const Page& page, const Page* previous, const std::string& path) {
+void writePngPage(const Page& page, const Page* previous, const std::string& path, StagedFiles& staged,
+                  const std::vector<PngText>& texts) {
     const int width = static_cast<int>(static_cast<int64_t>(page.width) * kPngDotsPerInch / kUnitsPerInch);
     const int height = static_cast<int>(static_cast<int64_t>(page.length) * kPngDotsPerInch / kUnitsPerInch);
     // On an alpha-only surface opaque is white paper; its bytes are the grey image.
@@ -93,16 +102,49 @@ void writePngPage(const Page& page, const Page* previous, const std::string& pat
     drawPage(cr.get(), page, previous, Ink::alphaCut);
     check(cairo_status(cr.get()), path);
     cairo_surface_flush(surface.get());
-    AtomicFile file(path);
-    writeGreyPng(file.stream(), GreyImage{cairo_image_surface_get_data(surface.get()), width, std::max(height, 1),
-                                          cairo_image_surface_get_stride(surface.get()), kPngDotsPerInch});
-    file.commit();
+    std::FILE* stream = fdopen(dup(staged.create(path)), "wb");
+    if (stream == nullptr) throw std::runtime_error("cannot write " + path);
+    try {
+        writeGreyPng(stream,
+                     GreyImage{cairo_image_surface_get_data(surface.get()), width, std::max(height, 1),
+                               cairo_image_surface_get_stride(surface.get()), kPngDotsPerInch},
+                     texts);
+    } catch (...) {
+        std::fclose(stream);
+        throw;
+    }
+    const bool written = std::fflush(stream) == 0 && !std::ferror(stream);
+    if (std::fclose(stream) != 0 || !written) throw std::runtime_error("cannot write " + path);
 }
 
 // Pages left by an earlier, longer document of the same name would read as part of this one.
+// Only the printer's own pages go: any other file is left alone.
 void removePagesAfter(const std::string& path, size_t count) {
-    for (size_t i = count; unlink(pngPagePath(path, i).c_str()) == 0; ++i) {
+    for (size_t i = count; isPrinterPng(pngPagePath(path, i)); ++i) unlink(pngPagePath(path, i).c_str());
+}
+
+std::vector<PngText> pngTexts(const PaperRecord& record) {
+    return {{"Software", kDocumentCreator},
+            {kPngLayoutKey, record.layout},
+            {kPngCellsKey, std::to_string(record.cellsUsed)}};
+}
+
+void renderSheets(cairo_write_func_t write, void* closure, const Sheets& sheets, size_t first,
+                  const std::string& path) {
+    Surface surface(cairo_pdf_surface_create_for_stream(write, closure, sheets[first].width * kPointsPerUnit,
+                                                        sheets[first].length * kPointsPerUnit));
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, kDocumentCreator);
+    Context cr(cairo_create(surface.get()));
+    cairo_scale(cr.get(), kPointsPerUnit, kPointsPerUnit);
+    for (size_t i = first; i < sheets.size(); ++i) {
+        cairo_pdf_surface_set_size(surface.get(), sheets[i].width * kPointsPerUnit, sheets[i].length * kPointsPerUnit);
+        drawPage(cr.get(), sheets[i], sheets.before(i));
+        cairo_show_page(cr.get());
     }
+    check(cairo_status(cr.get()), path);
+    cr.reset();
+    cairo_surface_finish(surface.get());
+    check(cairo_surface_status(surface.get()), path);
 }
 
 }  // namespace
@@ -123,34 +165,30 @@ std::string pngPagePath(const std::string& path, size_t index) {
     return path.substr(0, dot) + "-" + std::to_string(index + 1) + path.substr(dot);
 }
 
+size_t sheetCount(const std::vector<Page>& pages) { return Sheets(pages).size(); }
+
 void writePdfDocument(const std::vector<Page>& pages, const std::string& path) {
     const Sheets sheets(pages);
     AtomicFile file(path);
-    {
-        Surface surface(cairo_pdf_surface_create_for_stream(writeToFile, file.stream(), sheets[0].width * kPointsPerUnit,
-                                                            sheets[0].length * kPointsPerUnit));
-        cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Quorvex virtual ESC/P printer");
-        Context cr(cairo_create(surface.get()));
-        cairo_scale(cr.get(), kPointsPerUnit, kPointsPerUnit);
-        for (size_t i = 0; i < sheets.size(); ++i) {
-            cairo_pdf_surface_set_size(surface.get(), sheets[i].width * kPointsPerUnit,
-                                       sheets[i].length * kPointsPerUnit);
-            drawPage(cr.get(), sheets[i], sheets.before(i));
-            cairo_show_page(cr.get());
-        }
-        check(cairo_status(cr.get()), path);
-        cr.reset();
-        cairo_surface_finish(surface.get());
-        check(cairo_surface_status(surface.get()), path);
-    }
+    renderSheets(writeToFile, file.stream(), sheets, 0, path);
     file.commit();
+}
+
+std::string renderPdfSheets(const std::vector<Page>& pages, size_t first) {
+    const Sheets sheets(pages);
+    std::string pdf;
+    if (first < sheets.size()) renderSheets(writeToString, &pdf, sheets, first, "the pages");
+    return pdf;
 }
 
 // Pages are independent images, so several are drawn and compressed at once, as many as the
 // pixel budget allows.
-void writePngDocument(const std::vector<Page>& pages, const std::string& path, size_t firstPage) {
+void writePngDocument(const std::vector<Page>& pages, const std::string& path, size_t firstPage,
+                      const PngPlacement& placement) {
     const Sheets sheets(pages);
     if (firstPage >= sheets.size()) return;
+    StagedFiles staged(path);
+    const std::vector<PngText> texts = pngTexts(placement.record);
     TypeFaces::instance();  // fontconfig is set up once, on this thread, before the workers start
     std::atomic<size_t> next{firstPage};
     std::mutex failureLock;
@@ -158,7 +196,7 @@ void writePngDocument(const std::vector<Page>& pages, const std::string& path, s
     auto work = [&] {
         for (size_t i = next++; i < sheets.size(); i = next++) {
             try {
-                writePngPage(sheets[i], sheets.before(i), pngPagePath(path, i));
+                writePngPage(sheets[i], sheets.before(i), pngPagePath(path, placement.firstFile + i), staged, texts);
             } catch (...) {
                 const std::lock_guard<std::mutex> hold(failureLock);
                 if (!failure) failure = std::current_exception();
@@ -180,7 +218,8 @@ void writePngDocument(const std::vector<Page>& pages, const std::string& path, s
         work();
     }
     if (failure) std::rethrow_exception(failure);
-    removePagesAfter(path, sheets.size());
+    staged.commit();
+    removePagesAfter(path, placement.firstFile + sheets.size());
 }
 
 }  // namespace escp

@@ -109,13 +109,14 @@ private:
 
 }  // namespace
 
-void writeGreyPng(std::FILE* out, const GreyImage& image) {
+void writeGreyPng(std::FILE* out, const GreyImage& image, const std::vector<PngText>& texts) {
     static const unsigned char kSignature[8] = {137, 'P', 'N', 'G', '\r', '\n', 26, '\n'};
     if (std::fwrite(kSignature, 1, sizeof kSignature, out) != sizeof kSignature) {
         throw std::runtime_error("cannot write the PNG image");
     }
     writeChunk(out, "IHDR", header(image));
     writeChunk(out, "pHYs", resolution(image));
+    for (const PngText& text : texts) writeChunk(out, "tEXt", text.key + std::string(1, '\0') + text.value);
     ImageData data(out);
     for (int y = 0; y < image.height; ++y) {
         const unsigned char* row = image.pixels + static_cast<size_t>(y) * image.stride;

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace escp {
 
@@ -15,7 +17,13 @@ struct GreyImage {
     int dotsPerInch;
 };
 
+// A tEXt chunk: a Latin-1 keyword of 1 to 79 characters and its text.
+struct PngText {
+    std::string key;
+    std::string value;
+};
+
 // Throws std::runtime_error when the stream does not take the bytes.
-void writeGreyPng(std::FILE* out, const GreyImage& image);
+void writeGreyPng(std::FILE* out, const GreyImage& image, const std::vector<PngText>& texts = {});
 
 }  // namespace escp

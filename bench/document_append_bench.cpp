@@ -1,0 +1,96 @@
+// The wait after a one-label print run on a document that already holds many labels: the
+// document must be complete when the menu is back, however long it has grown.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+
+#include "platform/escp/document_printer.h"
+
+namespace {
+
+const std::string ESC = "\x1b";
+const std::string CRLF = "\r\n";
+
+std::string cell(int i) {
+    std::string name = "FILE" + std::to_string(i) + ".DAT";
+    return (name + std::string(14, ' ')).substr(0, 14);
+}
+
+// One 3x1 label in near-letter quality, as the program prints it: 12 lines, one inch.
+std::string label3x1() {
+    std::string s = "\x12" + ESC + "P\x0e" + ESC + "G" + ESC + "x1" + "WORK DISK 7" + ESC + "G" + ESC + "E" + ESC +
+                    "!" + std::string(1, '\0') + "\x0f" + ESC + "S1Date: 10-07-1992" + ESC + "T" + CRLF;
+    s += std::string(54, '-') + ESC + "A\x06" + ESC + "2" + CRLF + ESC + "S0" + ESC + "T" + CRLF;
+    for (int r = 1; r <= 6; ++r) {
+        s += ESC + "S0" + cell(r) + cell(r + 6) + cell(r + 12) + cell(r + 18) + ESC + "T" + CRLF;
+    }
+    s += std::string(54, '-') + ESC + "T" + CRLF;
+    s += ESC + "S0" + " 24 FILES USED   12345 BYTES, WITH  345678 BYTES FREE. " + ESC + "T" + CRLF;
+    s += ESC + "S0" + " " + ESC + "T" + CRLF;
+    return s;
+}
+
+std::string scratchFolder() {
+    static const std::string folder = [] {
+        std::string pattern = (std::filesystem::temp_directory_path() / "append-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) std::abort();
+        return pattern;
+    }();
+    return folder;
+}
+
+// A document of labels printed in an earlier session, made once per size.
+std::string documentOf(int labels, const char* extension) {
+    const std::string path = scratchFolder() + "/labels-" + std::to_string(labels) + extension;
+    std::filesystem::remove(path);
+    auto sink = openDocumentPrinter(path, "ibm");
+    const std::string label = label3x1();
+    for (int i = 0; i < labels; ++i) sink->write(label);
+    sink->close();
+    return path;
+}
+
+double msSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// A new session on the document: the printer opens at the run's first byte, the document is
+// brought up to date at the wait for a key that follows. Each iteration works on a fresh copy.
+void oneLabelRun(benchmark::State& state, const char* extension) {
+    const int labels = static_cast<int>(state.range(0));
+    const std::string original = documentOf(labels, extension);
+    const std::string path = scratchFolder() + "/session" + extension;
+    const std::string label = label3x1();
+    double openMs = 0, firstWaitMs = 0, secondWaitMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::copy_file(original, path, std::filesystem::copy_options::overwrite_existing);
+        state.ResumeTiming();
+        auto start = std::chrono::steady_clock::now();
+        auto sink = openDocumentPrinter(path, "ibm");
+        openMs += msSince(start);
+        sink->write(label);
+        start = std::chrono::steady_clock::now();
+        sink->idle();
+        firstWaitMs += msSince(start);
+        sink->write(label);
+        start = std::chrono::steady_clock::now();
+        sink->idle();
+        secondWaitMs += msSince(start);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["open_ms"] = openMs / n;
+    state.counters["wait_ms"] = firstWaitMs / n;          // after the session's first one-label run
+    state.counters["next_wait_ms"] = secondWaitMs / n;    // after its second
+    state.counters["doc_KB"] = static_cast<double>(std::filesystem::file_size(original)) / 1024.0;
+}
+
+void BM_PdfOneLabelRun(benchmark::State& state) { oneLabelRun(state, ".pdf"); }
+void BM_PngOneLabelRun(benchmark::State& state) { oneLabelRun(state, ".png"); }
+BENCHMARK(BM_PdfOneLabelRun)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PngOneLabelRun)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+}  // namespace

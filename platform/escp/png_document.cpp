@@ -1,0 +1,74 @@
+#include "platform/escp/png_document.h"
+
+#include <sys/stat.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <optional>
+
+#include "platform/escp/document_writer.h"
+#include "platform/escp/pdf_document.h"
+
+namespace escp {
+namespace {
+
+uint32_t be32(const unsigned char* p) {
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
+}
+
+// The tEXt chunks before the image data; nothing when the file is not a sound PNG up to there.
+std::optional<std::map<std::string, std::string>> textsOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    static const unsigned char kSignature[8] = {137, 'P', 'N', 'G', '\r', '\n', 26, '\n'};
+    unsigned char head[8];
+    if (!in.read(reinterpret_cast<char*>(head), 8) || std::memcmp(head, kSignature, 8) != 0) return std::nullopt;
+    std::map<std::string, std::string> texts;
+    for (;;) {
+        if (!in.read(reinterpret_cast<char*>(head), 8)) return std::nullopt;
+        const uint32_t length = be32(head);
+        const std::string type(reinterpret_cast<char*>(head) + 4, 4);
+        if (type == "IDAT" || type == "IEND") return texts;
+        if (length > (1u << 20)) return std::nullopt;
+        std::string data(length, '\0');
+        unsigned char crc[4];
+        if (!in.read(data.data(), length) || !in.read(reinterpret_cast<char*>(crc), 4)) return std::nullopt;
+        uLong sum = crc32(0, reinterpret_cast<const Bytef*>(type.data()), 4);
+        sum = crc32(sum, reinterpret_cast<const Bytef*>(data.data()), length);
+        if (sum != be32(crc)) return std::nullopt;
+        const size_t nul = data.find('\0');
+        if (type == "tEXt" && nul != std::string::npos) texts[data.substr(0, nul)] = data.substr(nul + 1);
+    }
+}
+
+bool exists(const std::string& path) {
+    struct stat status {};
+    return lstat(path.c_str(), &status) == 0;
+}
+
+}  // namespace
+
+bool isPrinterPng(const std::string& path) {
+    const auto texts = textsOf(path);
+    return texts && texts->count("Software") != 0 && texts->at("Software") == kDocumentCreator;
+}
+
+PngDocument readPngDocument(const std::string& path) {
+    PngDocument document;
+    for (; exists(pngPagePath(path, document.pages)); ++document.pages) {
+        const std::string page = pngPagePath(path, document.pages);
+        const auto texts = textsOf(page);
+        if (!texts) throw DocumentRefused{page + " is not a sound PNG image"};
+        if (texts->count("Software") == 0 || texts->at("Software") != kDocumentCreator) {
+            throw DocumentRefused{page + " is not a page of this printer"};
+        }
+        document.record = {};
+        if (texts->count(kPngLayoutKey) != 0) document.record.layout = texts->at(kPngLayoutKey);
+        if (texts->count(kPngCellsKey) != 0) document.record.cellsUsed = std::strtoul(texts->at(kPngCellsKey).c_str(), nullptr, 10);
+    }
+    return document;
+}
+
+}  // namespace escp

@@ -55,5 +55,6 @@ void present();
 void presentAndIdleDevices();
 
 // For a signal that ends the program at once (async-signal-safe): the devices that would
-// otherwise outlive the process are let go: the speaker falls silent, drive C:'s files go.
+// otherwise outlive the process are let go: the speaker falls silent, drive C:'s files go, and
+// so do the staged files of a document write under way.
 void releaseDevicesFromSignal();

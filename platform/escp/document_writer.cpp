@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <atomic>
 #include <cctype>
 #include <cstdio>
@@ -109,12 +111,15 @@ void writePngPage(const Page& page, const Page* previous, const std::string& pat
                      GreyImage{cairo_image_surface_get_data(surface.get()), width, std::max(height, 1),
                                cairo_image_surface_get_stride(surface.get()), kPngDotsPerInch},
                      texts);
-    } catch (...) {
+    } catch (const std::runtime_error& e) {
         std::fclose(stream);
-        throw;
+        throw std::runtime_error(path + ": " + e.what());
     }
     const bool written = std::fflush(stream) == 0 && !std::ferror(stream);
-    if (std::fclose(stream) != 0 || !written) throw std::runtime_error("cannot write " + path);
+    const int error = errno;
+    if (std::fclose(stream) != 0 || !written) {
+        throw std::runtime_error("cannot write " + path + ": " + std::strerror(written ? errno : error));
+    }
 }
 
 // Pages left by an earlier, longer document of the same name would read as part of this one.

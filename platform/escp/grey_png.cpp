@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -29,7 +30,7 @@ void writeChunk(std::FILE* out, const char type[4], const unsigned char* data, s
     if (std::fwrite(head.data(), 1, head.size(), out) != head.size() ||
         (length > 0 && std::fwrite(data, 1, length, out) != length) ||
         std::fwrite(tail.data(), 1, tail.size(), out) != tail.size()) {
-        throw std::runtime_error("cannot write the PNG image");
+        throw std::runtime_error(std::string("cannot write the PNG image: ") + std::strerror(errno));
     }
 }
 
@@ -112,7 +113,7 @@ private:
 void writeGreyPng(std::FILE* out, const GreyImage& image, const std::vector<PngText>& texts) {
     static const unsigned char kSignature[8] = {137, 'P', 'N', 'G', '\r', '\n', 26, '\n'};
     if (std::fwrite(kSignature, 1, sizeof kSignature, out) != sizeof kSignature) {
-        throw std::runtime_error("cannot write the PNG image");
+        throw std::runtime_error(std::string("cannot write the PNG image: ") + std::strerror(errno));
     }
     writeChunk(out, "IHDR", header(image));
     writeChunk(out, "pHYs", resolution(image));

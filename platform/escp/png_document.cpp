@@ -19,8 +19,9 @@ uint32_t be32(const unsigned char* p) {
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | uint32_t{p[3]};
 }
 
-// The tEXt chunks before the image data; nothing when the file is not a sound PNG up to there.
-std::optional<std::map<std::string, std::string>> textsOf(const std::string& path) {
+// The tEXt chunks before the image data; nothing when the file is not a sound PNG up to there,
+// or (whole) up to its end.
+std::optional<std::map<std::string, std::string>> textsOf(const std::string& path, bool whole) {
     std::ifstream in(path, std::ios::binary);
     static const unsigned char kSignature[8] = {137, 'P', 'N', 'G', '\r', '\n', 26, '\n'};
     unsigned char head[8];
@@ -30,8 +31,8 @@ std::optional<std::map<std::string, std::string>> textsOf(const std::string& pat
         if (!in.read(reinterpret_cast<char*>(head), 8)) return std::nullopt;
         const uint32_t length = be32(head);
         const std::string type(reinterpret_cast<char*>(head) + 4, 4);
-        if (type == "IDAT" || type == "IEND") return texts;
-        if (length > (1u << 20)) return std::nullopt;
+        if (type == "IEND" || (type == "IDAT" && !whole)) return texts;
+        if (length > (1u << 24)) return std::nullopt;
         std::string data(length, '\0');
         unsigned char crc[4];
         if (!in.read(data.data(), length) || !in.read(reinterpret_cast<char*>(crc), 4)) return std::nullopt;
@@ -51,7 +52,7 @@ bool exists(const std::string& path) {
 }  // namespace
 
 bool isPrinterPng(const std::string& path) {
-    const auto texts = textsOf(path);
+    const auto texts = textsOf(path, false);
     return texts && texts->count("Software") != 0 && texts->at("Software") == kDocumentCreator;
 }
 
@@ -59,7 +60,9 @@ PngDocument readPngDocument(const std::string& path) {
     PngDocument document;
     for (; exists(pngPagePath(path, document.pages)); ++document.pages) {
         const std::string page = pngPagePath(path, document.pages);
-        const auto texts = textsOf(page);
+        // Only the last page is read whole: the pages before it are never written again.
+        const bool last = !exists(pngPagePath(path, document.pages + 1));
+        const auto texts = textsOf(page, last);
         if (!texts) throw DocumentRefused{page + " is not a sound PNG image"};
         if (texts->count("Software") == 0 || texts->at("Software") != kDocumentCreator) {
             throw DocumentRefused{page + " is not a page of this printer"};

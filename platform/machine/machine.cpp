@@ -1,6 +1,7 @@
 #include "platform/machine.h"
 
 #include "platform/drives/work_drive.h"
+#include "platform/escp/staging_registry.h"
 #include "platform/printer_port.h"
 #include "platform/speaker.h"
 
@@ -31,4 +32,5 @@ void presentAndIdleDevices() {
 void releaseDevicesFromSignal() {
     silenceSpeakerAtOnce();
     removeWorkDrive();
+    escp::removeStagingFoldersFromSignal();
 }

@@ -4,6 +4,7 @@
 
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <qpdf/QPDF.hh>
 #include <stdlib.h>
 #include <sys/wait.h>
 
@@ -134,6 +135,20 @@ inline std::pair<double, double> pageSize(const std::string& pdf) {
         }
     }
     return {0, 0};
+}
+
+// Read by qpdf without its repairs: any damage of structure fails.
+inline bool strictlyValidPdf(const std::string& pdf) {
+    try {
+        QPDF document;
+        document.setSuppressWarnings(true);
+        document.setAttemptRecovery(false);
+        document.processFile(pdf.c_str());
+        for (QPDFObjectHandle page : document.getAllPages()) page.getKey("/Contents").getStreamData();
+        return !document.anyWarnings();
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 inline std::string fonts(const std::string& pdf) { return run("pdffonts " + shellQuoted(pdf) + " 2>/dev/null"); }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/platform/escp_document_probe.h"
+#include "tests/support/file_and_shell_text.h"
 #include "tests/support/tmux_session.h"
 
 namespace {
@@ -20,7 +21,7 @@ protected:
     // The program in folder(), its standard error in "err", the terminal's modes before and after.
     // limit: a command that runs the program with a resource limit.
     std::string program(const std::string& options, const std::string& limit = "") {
-        return "cd " + escp_probe::quoted(folder.path().string()) + " && stty -g > before && " + limit +
+        return "cd " + shellQuoted(folder.path().string()) + " && stty -g > before && " + limit +
                QUORVEX_BINARY + " --sound=none " + options + " 2> err; status=$?; stty -g > after; exit $status";
     }
     // Files the program left, less the ones the test's shell writes.
@@ -81,7 +82,7 @@ TEST_P(DocumentOnAFullDisk, TheErrorStopWaitsForItsKeyAndTheLastCompleteDocument
     tmux.sendKeys("b");  // one label, which fits
     ASSERT_TRUE(waitForFile(folder.file(c.document))) << tmux.capture();
     waitForMenu(tmux);
-    const std::string complete = escp_probe::readFile(folder.file(c.document));
+    const std::string complete = readFile(folder.file(c.document));
     tmux.sendKeys("m");
     tmux.sendLiteral("100");
     tmux.sendKeys("Enter");
@@ -93,10 +94,10 @@ TEST_P(DocumentOnAFullDisk, TheErrorStopWaitsForItsKeyAndTheLastCompleteDocument
     tmux.sendKeys("x");
     ASSERT_TRUE(tmux.waitForExit(kTimeoutMs, &status)) << tmux.capture();
     EXPECT_EQ(status, 1);
-    EXPECT_EQ(escp_probe::readFile(folder.file("after")), escp_probe::readFile(folder.file("before")));
+    EXPECT_EQ(readFile(folder.file("after")), readFile(folder.file("before")));
     EXPECT_EQ(leftFiles(), std::vector<std::string>{c.document}) << "nothing beside the document";
-    EXPECT_EQ(escp_probe::readFile(folder.file(c.document)), complete);
-    const std::string err = escp_probe::readFile(folder.file("err"));
+    EXPECT_EQ(readFile(folder.file(c.document)), complete);
+    const std::string err = readFile(folder.file("err"));
     EXPECT_NE(err.find("File too large"), std::string::npos) << err;
 }
 

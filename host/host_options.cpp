@@ -110,7 +110,9 @@ std::vector<HostOption> makeOptionTable() {
          keep<&HostOptions::driveC>},
         {"printer", 0, "TARGET",
          "where LPT1 goes: FILE.pdf or FILE.png (the built-in virtual\n"
-         "printer draws the labels), any other file (raw ESC/P bytes,\n"
+         "printer draws the labels; a document already there keeps its\n"
+         "labels and the new ones follow, a file it did not write is\n"
+         "left alone), any other file (raw ESC/P bytes,\n"
          "appended), a device such as /dev/usb/lp0, or |COMMAND for a\n"
          "spooler run by /bin/sh, one job per print run ('|lp -o raw');\n"
          "default: " +

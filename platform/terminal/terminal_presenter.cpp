@@ -176,6 +176,10 @@ void TerminalPresenter::drawStatusLine(std::string& out) {
 void TerminalPresenter::restore() {
     if (titleSaved_) output_.write("\x1b[23;0t");
     titleSaved_ = false;
+    // The status line belongs to the run: the row below the screen is left empty.
+    if (statusDrawn_ && size_.rows > kScreenRows)
+        output_.write("\x1b" "7" + cursorTo(kScreenRows + 1, 1) + kReset + "\x1b[2K\x1b" "8");
+    statusDrawn_ = false;
     output_.write(kPlainTerminal);
     sgr_ = kReset;
 }

@@ -245,6 +245,9 @@ TEST_F(TerminalPresenterTest, StatusLineBelowTheScreenOrInTheTitle) {
               "\x1b[1;1H");
     show();
     EXPECT_EQ(terminal.take(), "");
+    presenter.restore();
+    EXPECT_EQ(terminal.take(), "\x1b" "7\x1b[26;1H\x1b[0m\x1b[2K\x1b" "8" + std::string(kPlainTerminal))
+        << "the row below the screen is left empty at the end";
     presenter.showStatusLine(
         "A: b\x1b]2;x\x07\xc2\x9b"
         "2J\xff.img, 1 of 2");

@@ -74,7 +74,7 @@ void BM_Interpret1000Labels(benchmark::State& state) {
 }
 BENCHMARK(BM_Interpret1000Labels)->Unit(benchmark::kMillisecond);
 
-// What the printer does at every idle: the whole PDF written again.
+// A whole PDF written at once, as quorvex-render writes it.
 void BM_RenderPdf1000Labels(benchmark::State& state) {
     const std::string pdf = scratchFile("labels.pdf");
     size_t pages = 0;
@@ -119,8 +119,8 @@ void BM_RenderPng1000Labels(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderPng1000Labels)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The LPT1 sink at work: 20 print runs of 50 labels, the document rewritten after each run.
-// "idle_ms" is the average wait the user has after a run, growing with the document.
+// The LPT1 sink at work: 20 print runs of 50 labels, the document brought up to date after each.
+// "idle_ms" is the average wait the user has after a run; "last_idle_ms" the one after the 20th.
 void sinkRuns(benchmark::State& state, const char* name) {
     const std::string path = scratchFile(name);
     std::string run;

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 
 #include "control/command_line.h"
@@ -20,6 +21,7 @@
 namespace {
 
 constexpr int kAllPrinted = 0, kSomeFailed = 1, kBadOptions = 2;
+constexpr auto kDocumentUpdateInterval = std::chrono::seconds(2);
 
 // The printer's failures all carry its module's segment. Once it has failed no later disk
 // can print either.
@@ -64,6 +66,8 @@ int runBatch(HostOptions options, const escp::PaperSetup& paper) {
         return kSomeFailed;
     }
     configurePrinterPaper(paper);
+    // The document is written as the batch goes, not drawn again after each of its disks.
+    spaceOutDocumentUpdates(kDocumentUpdateInterval);
     pc().keys = std::make_unique<NoOneAtTheKeyboard>();
     answerCriticalErrorsUnasked(true);
     try {
@@ -98,6 +102,15 @@ int runBatch(HostOptions options, const escp::PaperSetup& paper) {
         progress.diskDone();
     }
     progress.finish();
+    // The last labels reach a document only when the printer closes; a failure then is the
+    // batch's too.
+    try {
+        closePrinterPort();
+    } catch (const PlatformFailure& failure) {
+        std::fprintf(stderr, "quorvex: printer: %s\n", failure.message().c_str());
+        failed = total;
+        printed = 0;
+    }
     if (failed > 0)
         std::fprintf(stderr, "quorvex: %zu of %zu disks labelled, %zu failed\n", printed, total, failed);
     return endBatch(failed == 0 ? kAllPrinted : kSomeFailed);

@@ -25,6 +25,15 @@ std::unique_ptr<PrinterSink> openTarget(const std::string& target, const std::st
     return openFileSink(target);
 }
 
+// Only a document may wait: a spooler's job and a device's bytes go out at the job's end.
+bool documentUpdateMayWait(PrinterPort& p) {
+    if (p.documentUpdateInterval.count() == 0 || !isDocumentTarget(p.target)) return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - p.lastDocumentUpdate < p.documentUpdateInterval) return true;
+    p.lastDocumentUpdate = now;
+    return false;
+}
+
 }  // namespace
 
 void configurePrinterPort(const std::string& target, const std::string& model) {
@@ -53,11 +62,13 @@ void printerWrite(std::string_view bytes) {
     p.sink->write(bytes);
 }
 
+void spaceOutDocumentUpdates(std::chrono::milliseconds interval) { port().documentUpdateInterval = interval; }
+
 void printerIdle() {
     PrinterPort& p = port();
     const bool jobEnded = p.jobUnderWay;
     p.jobUnderWay = false;
-    if (p.sink) p.sink->idle();
+    if (p.sink && !documentUpdateMayWait(p)) p.sink->idle();
     if (jobEnded && p.observer.ended) p.observer.ended();
 }
 

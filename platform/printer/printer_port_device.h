@@ -1,6 +1,7 @@
 // LPT1 as the virtual PC holds it: where its bytes go and the sink that takes them.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -16,4 +17,6 @@ struct PrinterPort {
     PrintJobObserver observer;
     escp::PaperSetup paper;
     std::optional<int> labelSize;
+    std::chrono::milliseconds documentUpdateInterval{0};
+    std::chrono::steady_clock::time_point lastDocumentUpdate{};
 };

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "tests/platform/drive_test_support.h"
+#include "tests/platform/escp_document_probe.h"
 
 namespace {
 
@@ -128,6 +129,21 @@ TEST_F(BatchTest, AnImageTheUserMayNotReadSaysWhyOnStandardError) {
                                   "quorvex: drive A: " + image + ": " + c.note + "\n")
             << c.what;
     }
+}
+
+// The document is written now and then during a batch, and whole when the printer closes.
+TEST_F(BatchTest, EveryDiskReachesTheDocument) {
+    std::string arguments;
+    for (int i = 1; i <= 5; ++i) {
+        makeDisk("d" + std::to_string(i) + ".img", "DISK" + std::to_string(i));
+        arguments += " --drive-a=d" + std::to_string(i) + ".img";
+    }
+    const Outcome outcome = runBatch(arguments + " --printer=labels.pdf L3", scratch.path());
+    ASSERT_EQ(outcome.status, 0) << outcome.errors;
+    std::string headings;
+    for (const escp_probe::Word& word : escp_probe::words(scratch / "labels.pdf"))
+        if (word.text.rfind("DISK", 0) == 0) headings += word.text + " ";
+    EXPECT_EQ(headings, "DISK1 DISK2 DISK3 DISK4 DISK5 ");
 }
 
 TEST_F(BatchTest, ThreeBadDisksAmongTwentyAreNamedAndTheRestPrinted) {

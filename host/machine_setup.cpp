@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "host/disk_changer.h"
+#include "host/label_line_ends.h"
 #include "platform/drives/drive_map.h"
 #include "platform/drives/work_drive.h"
 #include "platform/escp/document_printer.h"
@@ -26,7 +27,7 @@ bool takeHostKey(const std::string& key) {
 // begins; at the end the next disk of a stack goes in.
 void watchPrintJobs() {
     observePrintJobs(PrintJobObserver{
-        .started = [] { announceLabelSize(choiceNumber(AppState.labelSize)); },
+        .started = [] { announceLabelRun(currentLabelRun()); },
         .ended = [] { changeDisksThatWereRead(); },
     });
 }

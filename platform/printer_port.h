@@ -14,9 +14,9 @@
 void configurePrinterPort(const std::string& target, const std::string& model = "ibm");
 // Where the virtual printer puts the paper and the labels (label stock or a label sheet).
 void configurePrinterPaper(const escp::PaperSetup& paper);
-// The label size (the menu's 1 to 4) of the print job that starts next; the printer is told
-// before the job's first byte, so that it knows where each label ends.
-void announceLabelSize(int labelSize);
+// The labels of the print job that starts next; the printer is told before the job's first
+// byte, so that it knows where each label ends.
+void announceLabelRun(const LabelRun& labels);
 // Opens the port on the first byte; failures raise the printer's messages.
 void printerWrite(std::string_view bytes);
 // Called whenever the program goes back to wait for a key: a spooler's job is handed over,

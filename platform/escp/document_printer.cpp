@@ -27,7 +27,7 @@ public:
                     std::unique_ptr<escp::PdfDocument> pdf, size_t firstPage)
         : path_(std::move(path)), pdf_(std::move(pdf)), firstPage_(firstPage), printer_(model, paper) {}
 
-    void startJob(int labelSize) override { printer_.startRun(labelSize); }
+    void startLabelRun(const LabelRun& labels) override { printer_.startRun(labels.labelSize, labels.lineEnds); }
 
     void write(std::string_view bytes) override {
         printer_.feed(bytes);

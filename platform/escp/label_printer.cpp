@@ -11,8 +11,8 @@ namespace escp {
 LabelPrinter::LabelPrinter(PrinterModel model, PaperSetup setup)
     : interpreter_(model), placement_(setup), sheetName_(setup.sheet ? setup.sheet->name : std::string()) {}
 
-void LabelPrinter::startRun(int labelSize) {
-    interpreter_.cutLabelsEvery(labelStockFor(labelSize).lineEnds);
+void LabelPrinter::startRun(int labelSize, int lineEnds) {
+    interpreter_.cutLabelsEvery(lineEnds > 0 ? lineEnds : labelStockFor(labelSize).lineEnds);
     placement_.startRun(interpreter_.currentPage(), labelSize);
     const double scale = placement_.scaleFor(labelSize);
     if (scale < 1.0) {

@@ -39,7 +39,7 @@ bool documentUpdateMayWait(PrinterPort& p) {
 void configurePrinterPort(const std::string& target, const std::string& model) {
     if (target == "|") throw std::invalid_argument("--printer=| needs a spooler command after the bar");
     closePrinterPort();
-    port().labelSize.reset();
+    port().labelRun.reset();
     port().jobUnderWay = false;
     port().target = target.empty() ? defaultPrinterTarget() : target;
     port().model = model;
@@ -56,7 +56,7 @@ void printerWrite(std::string_view bytes) {
         if (p.target.empty()) p.target = defaultPrinterTarget();
         p.sink = openTarget(p.target, p.model, p.paper);
     }
-    if (jobStarts && p.labelSize) p.sink->startJob(*p.labelSize);
+    if (jobStarts && p.labelRun) p.sink->startLabelRun(*p.labelRun);
     // The user sees the PRINTING box while the labels go out, however long that takes.
     if (jobStarts) present();
     p.sink->write(bytes);
@@ -74,7 +74,7 @@ void printerIdle() {
 
 void configurePrinterPaper(const escp::PaperSetup& paper) { port().paper = paper; }
 
-void announceLabelSize(int labelSize) { port().labelSize = labelSize; }
+void announceLabelRun(const LabelRun& labels) { port().labelRun = labels; }
 
 void observePrintJobs(PrintJobObserver observer) { port().observer = std::move(observer); }
 

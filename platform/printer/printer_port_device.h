@@ -16,7 +16,7 @@ struct PrinterPort {
     bool jobUnderWay = false;
     PrintJobObserver observer;
     escp::PaperSetup paper;
-    std::optional<int> labelSize;
+    std::optional<LabelRun> labelRun;
     std::chrono::milliseconds documentUpdateInterval{0};
     std::chrono::steady_clock::time_point lastDocumentUpdate{};
 };

@@ -3,14 +3,20 @@
 
 #include <string_view>
 
+// The labels of a print job: their size (the menu's 1 to 4) and the line feeds of one label.
+struct LabelRun {
+    int labelSize = 1;
+    int lineEnds = 12;
+};
+
 class PrinterSink {
 public:
     virtual ~PrinterSink() = default;
     // Raises a PlatformFailure with the printer's message when the bytes cannot be delivered.
     virtual void write(std::string_view bytes) = 0;
-    // A print job of labels of this size (the menu's 1 to 4) starts: a printer that places
-    // labels on paper needs to know where one ends and the next begins.
-    virtual void startJob(int /*labelSize*/) {}
+    // A print job of these labels starts: a printer that places labels on paper needs to know
+    // where one ends and the next begins.
+    virtual void startLabelRun(const LabelRun& /*labels*/) {}
     // The program goes back to wait for a key: hand over what was printed so far.
     virtual void idle() {}
     // The program ends.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "host/label_line_ends.h"
 #include "labels/label_layouts.h"
 #include "platform/escp/interpreter.h"
 #include "platform/escp/label_stock.h"
@@ -67,6 +68,54 @@ TEST_F(LabelStockCutTest, EveryCopyIsOneLabelWithItsHeadingOnTop) {
         EXPECT_EQ(labels[1].length, stock.height);
         EXPECT_EQ(labels[0].runs.back().top, labels[1].runs.back().top + extra);
         EXPECT_EQ(labels[1].runs.back().top, labels[2].runs.back().top);
+    }
+}
+
+struct CommentCase {
+    const char* name;
+    LabelSize labelSize;
+    void (*print)();
+    size_t length;  // of comment 2
+    int extraLines;
+};
+
+// Long comments break their rows; the host counts the breaks from the settings alone, before
+// the run, and the count must be what the layout really sends.
+TEST_F(LabelStockCutTest, LongCommentsLengthenEveryCopyAndTheCutFollows) {
+    const CommentCase cases[] = {
+        {"3x1: 77 characters fit", LabelSize::strip3x1, printLabels3x1Or4x1, 77, 0},
+        {"3x1: 78 end at column 80", LabelSize::strip3x1, printLabels3x1Or4x1, 78, 1},
+        {"4x1: 79 start a line of their own", LabelSize::strip4x1, printLabels3x1Or4x1, 79, 1},
+        {"2x2: 160 start a line and wrap twice", LabelSize::square2x2, printLabels2x2, 160, 3},
+        {"2x2: 200", LabelSize::square2x2, printLabels2x2, 200, 3},
+        {"5x1 1/2: 72 fit after the indent", LabelSize::wide5x1Half, printLabels5x1Half, 72, 0},
+        {"5x1 1/2: 73 end at column 80", LabelSize::wide5x1Half, printLabels5x1Half, 73, 1},
+        {"5x1 1/2: 74 start a line of their own", LabelSize::wide5x1Half, printLabels5x1Half, 74, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        printed.clear();
+        AppState.labelSize = c.labelSize;
+        AppState.listingMode = 3;
+        AppState.copies = 2;
+        CommentTable.clear();
+        CommentTable(1) = "FIRST";
+        CommentTable(2) = std::string(c.length, 'C');
+        const LabelRun run = currentLabelRun();
+        c.print();
+        const int lines = escp::labelStockFor(choiceNumber(c.labelSize)).lineEnds + c.extraLines;
+        EXPECT_EQ(run.labelSize, choiceNumber(c.labelSize));
+        EXPECT_EQ(run.lineEnds, lines);
+        ASSERT_EQ(std::count(printed.begin(), printed.end(), '\n'), 2 * lines);
+
+        escp::Interpreter printer;
+        printer.cutLabelsEvery(run.lineEnds);
+        printer.feed(printed);
+        ASSERT_EQ(printer.pages().size(), 2u);
+        for (const escp::Page& label : printer.pages()) {
+            EXPECT_EQ(label.runs.front().top, 0);
+            EXPECT_NE(label.runs.front().text.find("STOCK"), std::string::npos);
+        }
     }
 }
 

@@ -3,16 +3,29 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <regex>
+#include <string_view>
 #include <vector>
 
 namespace {
 
 // The shell names itself and the command's line before "lp: not found"; the user's words
-// are the part that matters.
+// are the part that matters. (A hand-written match: std::regex trips GCC 12's
+// maybe-uninitialized warning under the sanitizers.)
 std::string withoutShellPrefix(const std::string& line) {
-    static const std::regex shellPrefix("^(/bin/)?sh: (line )?[0-9]+: ");
-    return std::regex_replace(line, shellPrefix, "", std::regex_constants::format_first_only);
+    std::string_view rest = line;
+    auto take = [&rest](std::string_view word) {
+        if (!rest.starts_with(word)) return false;
+        rest.remove_prefix(word.size());
+        return true;
+    };
+    take("/bin/");
+    if (!take("sh: ")) return line;
+    take("line ");
+    const size_t digits = rest.find_first_not_of("0123456789");
+    if (digits == 0 || digits == std::string_view::npos) return line;
+    rest.remove_prefix(digits);
+    if (!take(": ")) return line;
+    return std::string(rest);
 }
 
 // The lines go to the user's terminal: no escape sequence of the spooler's reaches it.

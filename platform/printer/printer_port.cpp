@@ -7,6 +7,7 @@
 
 #include "platform/escp/document_printer.h"
 #include "platform/machine.h"
+#include "platform/printer/cups_sink.h"
 #include "platform/printer/device_sink.h"
 #include "platform/printer/file_sink.h"
 #include "platform/printer/spooler_sink.h"
@@ -20,6 +21,7 @@ std::unique_ptr<PrinterSink> openTarget(const std::string& target, const std::st
     // A spooler or reader that goes away must end in the printer's message, not kill the program.
     ::signal(SIGPIPE, SIG_IGN);
     if (target.front() == '|') return makeSpoolerSink(target.substr(1));
+    if (isCupsTarget(target)) return openCupsPrinter(target, model, paper);
     if (isDocumentTarget(target)) return openDocumentPrinter(target, model, paper);
     if (isCharacterDevice(target)) return openDeviceSink(target);
     return openFileSink(target);

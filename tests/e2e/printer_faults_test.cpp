@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "tests/support/cups_server.h"
 #include "tests/support/tmux_session.h"
 
 namespace {
@@ -49,8 +51,8 @@ protected:
 
     // A named pipe "stalled" is held open by a program that never reads it; standard error
     // goes to a file of its own; an empty timeout leaves the 30 s in force.
-    std::string program(const std::string& printer, const std::string& timeoutMs) const {
-        const std::string timeout = timeoutMs.empty() ? "" : "QUORVEX_PRINTER_TIMEOUT_MS=" + timeoutMs + " ";
+    std::string program(const std::string& printer, const std::string& timeoutMs, const std::string& env = "") const {
+        const std::string timeout = env + (timeoutMs.empty() ? "" : "QUORVEX_PRINTER_TIMEOUT_MS=" + timeoutMs + " ");
         return "cd '" + folder + "' && mkfifo stalled && { sleep 300 <>stalled & holder=$!; } && stty -g > before && " +
                timeout + QUORVEX_BINARY + " --sound=none '--printer=" + replaceAt(printer, folder) +
                "' 2> stderr; status=$?; stty -g > after; kill $holder; exit $status";
@@ -119,6 +121,32 @@ TEST_F(PrinterWaitEndToEnd, CtrlCEndsAStalledRunAndAResizeMeanwhileRedraws) {
     session.sendKeys("C-c");
     endAtTheKey(session, "*Break*");
     EXPECT_EQ(standardError(), "") << "the user's own Ctrl-C needs no reason";
+}
+
+using CupsEndToEnd = PrinterFaultEndToEnd;
+
+TEST_F(CupsEndToEnd, ARunGoesToTheQueueAndAMissingQueueEndsInTheErrorStopWithCupsReason) {
+    CupsServer server;
+    if (!server.failure().empty()) GTEST_SKIP() << "no CUPS scheduler could be started: " << server.failure();
+    const std::string jobs = server.addQueue("TESTQUEUE");
+    const std::string env = "CUPS_SERVER=" + server.address() + " ";
+    {
+        TmuxSession session(program("cups:TESTQUEUE", "", env));
+        startPrinting(session, 0);
+        session.sendKeys("q");
+        int status = -1;
+        ASSERT_TRUE(session.waitForExit(20000, &status)) << session.capture();
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(CupsServer::waitForJob(jobs).substr(0, 5), "%PDF-");
+        EXPECT_EQ(standardError(), "");
+    }
+    std::filesystem::remove(folder + "/stalled");
+    TmuxSession session(program("cups:NOSUCHQUEUE", "", env));
+    startPrinting(session, 0);
+    endAtTheKey(session, "Device unavailable in module QUORVEX  at address 1C10:0020");
+    const std::string reason = standardError();
+    EXPECT_EQ(reason.rfind("quorvex: CUPS queue \"NOSUCHQUEUE\" not found: ", 0), 0u) << reason;
+    EXPECT_EQ(std::count(reason.begin(), reason.end(), '\n'), 1) << reason;
 }
 
 }  // namespace

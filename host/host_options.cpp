@@ -112,10 +112,12 @@ std::vector<HostOption> makeOptionTable() {
          "where LPT1 goes: FILE.pdf or FILE.png (the built-in virtual\n"
          "printer draws the labels; a document already there keeps its\n"
          "labels and the new ones follow, a file it did not write is\n"
-         "left alone), any other file (raw ESC/P bytes,\n"
-         "appended), a device such as /dev/usb/lp0, or |COMMAND for a\n"
-         "spooler run by /bin/sh, one job per print run ('|lp -o raw');\n"
-         "default: " +
+         "left alone), any other file (raw ESC/P bytes, appended), a\n"
+         "device such as /dev/usb/lp0, |COMMAND for a spooler run by\n"
+         "/bin/sh, one job per print run ('|lp -o raw'), or cups:QUEUE\n"
+         "(cups: for the default queue) to print each run as a PDF job\n"
+         "at true size; a printer that takes nothing for 30 s is\n"
+         "\"Device timeout\"; default: " +
              defaultPrinterTarget() + " in the current folder",
          takePrinter},
         {"printer-model", 0, "M", "a .pdf/.png printer spaces lines as ibm (default) or epson-fx", takePrinterModel},

@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -98,11 +97,14 @@ TEST_F(CupsPrinterTest, ARunArrivesAsOnePdfJobDrawnAsTheVirtualPrinterDrawsIt) {
 
     // True size, measured by hand: the 3x1 label's rule is 54 condensed characters, at
     // 17.14 per inch 3.15 inches, 226.8 points.
-    const std::regex rule(R"rx(xMin="([0-9.]+)" yMin="[0-9.]+" xMax="([0-9.]+)"[^>]*>-{54}<)rx");
-    std::smatch match;
     const std::string boxes = wordBoxes(received);
-    ASSERT_TRUE(std::regex_search(boxes, match, rule)) << boxes;
-    EXPECT_NEAR(std::stod(match[2]) - std::stod(match[1]), 226.8, 1.5);
+    const size_t word = boxes.find(">" + std::string(54, '-') + "<");
+    ASSERT_NE(word, std::string::npos) << boxes;
+    const size_t line = boxes.rfind("<word", word);
+    const auto attribute = [&](const std::string& name) {
+        return std::stod(boxes.substr(boxes.find(name + "=\"", line) + name.size() + 2));
+    };
+    EXPECT_NEAR(attribute("xMax") - attribute("xMin"), 226.8, 1.5);
 }
 
 struct CupsFailureCase {

@@ -98,7 +98,7 @@ void CupsServer::start() {
         << "User lp\nGroup lp\nSystemGroup root\nServerRoot " << folder_ << "/conf\nServerBin " << folder_
         << "/bin\nRequestRoot " << folder_ << "/spool\nTempDir " << folder_ << "/spool/tmp\nCacheDir " << folder_
         << "/cache\nStateDir " << folder_ << "/state\nAccessLog " << folder_ << "/log/access_log\nErrorLog "
-        << folder_ << "/log/error_log\nPageLog " << folder_ << "/log/page_log\nPrintcap none\n";
+        << folder_ << "/log/error_log\nPageLog " << folder_ << "/log/page_log\nPrintcap " << folder_ << "/printcap\n";
     if (!run("chown -R lp:lp " + shellQuoted(folder_ + "/spool") + " " + shellQuoted(folder_ + "/cache") + " " +
              shellQuoted(folder_ + "/out") + " " + shellQuoted(folder_ + "/log")))
         throw std::runtime_error("no user lp to run cupsd's jobs");

@@ -24,8 +24,12 @@ namespace {
 class DocumentPrinter : public PrinterSink {
 public:
     DocumentPrinter(std::string path, escp::PrinterModel model, const escp::PaperSetup& paper,
-                    std::unique_ptr<escp::PdfDocument> pdf, size_t firstPage)
-        : path_(std::move(path)), pdf_(std::move(pdf)), firstPage_(firstPage), printer_(model, paper) {}
+                    std::unique_ptr<escp::PdfDocument> pdf, size_t firstPage, std::string continuedLayout = {})
+        : path_(std::move(path)),
+          pdf_(std::move(pdf)),
+          firstPage_(firstPage),
+          printer_(model, paper),
+          continuedLayout_(std::move(continuedLayout)) {}
 
     void startLabelRun(const LabelRun& labels) override { printer_.startRun(labels.labelSize, labels.lineEnds); }
 
@@ -55,6 +59,9 @@ private:
         const size_t from = written_;
         const bool nothingPrinted = pages.empty() && firstPage_ > 0;
         if (from >= escp::sheetCount(pages) || nothingPrinted) return;
+        std::string layout = printer_.layout();
+        if (layout.empty()) layout = continuedLayout_;
+        record_ = {layout, layout.empty() ? 0 : printer_.nextSlot()};
         if (pdf_) {
             pdf_->replacePagesFrom(firstPage_ + from, escp::renderPdfSheets(pages, from), record_);
         } else {
@@ -67,11 +74,19 @@ private:
     std::unique_ptr<escp::PdfDocument> pdf_;  // none for a PNG document
     size_t firstPage_;                        // the document's page that is this session's first
     escp::LabelPrinter printer_;
+    std::string continuedLayout_;  // of the sheet an earlier session left partly used
     escp::PaperRecord record_;
     bool changed_ = false;
     bool failed_ = false;
     size_t written_ = 0;
 };
+
+// A label sheet that an earlier session left partly used, on the same layout, is filled on.
+bool continuesSheet(const escp::PaperRecord& record, const escp::PaperSetup& paper, size_t pages) {
+    return pages > 0 && paper.sheet && paper.firstSlot == 0 && !record.layout.empty() &&
+           record.layout == escp::layoutNameOf(paper) && record.cellsUsed > 0 &&
+           record.cellsUsed < paper.sheet->labelsPerSheet();
+}
 
 [[noreturn]] void refuse(const std::string& note) {
     addExitNote(note);
@@ -107,6 +122,13 @@ std::unique_ptr<PrinterSink> openDocumentPrinter(const std::string& path, const 
         if (*kind == escp::DocumentKind::pdf) {
             auto pdf = std::make_unique<escp::PdfDocument>(path);
             const size_t pages = pdf->pageCount();
+            if (continuesSheet(pdf->record(), paper, pages)) {
+                escp::PaperSetup onSheet = paper;
+                onSheet.firstSlot = pdf->record().cellsUsed;
+                pdf->keepLastPageUnderneath();
+                return std::make_unique<DocumentPrinter>(path, *printerModel, onSheet, std::move(pdf), pages - 1,
+                                                         escp::layoutNameOf(paper));
+            }
             return std::make_unique<DocumentPrinter>(path, *printerModel, paper, std::move(pdf), pages);
         }
         return std::make_unique<DocumentPrinter>(path, *printerModel, paper, nullptr,

@@ -9,7 +9,8 @@
 namespace escp {
 
 LabelPrinter::LabelPrinter(PrinterModel model, PaperSetup setup)
-    : interpreter_(model), placement_(setup), sheetName_(setup.sheet ? setup.sheet->name : std::string()) {}
+    : interpreter_(model), placement_(setup), sheetName_(setup.sheet ? setup.sheet->name : std::string()),
+      layout_(layoutNameOf(setup)) {}
 
 void LabelPrinter::startRun(int labelSize, int lineEnds) {
     interpreter_.cutLabelsEvery(lineEnds > 0 ? lineEnds : labelStockFor(labelSize).lineEnds);

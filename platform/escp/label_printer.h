@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -30,11 +31,14 @@ public:
     // Where the next label goes on the last page or sheet (0: on a new one); a document that
     // goes on from this one starts there with it as PaperSetup::firstSlot.
     size_t nextSlot();
+    // The sheet layout the labels so far lie on; empty for plain paper or label stock.
+    std::string layout() const { return interpreter_.printsLabels() ? layout_ : std::string(); }
 
 private:
     Interpreter interpreter_;
     LabelPlacement placement_;
     std::string sheetName_;
+    std::string layout_;
 };
 
 }  // namespace escp

@@ -12,4 +12,10 @@ size_t SheetTemplate::labelsPerSheet() const {
     return count;
 }
 
+std::string layoutNameOf(const PaperSetup& setup) {
+    if (!setup.sheet) return {};
+    return setup.sheet->name + " on " + std::to_string(setup.paper.width) + "x" + std::to_string(setup.paper.height) +
+           " moved " + std::to_string(setup.sheetOffsetX) + "," + std::to_string(setup.sheetOffsetY);
+}
+
 }  // namespace escp

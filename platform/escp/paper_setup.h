@@ -61,4 +61,8 @@ struct PaperSetup {
     int32_t sheetOffsetY = 0;
 };
 
+// A name for where the cells of a label sheet lie (template, paper, offset), which a document
+// records so that a later session fills the same sheet on; empty for label stock.
+std::string layoutNameOf(const PaperSetup& setup);
+
 }  // namespace escp

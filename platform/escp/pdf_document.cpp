@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,6 +30,36 @@ std::string dateNow() {
     char text[32];
     std::strftime(text, sizeof text, "D:%Y%m%d%H%M%SZ", &utc);
     return text;
+}
+
+// The old objects stay in the file under their numbers, so the resources are kept as references.
+PdfDocument::DrawnPage drawnPageOf(QPDFObjectHandle page) {
+    PdfDocument::DrawnPage drawn;
+    for (QPDFObjectHandle stream : QPDFPageObjectHelper(page).getPageContents()) {
+        const std::shared_ptr<Buffer> data = stream.getStreamData(qpdf_dl_generalized);
+        drawn.content.append(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+        drawn.content += '\n';
+    }
+    QPDFObjectHandle resources = page.getKey("/Resources");
+    drawn.resources = resources.isNull() ? "<< >>" : resources.unparse();
+    drawn.mediaBox = page.getKey("/MediaBox").unparseResolved();
+    return drawn;
+}
+
+// Draws the form XObject placeholder stands for under everything on the page.
+void drawUnder(QPDF& pdf, QPDFObjectHandle page, QPDFObjectHandle placeholder) {
+    QPDFObjectHandle resources = page.getKey("/Resources");
+    if (!resources.isDictionary()) {
+        resources = QPDFObjectHandle::newDictionary();
+        page.replaceKey("/Resources", resources);
+    }
+    QPDFObjectHandle forms = resources.getKey("/XObject");
+    if (!forms.isDictionary()) {
+        forms = QPDFObjectHandle::newDictionary();
+        resources.replaceKey("/XObject", forms);
+    }
+    forms.replaceKey("/QuorvexEarlier", placeholder);
+    QPDFPageObjectHelper(page).addPageContents(QPDFObjectHandle::newStream(&pdf, "q /QuorvexEarlier Do Q\n"), true);
 }
 
 std::string reference(int id) { return std::to_string(id) + " 0 R"; }
@@ -152,8 +183,10 @@ void PdfDocument::readExisting(int fd) {
             if (!kid.isIndirect()) throw DocumentRefused{"its page tree is damaged"};
             kids_.push_back(kid.unparse());
         }
-        if (!kids_.empty() && !kids.getArrayItem(kids.getArrayNItems() - 1).isPageObject()) {
-            throw DocumentRefused{"its last page is damaged"};
+        if (!kids_.empty()) {
+            QPDFObjectHandle last = kids.getArrayItem(kids.getArrayNItems() - 1);
+            if (!last.isPageObject()) throw DocumentRefused{"its last page is damaged"};
+            lastPage_ = drawnPageOf(last);
         }
         root_ = root.getObjectID();
         pages_ = pages.getObjectID();
@@ -183,6 +216,16 @@ void PdfDocument::replacePagesFrom(size_t first, const std::string& rendered, co
     copier.mapTo(pages.getRoot(), root_);
     copier.mapTo(pages.getRoot().getKey("/Pages"), pages_);
     std::vector<std::string> kids(kids_.begin(), kids_.begin() + static_cast<long>(std::min(first, kids_.size())));
+    if (first == underneathAt_ && pages.getAllPages().size() > 0) {
+        const int form = next++;
+        update.addStream(form,
+                         " /Type /XObject /Subtype /Form /BBox " + lastPage_.mediaBox + " /Resources " +
+                             lastPage_.resources,
+                         lastPage_.content.data(), lastPage_.content.size());
+        QPDFObjectHandle placeholder = pages.makeIndirectObject(QPDFObjectHandle::newDictionary());
+        copier.mapTo(placeholder, form);
+        drawUnder(pages, pages.getAllPages().front(), placeholder);
+    }
     for (QPDFObjectHandle page : pages.getAllPages()) kids.push_back(reference(copier.copyPage(page, pages_)));
     copier.flush();
 

@@ -18,6 +18,13 @@ class PdfDocument {
 public:
     // Continues the document of this printer at path; no file, or an empty one, starts afresh.
     // Throws DocumentRefused for a file that is not one of this printer's or is damaged.
+    // What the last page was drawn with: its content, resources and paper.
+    struct DrawnPage {
+        std::string content;
+        std::string resources;
+        std::string mediaBox;
+    };
+
     explicit PdfDocument(std::string path);
     ~PdfDocument();
     PdfDocument(const PdfDocument&) = delete;
@@ -30,8 +37,12 @@ public:
     // as cairo writes it) follow them. Throws std::runtime_error when it cannot be written; the
     // document on disk is then the one before.
     void replacePagesFrom(size_t first, const std::string& rendered, const PaperRecord& record);
+    // The document's last page as it is now is drawn under whatever page replaces it, so that
+    // a sheet partly used by an earlier session keeps its labels.
+    void keepLastPageUnderneath() { underneathAt_ = kids_.empty() ? kNoPage : kids_.size() - 1; }
 
 private:
+    static constexpr size_t kNoPage = static_cast<size_t>(-1);
     void startAfresh();
     void readExisting(int fd);
     void writeDocument(const std::string& update);
@@ -48,6 +59,8 @@ private:
     std::string created_;       // CreationDate of the first session
     std::vector<std::string> kids_;  // references to its pages, in order
     PaperRecord record_;
+    DrawnPage lastPage_;
+    size_t underneathAt_ = kNoPage;
 };
 
 }  // namespace escp

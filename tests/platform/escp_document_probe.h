@@ -5,6 +5,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
 #include <stdlib.h>
 #include <sys/wait.h>
 
@@ -144,7 +145,9 @@ inline bool strictlyValidPdf(const std::string& pdf) {
         document.setSuppressWarnings(true);
         document.setAttemptRecovery(false);
         document.processFile(pdf.c_str());
-        for (QPDFObjectHandle page : document.getAllPages()) page.getKey("/Contents").getStreamData();
+        for (QPDFObjectHandle page : document.getAllPages()) {
+            for (QPDFObjectHandle stream : QPDFPageObjectHelper(page).getPageContents()) stream.getStreamData();
+        }
         return !document.anyWarnings();
     } catch (const std::exception&) {
         return false;

@@ -47,7 +47,7 @@ std::string benchFolder() {
 void printRun(const std::string& target) {
     prepareLabels();
     configurePrinterPort(target);
-    announceLabelSize(1);
+    announceLabelRun(LabelRun{1, 12});
     printLabels3x1Or4x1();
     printerIdle();
     closePrinterPort();

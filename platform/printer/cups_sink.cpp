@@ -82,9 +82,9 @@ public:
         if (!findQueue(http.get())) failToOpen(queueName() + " not found");
     }
 
-    void startJob(int labelSize) override {
+    void startLabelRun(const LabelRun& labels) override {
         beginRun();
-        printer_->startRun(labelSize);
+        printer_->startRun(labels.labelSize, labels.lineEnds);
     }
 
     void write(std::string_view bytes) override {

@@ -67,7 +67,7 @@ protected:
     // One blank-label run of the menu's first label size, as the host announces it.
     void printOneRun(const std::string& target) {
         configurePrinterPort(target);
-        announceLabelSize(1);
+        announceLabelRun(LabelRun{1, 12});
         runPrintJob();
         printerIdle();
     }

@@ -73,6 +73,7 @@ int runBatch(HostOptions options, const escp::PaperSetup& paper) {
     try {
         initAppState();
         applyCommandLine();
+        if (options.copies > 0) AppState.copies = static_cast<int16_t>(options.copies);
     } catch (const PlatformFailure& failure) {
         std::fprintf(stderr, "quorvex: %s\n", failure.message().c_str());
         return endBatch(kSomeFailed);

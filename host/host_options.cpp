@@ -70,6 +70,17 @@ std::optional<std::string> takeSheetStart(HostOptions& out, const std::string& v
     return std::nullopt;
 }
 
+// The menu asks for copies; a box labelled unattended needs them from the command line.
+std::optional<std::string> takeCopies(HostOptions& out, const std::string& value) {
+    int number = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (error != std::errc() || end != value.data() + value.size() || number < 1 || number > 32767) {
+        return "--copies needs a number of labels per disk from 1 to 32767, not '" + value + "'";
+    }
+    out.copies = number;
+    return std::nullopt;
+}
+
 // "X,Y" in millimetres, either of them negative.
 std::optional<std::string> takeSheetOffset(HostOptions& out, const std::string& value) {
     const size_t comma = value.find(',');
@@ -143,6 +154,7 @@ std::vector<HostOption> makeOptionTable() {
          "error; sounds only with --sound; exit status 0 when every disk\n"
          "printed, 1 when some failed",
          turnOn<&HostOptions::batch>},
+        {"copies", 0, "N", "batch mode: N labels of each disk (default 1)", takeCopies},
         {"help", 'h', nullptr, "this text", turnOn<&HostOptions::help>},
         {"version", 'V', nullptr, "the program's version", turnOn<&HostOptions::version>},
     };

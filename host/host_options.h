@@ -24,6 +24,7 @@ struct HostOptions {
     double sheetOffsetYmm = 0;
     bool mono = false;
     bool batch = false;
+    int copies = 0;  // batch mode's labels per disk; 0 when not given (the program's default)
     bool help = false;
     bool version = false;
     std::string commandTail;

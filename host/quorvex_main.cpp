@@ -90,6 +90,7 @@ int main(int argc, char** argv) {
     escp::PaperSetup paper;
     if (const auto status = chooseSheet(options, paper)) return *status;
     if (options.batch) return runBatch(options, paper);
+    if (options.copies > 0) return usageError("--copies is for --batch; on the menu, M asks for copies");
     if (auto error = setUpVirtualPc(options); !error.empty()) return startFailure(error);
     configurePrinterPaper(paper);
     if (auto reason = terminalTypeProblem(); !reason.empty()) {

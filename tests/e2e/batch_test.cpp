@@ -61,6 +61,13 @@ TEST_F(BatchTest, OneDiskPrintsItsLabelsAndEndsWithZero) {
     EXPECT_NE(printed.find("README.TXT"), std::string::npos);
 }
 
+TEST_F(BatchTest, CopiesGiveThatManyLabelsOfEachDisk) {
+    makeDisk("disk.img", "GAMES");
+    const Outcome outcome = runBatch("--drive-a=disk.img --printer=labels.prn --copies=3 L4", scratch.path());
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    EXPECT_EQ(countOf(readFile(scratch / "labels.prn"), draftHeading("GAMES      ")), 3u);
+}
+
 TEST_F(BatchTest, ADiskThatCannotBeReadIsNamedAndNotPrinted) {
     writeFile(scratch / "bad.img", std::string(1474560, 'Z'));
     const Outcome outcome = runBatch("--drive-a=bad.img --printer=labels.prn", scratch.path());
@@ -80,6 +87,8 @@ TEST_F(BatchTest, OptionsBatchModeCannotTakeAreUsageErrors) {
         {"--printer=labels.prn", "quorvex: --batch needs the disks: --drive-a=PATH\n"},
         {"--drive-a=disk.img --printer=labels.prn L3 ?", "quorvex: --batch cannot show the help screen (?)\n"},
         {"--drive-a=disk.img --bogus", "quorvex: unknown option --bogus\n"},
+        {"--drive-a=disk.img --copies=0",
+         "quorvex: --copies needs a number of labels per disk from 1 to 32767, not '0'\n"},
     };
     for (const auto& c : cases) {
         const Outcome outcome = runBatch(c.arguments, scratch.path());

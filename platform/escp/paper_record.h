@@ -10,7 +10,10 @@ namespace escp {
 struct PaperRecord {
     std::string layout;    // the page placement's own name for the paper in use; empty: plain paper
     size_t cellsUsed = 0;  // labels already on the document's last page
-    bool operator==(const PaperRecord&) const = default;
+    // Written out: this header is also built as C++17, for the files that include qpdf.
+    bool operator==(const PaperRecord& other) const {
+        return layout == other.layout && cellsUsed == other.cellsUsed;
+    }
 };
 
 // The document holds something that is not this printer's, or is damaged: it is never replaced.

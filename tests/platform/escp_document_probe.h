@@ -4,8 +4,6 @@
 
 #include <cairo.h>
 #include <gtest/gtest.h>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
 #include <stdlib.h>
 #include <sys/wait.h>
 
@@ -18,6 +16,7 @@
 #include <vector>
 
 #include "tests/support/file_and_shell_text.h"
+#include "tests/support/strict_pdf.h"
 
 namespace escp_probe {
 
@@ -136,22 +135,6 @@ inline std::pair<double, double> pageSize(const std::string& pdf) {
         }
     }
     return {0, 0};
-}
-
-// Read by qpdf without its repairs: any damage of structure fails.
-inline bool strictlyValidPdf(const std::string& pdf) {
-    try {
-        QPDF document;
-        document.setSuppressWarnings(true);
-        document.setAttemptRecovery(false);
-        document.processFile(pdf.c_str());
-        for (QPDFObjectHandle page : document.getAllPages()) {
-            for (QPDFObjectHandle stream : QPDFPageObjectHelper(page).getPageContents()) stream.getStreamData();
-        }
-        return !document.anyWarnings();
-    } catch (const std::exception&) {
-        return false;
-    }
 }
 
 inline std::string fonts(const std::string& pdf) { return run("pdffonts " + shellQuoted(pdf) + " 2>/dev/null"); }

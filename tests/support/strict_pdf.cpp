@@ -1,0 +1,25 @@
+#include "tests/support/strict_pdf.h"
+
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+
+#include <exception>
+
+namespace escp_probe {
+
+bool strictlyValidPdf(const std::string& pdf) {
+    try {
+        QPDF document;
+        document.setSuppressWarnings(true);
+        document.setAttemptRecovery(false);
+        document.processFile(pdf.c_str());
+        for (QPDFObjectHandle page : document.getAllPages()) {
+            for (QPDFObjectHandle stream : QPDFPageObjectHelper(page).getPageContents()) stream.getStreamData();
+        }
+        return !document.anyWarnings();
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+}  // namespace escp_probe

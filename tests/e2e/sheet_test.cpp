@@ -174,27 +174,6 @@ TEST_F(SheetEndToEnd, AStripLabelTooWideForTheSheetIsScaledAndSaidSoAtTheEnd) {
     EXPECT_EQ(quit(), "quorvex: labels scaled to 83% to fit Avery 5196\n");
 }
 
-// Rows of the first page of a 300-dpi PNG document that carry ink: the first and the last.
-std::pair<int, int> inkedRows(const std::string& png) {
-    cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
-    int first = -1, last = -1;
-    cairo_surface_flush(image);
-    const unsigned char* data = cairo_image_surface_get_data(image);
-    const int stride = cairo_image_surface_get_stride(image);
-    for (int y = 0; y < cairo_image_surface_get_height(image); ++y) {
-        const uint32_t* row = reinterpret_cast<const uint32_t*>(data + y * stride);
-        for (int x = 0; x < cairo_image_surface_get_width(image); ++x) {
-            if ((row[x] & 0xFF) != 0xFF) {
-                if (first < 0) first = y;
-                last = y;
-                break;
-            }
-        }
-    }
-    cairo_surface_destroy(image);
-    return {first, last};
-}
-
 // Continuous stock: 2-inch labels from half an inch down, five to a Letter page, each whole.
 TEST_F(SheetEndToEnd, NineSquareLabelsOnStockAreWholeOnEveryPage) {
     start("L3 P2");
@@ -228,7 +207,7 @@ TEST_F(SheetEndToEnd, ThePngOfTheStockHasNoInkOnItsTopQuarterInch) {
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     quit();
-    const auto [first, last] = inkedRows(path);
+    const auto [first, last] = escp_probe::inkedRows(path);
     EXPECT_GE(first, 75);
     EXPECT_LT(first, 160);
 }

@@ -168,6 +168,28 @@ inline double inkOfPdf(const std::string& pdf, const std::string& scratchRoot) {
     return inkOfPng(scratchRoot + ".png");
 }
 
+// Rows of the first page of a 300-dpi PNG document that carry ink: the first and the last
+// (-1 for a page without ink).
+inline std::pair<int, int> inkedRows(const std::string& png) {
+    cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
+    int first = -1, last = -1;
+    cairo_surface_flush(image);
+    const unsigned char* data = cairo_image_surface_get_data(image);
+    const int stride = cairo_image_surface_get_stride(image);
+    for (int y = 0; y < cairo_image_surface_get_height(image); ++y) {
+        const uint32_t* row = reinterpret_cast<const uint32_t*>(data + y * stride);
+        for (int x = 0; x < cairo_image_surface_get_width(image); ++x) {
+            if ((row[x] & 0xFF) != 0xFF) {
+                if (first < 0) first = y;
+                last = y;
+                break;
+            }
+        }
+    }
+    cairo_surface_destroy(image);
+    return {first, last};
+}
+
 // Width and height of a PNG from its header.
 inline std::pair<int, int> pngSize(const std::string& png) {
     const std::string head = readFile(png).substr(0, 24);

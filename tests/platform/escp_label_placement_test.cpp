@@ -309,33 +309,13 @@ TEST_F(LabelPlacementTest, OutlinesOnlyWhereAsked) {
     }
 }
 
-// Rows of a 300-dpi grey PNG that carry any ink.
-std::pair<int, int> inkedRows(const std::string& png) {
-    cairo_surface_t* image = cairo_image_surface_create_from_png(png.c_str());
-    int first = -1, last = -1;
-    const unsigned char* data = cairo_image_surface_get_data(image);
-    const int stride = cairo_image_surface_get_stride(image);
-    for (int y = 0; y < cairo_image_surface_get_height(image); ++y) {
-        const uint32_t* row = reinterpret_cast<const uint32_t*>(data + y * stride);
-        for (int x = 0; x < cairo_image_surface_get_width(image); ++x) {
-            if ((row[x] & 0xFF) != 0xFF) {
-                if (first < 0) first = y;
-                last = y;
-                break;
-            }
-        }
-    }
-    cairo_surface_destroy(image);
-    return {first, last};
-}
-
 TEST_F(LabelPlacementTest, PngOfTheStockHasNoInkOnItsTopQuarterInch) {
     escp::LabelPrinter printer(escp::PrinterModel::ibm, escp::PaperSetup{});
     printer.startRun(3);
     printer.feed(squareLabel("ORCHARD 92"));
     const std::string png = folder.file("stock.png");
     escp::writePngDocument(printer.pages(), png);
-    const auto [first, last] = inkedRows(png);
+    const auto [first, last] = escp_probe::inkedRows(png);
     EXPECT_GE(first, 75);  // the die cut's top edge, half an inch down
     EXPECT_LE(first, 152);
     EXPECT_LT(last, 3300 - 75);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <exception>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/escp/document_writer.h"
@@ -17,6 +18,13 @@
 
 namespace {
 
+// Where this session's pages go in the document.
+struct DocumentStart {
+    size_t firstPage = 0;                        // the document's page that is this session's first
+    std::string continuedLayout;                 // of the sheet an earlier session left partly used
+    std::optional<escp::GreyPixels> underneath;  // that sheet's pixels, in a PNG document
+};
+
 // Keeps this session's pages and brings the document on disk up to date whenever the program
 // waits, so that it is complete after every print run. Pages of earlier sessions stay as they
 // are; this session's follow them. A write that fails is reported once: the document on disk
@@ -24,12 +32,8 @@ namespace {
 class DocumentPrinter : public PrinterSink {
 public:
     DocumentPrinter(std::string path, escp::PrinterModel model, const escp::PaperSetup& paper,
-                    std::unique_ptr<escp::PdfDocument> pdf, size_t firstPage, std::string continuedLayout = {})
-        : path_(std::move(path)),
-          pdf_(std::move(pdf)),
-          firstPage_(firstPage),
-          printer_(model, paper),
-          continuedLayout_(std::move(continuedLayout)) {}
+                    std::unique_ptr<escp::PdfDocument> pdf, DocumentStart start)
+        : path_(std::move(path)), pdf_(std::move(pdf)), start_(std::move(start)), printer_(model, paper) {}
 
     void startLabelRun(const LabelRun& labels) override { printer_.startRun(labels.labelSize, labels.lineEnds); }
 
@@ -57,24 +61,24 @@ private:
         const std::vector<escp::Page>& pages = printer_.pages();
         // Sheets before this one are on disk as they will stay.
         const size_t from = written_;
-        const bool nothingPrinted = pages.empty() && firstPage_ > 0;
+        const bool nothingPrinted = pages.empty() && start_.firstPage > 0;
         if (from >= escp::sheetCount(pages) || nothingPrinted) return;
         std::string layout = printer_.layout();
-        if (layout.empty()) layout = continuedLayout_;
+        if (layout.empty()) layout = start_.continuedLayout;
         record_ = {layout, layout.empty() ? 0 : printer_.nextSlot()};
         if (pdf_) {
-            pdf_->replacePagesFrom(firstPage_ + from, escp::renderPdfSheets(pages, from), record_);
+            pdf_->replacePagesFrom(start_.firstPage + from, escp::renderPdfSheets(pages, from), record_);
         } else {
-            escp::writePngDocument(pages, path_, from, {firstPage_, record_});
+            const escp::GreyPixels* underneath = start_.underneath ? &*start_.underneath : nullptr;
+            escp::writePngDocument(pages, path_, from, {start_.firstPage, record_, underneath});
         }
         written_ = printer_.currentPage();
     }
 
     std::string path_;
     std::unique_ptr<escp::PdfDocument> pdf_;  // none for a PNG document
-    size_t firstPage_;                        // the document's page that is this session's first
+    DocumentStart start_;
     escp::LabelPrinter printer_;
-    std::string continuedLayout_;  // of the sheet an earlier session left partly used
     escp::PaperRecord record_;
     bool changed_ = false;
     bool failed_ = false;
@@ -86,6 +90,42 @@ bool continuesSheet(const escp::PaperRecord& record, const escp::PaperSetup& pap
     return pages > 0 && paper.sheet && paper.firstSlot == 0 && !record.layout.empty() &&
            record.layout == escp::layoutNameOf(paper) && record.cellsUsed > 0 &&
            record.cellsUsed < paper.sheet->labelsPerSheet();
+}
+
+escp::PaperSetup fromCell(const escp::PaperSetup& paper, size_t cellsUsed) {
+    escp::PaperSetup onSheet = paper;
+    onSheet.firstSlot = cellsUsed;
+    return onSheet;
+}
+
+std::unique_ptr<PrinterSink> openPdfDocument(const std::string& path, escp::PrinterModel model,
+                                             const escp::PaperSetup& paper) {
+    auto pdf = std::make_unique<escp::PdfDocument>(path);
+    const size_t pages = pdf->pageCount();
+    if (!continuesSheet(pdf->record(), paper, pages)) {
+        return std::make_unique<DocumentPrinter>(path, model, paper, std::move(pdf), DocumentStart{pages, {}, {}});
+    }
+    const escp::PaperSetup onSheet = fromCell(paper, pdf->record().cellsUsed);
+    pdf->keepLastPageUnderneath();
+    return std::make_unique<DocumentPrinter>(path, model, onSheet, std::move(pdf),
+                                             DocumentStart{pages - 1, escp::layoutNameOf(paper), {}});
+}
+
+// A last page whose pixels cannot be read, or are not the sheet's size, is kept as it is and
+// the labels start a page of their own.
+std::unique_ptr<PrinterSink> openPngDocument(const std::string& path, escp::PrinterModel model,
+                                             const escp::PaperSetup& paper) {
+    const escp::PngDocument document = escp::readPngDocument(path);
+    if (continuesSheet(document.record, paper, document.pages)) {
+        std::optional<escp::GreyPixels> last = escp::readPngPixels(escp::pngPagePath(path, document.pages - 1));
+        const escp::PaperSize size = paper.sheet->paper;
+        if (last && last->width == escp::pngDotsOf(size.width) && last->height == escp::pngDotsOf(size.height)) {
+            return std::make_unique<DocumentPrinter>(
+                path, model, fromCell(paper, document.record.cellsUsed), nullptr,
+                DocumentStart{document.pages - 1, escp::layoutNameOf(paper), std::move(last)});
+        }
+    }
+    return std::make_unique<DocumentPrinter>(path, model, paper, nullptr, DocumentStart{document.pages, {}, {}});
 }
 
 [[noreturn]] void refuse(const std::string& note) {
@@ -119,20 +159,8 @@ std::unique_ptr<PrinterSink> openDocumentPrinter(const std::string& path, const 
         refuse(e.what());
     }
     try {
-        if (*kind == escp::DocumentKind::pdf) {
-            auto pdf = std::make_unique<escp::PdfDocument>(path);
-            const size_t pages = pdf->pageCount();
-            if (continuesSheet(pdf->record(), paper, pages)) {
-                escp::PaperSetup onSheet = paper;
-                onSheet.firstSlot = pdf->record().cellsUsed;
-                pdf->keepLastPageUnderneath();
-                return std::make_unique<DocumentPrinter>(path, *printerModel, onSheet, std::move(pdf), pages - 1,
-                                                         escp::layoutNameOf(paper));
-            }
-            return std::make_unique<DocumentPrinter>(path, *printerModel, paper, std::move(pdf), pages);
-        }
-        return std::make_unique<DocumentPrinter>(path, *printerModel, paper, nullptr,
-                                                 escp::readPngDocument(path).pages);
+        if (*kind == escp::DocumentKind::pdf) return openPdfDocument(path, *printerModel, paper);
+        return openPngDocument(path, *printerModel, paper);
     } catch (const escp::DocumentRefused& refused) {
         refuse(path + " is left as it is: " + refused.reason + " (print to another file, or move it away)");
     } catch (const std::exception& e) {

@@ -5,11 +5,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -27,7 +27,6 @@ namespace escp {
 namespace {
 
 constexpr double kPointsPerUnit = 72.0 / kUnitsPerInch;
-constexpr int32_t kPngDotsPerInch = 300;
 // Pages drawn at once: at most four letter-size pages of 8.4 million grey pixels in memory.
 constexpr size_t kMostPngWorkers = 4;
 constexpr int64_t kPngPixelBudget = int64_t{4} * 2550 * 3300;
@@ -88,17 +87,38 @@ private:
     size_t count_ = 0;
 };
 
-void writePngPage(const Page& page, const Page* previous, const std::string& path, StagedFiles& staged,
-                  const std::vector<PngText>& texts) {
-    const int width = static_cast<int>(static_cast<int64_t>(page.width) * kPngDotsPerInch / kUnitsPerInch);
-    const int height = static_cast<int>(static_cast<int64_t>(page.length) * kPngDotsPerInch / kUnitsPerInch);
-    // On an alpha-only surface opaque is white paper; its bytes are the grey image.
-    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_A8, width, std::max(height, 1)));
+// On an alpha-only surface opaque is white paper; its bytes are the grey image. Ink cut out
+// of an earlier page's pixels darkens them as it would on paper printed twice.
+void startPaper(cairo_surface_t* surface, cairo_t* cr, const GreyPixels* underneath) {
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(cr, 0, 0, 0, 1);
+    cairo_paint(cr);
+    const int width = cairo_image_surface_get_width(surface);
+    const int height = cairo_image_surface_get_height(surface);
+    if (underneath != nullptr) {
+        if (underneath->width != width || underneath->height != height) {
+            throw std::runtime_error("the earlier page is not the size of this sheet");
+        }
+        cairo_surface_flush(surface);
+        unsigned char* data = cairo_image_surface_get_data(surface);
+        const int stride = cairo_image_surface_get_stride(surface);
+        for (int y = 0; y < height; ++y) {
+            std::memcpy(data + static_cast<ptrdiff_t>(y) * stride,
+                        underneath->pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(width),
+                        static_cast<size_t>(width));
+        }
+        cairo_surface_mark_dirty(surface);
+    }
+    cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OUT);
+}
+
+void writePngPage(const Page& page, const Page* previous, const GreyPixels* underneath, const std::string& path,
+                  StagedFiles& staged, const std::vector<PngText>& texts) {
+    const int width = pngDotsOf(page.width);
+    const int height = std::max(pngDotsOf(page.length), 1);
+    Surface surface(cairo_image_surface_create(CAIRO_FORMAT_A8, width, height));
     Context cr(cairo_create(surface.get()));
-    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_rgba(cr.get(), 0, 0, 0, 1);
-    cairo_paint(cr.get());
-    cairo_set_operator(cr.get(), CAIRO_OPERATOR_DEST_OUT);
+    startPaper(surface.get(), cr.get(), underneath);
     cairo_scale(cr.get(), static_cast<double>(kPngDotsPerInch) / kUnitsPerInch,
                 static_cast<double>(kPngDotsPerInch) / kUnitsPerInch);
     drawPage(cr.get(), page, previous, Ink::alphaCut);
@@ -108,7 +128,7 @@ void writePngPage(const Page& page, const Page* previous, const std::string& pat
     if (stream == nullptr) throw std::runtime_error("cannot write " + path);
     try {
         writeGreyPng(stream,
-                     GreyImage{cairo_image_surface_get_data(surface.get()), width, std::max(height, 1),
+                     GreyImage{cairo_image_surface_get_data(surface.get()), width, height,
                                cairo_image_surface_get_stride(surface.get()), kPngDotsPerInch},
                      texts);
     } catch (const std::runtime_error& e) {
@@ -164,6 +184,8 @@ std::optional<DocumentKind> documentKindOf(const std::string& path) {
     return std::nullopt;
 }
 
+int pngDotsOf(int32_t units) { return static_cast<int>(static_cast<int64_t>(units) * kPngDotsPerInch / kUnitsPerInch); }
+
 std::string pngPagePath(const std::string& path, size_t index) {
     if (index == 0) return path;
     const size_t dot = path.rfind('.');
@@ -201,7 +223,8 @@ void writePngDocument(const std::vector<Page>& pages, const std::string& path, s
     auto work = [&] {
         for (size_t i = next++; i < sheets.size(); i = next++) {
             try {
-                writePngPage(sheets[i], sheets.before(i), pngPagePath(path, placement.firstFile + i), staged, texts);
+                writePngPage(sheets[i], sheets.before(i), i == 0 ? placement.underneath : nullptr,
+                             pngPagePath(path, placement.firstFile + i), staged, texts);
             } catch (...) {
                 const std::lock_guard<std::mutex> hold(failureLock);
                 if (!failure) failure = std::current_exception();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/escp/grey_png.h"
 #include "platform/escp/page_model.h"
 #include "platform/escp/paper_record.h"
 
@@ -16,6 +17,10 @@ enum class DocumentKind { pdf, png };
 
 // By the name's extension, in any case.
 std::optional<DocumentKind> documentKindOf(const std::string& path);
+
+inline constexpr int32_t kPngDotsPerInch = 300;
+// A length on paper in the pixels of a PNG page.
+int pngDotsOf(int32_t units);
 
 // The file of page index (0-based) of a PNG document.
 std::string pngPagePath(const std::string& path, size_t index);
@@ -35,6 +40,9 @@ std::string renderPdfSheets(const std::vector<Page>& pages, size_t first);
 struct PngPlacement {
     size_t firstFile = 0;
     PaperRecord record;
+    // Drawn under the first sheet: the page an earlier session left partly used. It must have
+    // the sheet's size in pixels.
+    const GreyPixels* underneath = nullptr;
 };
 // Sheets before firstPage are left as they are on disk; the others are written and then moved
 // into place together, or none is.

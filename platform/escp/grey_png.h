@@ -17,6 +17,13 @@ struct GreyImage {
     int dotsPerInch;
 };
 
+// Grey pixels held apart from any surface, one byte each, row after row.
+struct GreyPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> pixels;
+};
+
 // A tEXt chunk: a Latin-1 keyword of 1 to 79 characters and its text.
 struct PngText {
     std::string key;

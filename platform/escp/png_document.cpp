@@ -1,5 +1,6 @@
 #include "platform/escp/png_document.h"
 
+#include <cairo.h>
 #include <sys/stat.h>
 #include <zlib.h>
 
@@ -56,6 +57,29 @@ bool isPrinterPng(const std::string& path) {
     return texts && texts->count("Software") != 0 && texts->at("Software") == kDocumentCreator;
 }
 
+std::optional<GreyPixels> readPngPixels(const std::string& path) {
+    cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
+    const struct Destroy {
+        cairo_surface_t* surface;
+        ~Destroy() { cairo_surface_destroy(surface); }
+    } destroy{surface};
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) return std::nullopt;
+    const cairo_format_t format = cairo_image_surface_get_format(surface);
+    if (format != CAIRO_FORMAT_RGB24 && format != CAIRO_FORMAT_ARGB32) return std::nullopt;
+    cairo_surface_flush(surface);
+    GreyPixels grey{cairo_image_surface_get_width(surface), cairo_image_surface_get_height(surface), {}};
+    grey.pixels.resize(static_cast<size_t>(grey.width) * static_cast<size_t>(grey.height));
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < grey.height; ++y) {
+        const auto* row = reinterpret_cast<const uint32_t*>(data + static_cast<ptrdiff_t>(y) * stride);
+        unsigned char* out = grey.pixels.data() + static_cast<size_t>(y) * static_cast<size_t>(grey.width);
+        // A grey page has equal channels; green stands for all three.
+        for (int x = 0; x < grey.width; ++x) out[x] = static_cast<unsigned char>((row[x] >> 8) & 0xff);
+    }
+    return grey;
+}
+
 PngDocument readPngDocument(const std::string& path) {
     PngDocument document;
     for (; exists(pngPagePath(path, document.pages)); ++document.pages) {
@@ -69,7 +93,8 @@ PngDocument readPngDocument(const std::string& path) {
         }
         document.record = {};
         if (texts->count(kPngLayoutKey) != 0) document.record.layout = texts->at(kPngLayoutKey);
-        if (texts->count(kPngCellsKey) != 0) document.record.cellsUsed = std::strtoul(texts->at(kPngCellsKey).c_str(), nullptr, 10);
+        if (texts->count(kPngCellsKey) != 0)
+            document.record.cellsUsed = std::strtoul(texts->at(kPngCellsKey).c_str(), nullptr, 10);
     }
     return document;
 }

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
+#include "platform/escp/grey_png.h"
 #include "platform/escp/paper_record.h"
 
 namespace escp {
@@ -20,6 +22,9 @@ struct PngDocument {
 // The pages there are, one after the other from FILE.png on. Throws DocumentRefused when one
 // of them is not a page of this printer or is damaged.
 PngDocument readPngDocument(const std::string& path);
+
+// The pixels of a page image; nothing when the file cannot be read as one.
+std::optional<GreyPixels> readPngPixels(const std::string& path);
 
 // A file that this printer wrote as a page (false for a missing or foreign file).
 bool isPrinterPng(const std::string& path);

@@ -127,11 +127,31 @@ TEST_F(EscpSheetSessionsTest, AnotherLayoutStartsASheetOfItsOwn) {
     }
 }
 
-TEST_F(EscpSheetSessionsTest, APngDocumentStartsANewPageAndKeepsTheOldOne) {
+// Pixels and paper record alike: a page filled over three sessions is the page one session
+// would have printed.
+TEST_F(EscpSheetSessionsTest, APngDocumentFillsItsLastSheetOnAsOneSessionWould) {
+    escp_probe::TempFolder references;
+    const std::string seven = references.file("seven.png"), ten = references.file("ten.png");
+    printLabels(seven, onSheet(), 1, 7);
+    printLabels(ten, onSheet(), 1, 10);
+
+    const std::string png = folder.file("labels.png");
+    printLabels(png, onSheet(), 1, 4);
+    printLabels(png, onSheet(), 5, 7);
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"labels.png"}));
+    EXPECT_TRUE(readFile(png) == readFile(seven));
+
+    printLabels(png, onSheet(), 8, 10);
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"labels-2.png", "labels.png"}));
+    EXPECT_TRUE(readFile(png) == readFile(ten));
+    EXPECT_TRUE(readFile(folder.file("labels-2.png")) == readFile(references.file("ten-2.png")));
+}
+
+TEST_F(EscpSheetSessionsTest, APngDocumentOnAnotherLayoutStartsANewPageAndKeepsTheOldOne) {
     const std::string png = folder.file("labels.png");
     printLabels(png, onSheet(), 1, 4);
     const double ink = escp_probe::inkOfPng(png);
-    printLabels(png, onSheet(), 5, 7);
+    printLabels(png, onSheet(1350), 5, 7);
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"labels-2.png", "labels.png"}));
     EXPECT_DOUBLE_EQ(escp_probe::inkOfPng(png), ink);
 }

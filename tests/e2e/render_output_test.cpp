@@ -1,7 +1,10 @@
-// quorvex-render's command line: help and version, and documents written to standard output.
+// quorvex-render's command line: its usage errors, help and version, failures to read or write,
+// and documents written to standard output.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "tests/platform/escp_document_probe.h"
 #include "tests/support/file_and_shell_text.h"
@@ -17,13 +20,22 @@ struct CommandCase {
     const char* message;
 };
 
-TEST(RenderCommandLine, HelpVersionAndTheFormatOfTheOutput) {
+TEST(RenderCommandLine, UsageHelpVersionAndWhatCannotBeReadOrWritten) {
     escp_probe::TempFolder folder;
     escp_probe::writeFile(folder.file("in.prn"), "text");
     escp_probe::writeFile(folder.file("two.prn"), "first\x0csecond");
     const std::string in = shellQuoted(folder.file("in.prn"));
     const std::string twoPages = shellQuoted(folder.file("two.prn"));
     const CommandCase cases[] = {
+        {"no arguments", "", 2, "Usage"},
+        {"one argument", in, 2, "needs an INPUT and an OUTPUT"},
+        {"an output that is no document", in + " " + folder.file("out.txt"), 2, ".pdf or .png"},
+        {"an unknown printer model", "--printer-model=lq " + in + " " + folder.file("o.pdf"), 2, "printer model"},
+        {"an unknown option", "--fast " + in + " " + folder.file("o.pdf"), 2, "unknown option"},
+        {"an unreadable input", folder.file("missing.prn") + " " + folder.file("o.pdf"), 1, "missing.prn"},
+        {"a folder as input", shellQuoted(folder.path()) + " " + folder.file("o.pdf"), 1, "Is a directory"},
+        {"an unwritable output", in + " " + folder.file("no/o.pdf"), 1, "cannot write"},
+        {"help", "--help", 0, "quorvex-render"},
         {"help, short", "-h", 0, "Usage: quorvex-render"},
         {"help among other arguments", in + " --help", 0, "Usage: quorvex-render"},
         {"version", "-V", 0, "quorvex-render " QUORVEX_VERSION "\n"},

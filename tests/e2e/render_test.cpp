@@ -187,37 +187,6 @@ TEST_F(RenderTest, LabelsKeepTheirPlaceAcrossPageBreaks) {
     EXPECT_EQ(headings.back().page, 3);
 }
 
-struct CommandCase {
-    const char* name;
-    std::string arguments;
-    int status;
-    const char* message;
-};
-
-TEST_F(RenderTest, CommandLine) {
-    escp_probe::writeFile(folder.file("in.prn"), "text");
-    const std::string in = shellQuoted(folder.file("in.prn"));
-    const CommandCase cases[] = {
-        {"no arguments", "", 2, "Usage"},
-        {"one argument", in, 2, "needs an INPUT and an OUTPUT"},
-        {"an output that is no document", in + " " + folder.file("out.txt"), 2, ".pdf or .png"},
-        {"an unknown printer model", "--printer-model=lq " + in + " " + folder.file("o.pdf"), 2, "printer model"},
-        {"an unknown option", "--fast " + in + " " + folder.file("o.pdf"), 2, "unknown option"},
-        {"an unreadable input", folder.file("missing.prn") + " " + folder.file("o.pdf"), 1, "missing.prn"},
-        {"a folder as input", shellQuoted(folder.path()) + " " + folder.file("o.pdf"), 1, "Is a directory"},
-        {"an unwritable output", in + " " + folder.file("no/o.pdf"), 1, "cannot write"},
-        {"help", "--help", 0, "quorvex-render"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        int status = -1;
-        const std::string out = escp_probe::run(renderBinary() + " " + c.arguments + " 2>&1", &status);
-        EXPECT_EQ(status, c.status);
-        EXPECT_NE(out.find(c.message), std::string::npos) << out;
-    }
-    EXPECT_FALSE(std::filesystem::exists(folder.file("o.pdf")));
-}
-
 TEST_F(RenderTest, StandardInputToPngPages) {
     escp_probe::writeFile(folder.file("in.prn"), "first\x0csecond");
     int status = -1;

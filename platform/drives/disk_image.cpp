@@ -35,7 +35,7 @@ DriveReading readDiskImage(int fd, uint64_t size, const std::string& member, con
     FileSource file(fd, size);
     const size_t headLength = static_cast<size_t>(std::min<uint64_t>(size, sizeof head));
     if (!file.read(0, headLength, head)) return driveFault(DriveFault::generalFailure);
-    const Packing packing = packingOf(head, headLength);
+    const Packing packing = packingOfFile(fd, head, headLength);
     if (packing == Packing::none) {
         DriveReading reading = readFatVolume(file, directoryPath);
         if (reading.fault != DriveFault::invalidMedia || size > kLargestDiskBytes) return reading;

@@ -44,8 +44,7 @@ ArchivePtr openArchive(int fd) {
 // Signatures of the sector-image formats; a FAT disk is known by its boot sector.
 bool looksLikeDiskImage(const uint8_t* head, size_t length) {
     static constexpr std::string_view kSignatures[] = {
-        "IMD ", {"TD\0", 3}, {"td\0", 3}, "CQ\x14", "ACT Apricot disk image", "LBS\x01", "MV - CPC",
-        "EXTENDED CPC DSK",
+        "IMD ", {"TD\0", 3}, {"td\0", 3}, "CQ\x14", "ACT Apricot disk image", "LBS\x01", "MV - CPC", "EXTENDED CPC DSK",
     };
     for (std::string_view s : kSignatures)
         if (startsWith(head, length, s)) return true;
@@ -81,12 +80,47 @@ Unpacked readEntry(archive* a, archive_entry* entry) {
 Packing packingOf(const uint8_t* head, size_t length) {
     if (startsWith(head, length, "\x1f\x8b")) return Packing::gzip;
     static constexpr std::string_view kArchives[] = {
-        "PK\x03\x04", "PK\x05\x06", "7z\xbc\xaf\x27\x1c", {"\xfd" "7zXZ\0", 6}, "BZh",
+        "PK\x03\x04",
+        "PK\x05\x06",
+        "7z\xbc\xaf\x27\x1c",
+        {"\xfd"
+         "7zXZ\0",
+         6},
+        "BZh",
     };
     for (std::string_view magic : kArchives)
         if (startsWith(head, length, magic)) return Packing::archive;
     if (startsWith(head, length, "ustar", 257)) return Packing::archive;
     return Packing::none;
+}
+
+// The first bytes a gzip file unpacks to, as many as head holds or fewer.
+size_t gzipHead(int fd, uint8_t* head, size_t length) {
+    z_stream z{};
+    if (::inflateInit2(&z, 15 + 16) != Z_OK) return 0;
+    uint8_t input[4096];
+    z.next_out = head;
+    z.avail_out = static_cast<uInt>(length);
+    for (off_t offset = 0; z.avail_out > 0;) {
+        const ssize_t n = ::pread(fd, input, sizeof input, offset);
+        if (n <= 0) break;
+        offset += n;
+        z.next_in = input;
+        z.avail_in = static_cast<uInt>(n);
+        const int status = ::inflate(&z, Z_NO_FLUSH);
+        if (status != Z_OK) break;
+    }
+    const size_t produced = length - z.avail_out;
+    ::inflateEnd(&z);
+    return produced;
+}
+
+Packing packingOfFile(int fd, const uint8_t* head, size_t length) {
+    const Packing packing = packingOf(head, length);
+    if (packing != Packing::gzip) return packing;
+    uint8_t unpacked[512];
+    const size_t n = gzipHead(fd, unpacked, sizeof unpacked);
+    return startsWith(unpacked, n, "ustar", 257) ? Packing::archive : Packing::gzip;
 }
 
 Unpacked unpackGzip(int fd) {
@@ -178,6 +212,6 @@ std::vector<std::string> imagesInArchiveAt(const std::string& hostPath) {
     if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return {};
     uint8_t head[512];
     const ssize_t n = ::pread(fd.get(), head, sizeof head, 0);
-    if (n <= 0 || packingOf(head, static_cast<size_t>(n)) != Packing::archive) return {};
+    if (n <= 0 || packingOfFile(fd.get(), head, static_cast<size_t>(n)) != Packing::archive) return {};
     return archiveImageNames(fd.get());
 }

@@ -1,6 +1,6 @@
 // Compressed and archived disk images, unpacked in memory and never onto a disk: a gzip'd
-// image through zlib; zip, 7z and tar archives and xz or bzip2 streams through libarchive.
-// They are told apart by their first bytes, never by their names.
+// image through zlib; zip, 7z and tar archives (gzip'd tars too) and xz or bzip2 streams
+// through libarchive. They are told apart by their first bytes, never by their names.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +13,9 @@
 enum class Packing { none, gzip, archive };
 // head: the first bytes of the file (265 or more tell every kind apart).
 Packing packingOf(const uint8_t* head, size_t length);
+// The same for the file fd whose first bytes head holds: a gzip'd tar (box.tar.gz), known only
+// from its first unpacked bytes, is an archive.
+Packing packingOfFile(int fd, const uint8_t* head, size_t length);
 
 struct Unpacked {
     DriveFault fault = DriveFault::none;  // generalFailure: damaged, or larger than a disk can be

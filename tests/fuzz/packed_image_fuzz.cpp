@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int fd = ::memfd_create("fuzz-input", MFD_CLOEXEC);
     if (fd < 0) return 0;
     if (::write(fd, data, size) == static_cast<ssize_t>(size)) {
-        switch (packingOf(data, size)) {
+        switch (packingOfFile(fd, data, size)) {
             case Packing::gzip: expectBounded(unpackGzip(fd)); break;
             case Packing::archive:
                 for (const auto& name : archiveImageNames(fd)) expectBounded(unpackArchiveMember(fd, name));

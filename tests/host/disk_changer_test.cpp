@@ -57,9 +57,19 @@ TEST_F(DiskChangerTest, ArchivesOfSeveralImagesGiveOneDiskEachInNameOrder) {
     shell("cd " + shellQuoted(scratch.path()) + " && zip -q box.zip TWO ONE && zip -q single.zip THREE");
     const DiskStack stack = DiskStack::fromPaths({scratch / "THREE", scratch / "box.zip", scratch / "single.zip"});
     std::vector<std::string> names;
-    for (DiskStack walk = stack; walk.current() != nullptr; walk.takeNext()) names.push_back(walk.current()->displayName);
+    for (DiskStack walk = stack; walk.current() != nullptr; walk.takeNext())
+        names.push_back(walk.current()->displayName);
     EXPECT_EQ(names, (std::vector<std::string>{scratch / "THREE", scratch / "box.zip:ONE", scratch / "box.zip:TWO",
                                                scratch / "single.zip"}));
+}
+
+// Known only from its unpacked bytes, unlike the other archives.
+TEST_F(DiskChangerTest, AGzippedTarOfImagesIsAStackOfItsDisks) {
+    shell("cd " + shellQuoted(scratch.path()) + " && tar -czf box.tar.gz TWO ONE");
+    setUp({scratch / "box.tar.gz"});
+    EXPECT_EQ(diskIn('A'), "ONE");
+    printRun();
+    EXPECT_EQ(diskIn('A'), "TWO");
 }
 
 TEST_F(DiskChangerTest, EachRunThatReadTheDiskBringsTheNextAndTheLastLeavesTheDriveEmpty) {
@@ -86,8 +96,7 @@ TEST_F(DiskChangerTest, CtrlF4ChangesTheDiskOfTheDriveReadAndNeverReachesTheProg
     EXPECT_FALSE(pc().keyboard.hasKey());
     EXPECT_EQ(diskIn('B'), "ONE");
     EXPECT_EQ(diskIn('A'), "ONE");
-    EXPECT_EQ(pc().presenter->statusLine,
-              "A: " + scratch / "ONE" + ", 1 of 2   B: " + scratch / "ONE" + ", 2 of 2");
+    EXPECT_EQ(pc().presenter->statusLine, "A: " + scratch / "ONE" + ", 1 of 2   B: " + scratch / "ONE" + ", 2 of 2");
     pc().keyboard.push(std::string("\0\x3e", 2));  // plain F4 is the program's
     EXPECT_TRUE(pc().keyboard.hasKey());
 }

@@ -26,7 +26,8 @@ struct DiskKind {
 // short lacks its last tracks, as such an image made from a damaged disk would.
 std::string converted(const ScratchFolder& scratch, const std::string& type) {
     std::string out = scratch / ("disk." + type);
-    shell("dsktrans -otype " + type + " " + q(scratch / "disk.img") + " " + q(out) + " >/dev/null || test -s " + q(out));
+    shell("dsktrans -otype " + type + " " + q(scratch / "disk.img") + " " + q(out) + " >/dev/null || test -s " +
+          q(out));
     return out;
 }
 
@@ -61,6 +62,11 @@ const DiskKind kKinds[] = {
      [](const ScratchFolder& s) {
          shell("bzip2 -c " + q(s / "disk.img") + " > " + q(s / "disk.bz2"));
          return s / "disk.bz2";
+     }},
+    {"GzippedTar",
+     [](const ScratchFolder& s) {
+         shell("cd " + q(s.path()) + " && tar -czf packed.tgz disk.img");
+         return s / "packed.tgz";
      }},
     {"GzipOfImageDisk",
      [](const ScratchFolder& s) {
@@ -117,8 +123,7 @@ TEST_P(DiskFormatTest, ListingAgreesWithMdirOfTheRawImage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Collection, DiskFormatTest,
-                         ::testing::Combine(::testing::ValuesIn(kKinds), ::testing::ValuesIn(kFats),
-                                            ::testing::Bool()),
+                         ::testing::Combine(::testing::ValuesIn(kKinds), ::testing::ValuesIn(kFats), ::testing::Bool()),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name +
                                     (std::get<2>(info.param) ? "Truncated" : "Whole");

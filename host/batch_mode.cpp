@@ -1,5 +1,6 @@
 #include "host/batch_mode.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -35,6 +36,26 @@ public:
     void pump(Keyboard&, int) override { raiseFailure("a wait for a key in batch mode", {0, 0}); }
 };
 
+// Ctrl-C or a kill ends a batch at once, as it would any command; what would outlive the
+// process (the private drive C:, a document write under way) goes first.
+void endAtOnce(int signal) {
+    releaseDevicesFromSignal();
+    ::raise(signal);  // the handler was reset and the signal left unblocked: this ends the process
+}
+
+// A signal ignored from the start (a batch started in the background) stays ignored.
+void endAtOnceOnEndingSignals() {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        struct sigaction before {};
+        if (::sigaction(signal, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) continue;
+        struct sigaction action {};
+        action.sa_handler = endAtOnce;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND | SA_NODEFER;
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
 void printExitNotes() {
     for (const std::string& line : exitNotes()) std::fprintf(stderr, "quorvex: %s\n", line.c_str());
 }
@@ -58,6 +79,7 @@ int runBatch(HostOptions options, const escp::PaperSetup& paper) {
         std::fprintf(stderr, "quorvex: %s\nTry 'quorvex --help'.\n", error.c_str());
         return kBadOptions;
     }
+    endAtOnceOnEndingSignals();
     // Sounds only when asked for: a chime per disk would cost a box of disks minutes.
     if (options.sound == "auto") options.sound = "none";
     if (const std::string error = setUpVirtualPc(options); !error.empty()) {
@@ -112,7 +134,6 @@ int runBatch(HostOptions options, const escp::PaperSetup& paper) {
         failed = total;
         printed = 0;
     }
-    if (failed > 0)
-        std::fprintf(stderr, "quorvex: %zu of %zu disks labelled, %zu failed\n", printed, total, failed);
+    if (failed > 0) std::fprintf(stderr, "quorvex: %zu of %zu disks labelled, %zu failed\n", printed, total, failed);
     return endBatch(failed == 0 ? kAllPrinted : kSomeFailed);
 }

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -25,8 +26,8 @@ struct Outcome {
 // command that runs the program as someone else (setpriv ...).
 Outcome runBatch(const std::string& arguments, const std::string& folder, const std::string& asUser = {}) {
     const std::string errors = folder + "/stderr.txt";
-    const std::string command = "cd " + shellQuoted(folder) + " && " + asUser + " " + QUORVEX_BINARY + " --batch " + arguments +
-                                " </dev/null >/dev/null 2>" + shellQuoted(errors);
+    const std::string command = "cd " + shellQuoted(folder) + " && " + asUser + " " + QUORVEX_BINARY + " --batch " +
+                                arguments + " </dev/null >/dev/null 2>" + shellQuoted(errors);
     const int raw = std::system(command.c_str());
     return Outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(errors)};
 }
@@ -39,7 +40,10 @@ size_t countOf(const std::string& text, const std::string& part) {
 
 // The heading of a draft label: the quality preamble around the heading's 11 columns.
 std::string draftHeading(const std::string& heading) {
-    return std::string("\x12\x1bP\x0e\x1bH\x1bx0") + heading + "\x1bH\x1b" "F\x1b!" + std::string(1, '\0') + "\x0f";
+    return std::string("\x12\x1bP\x0e\x1bH\x1bx0") + heading +
+           "\x1bH\x1b"
+           "F\x1b!" +
+           std::string(1, '\0') + "\x0f";
 }
 
 class BatchTest : public ::testing::Test {
@@ -101,8 +105,7 @@ TEST_F(BatchTest, OptionsBatchModeCannotTakeAreUsageErrors) {
 TEST_F(BatchTest, AFolderDriveHeadedByTheLabelGiven) {
     ::mkdir((scratch / "Games").c_str(), 0755);
     writeFile(scratch / "Games/hello.txt", "hello");
-    const Outcome outcome =
-        runBatch("--drive-a=Games '--label-a=my disks' --printer=labels.prn H1 L1", scratch.path());
+    const Outcome outcome = runBatch("--drive-a=Games '--label-a=my disks' --printer=labels.prn H1 L1", scratch.path());
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
     const std::string printed = readFile(scratch / "labels.prn");
     EXPECT_EQ(printed.find(draftHeading("MY DISKS   ")), 0u);
@@ -133,9 +136,11 @@ TEST_F(BatchTest, AnImageTheUserMayNotReadSaysWhyOnStandardError) {
                                          "env -u XDG_RUNTIME_DIR TMPDIR=/tmp setpriv --reuid=nobody --regid=nogroup "
                                          "--clear-groups");
         EXPECT_EQ(outcome.status, 1) << c.what;
-        EXPECT_EQ(outcome.errors, image + ": General failure reading drive A\n"
-                                  "quorvex: 0 of 1 disks labelled, 1 failed\n"
-                                  "quorvex: drive A: " + image + ": " + c.note + "\n")
+        EXPECT_EQ(outcome.errors, image +
+                                      ": General failure reading drive A\n"
+                                      "quorvex: 0 of 1 disks labelled, 1 failed\n"
+                                      "quorvex: drive A: " +
+                                      image + ": " + c.note + "\n")
             << c.what;
     }
 }
@@ -194,6 +199,34 @@ TEST_F(BatchTest, AZipOfThreeImagesIsThreeDisks) {
     EXPECT_LT(a, b) << "in name order";
     EXPECT_LT(b, c);
     EXPECT_EQ(countOf(printed, "\x1bx0"), 3u);
+}
+
+// Ctrl-C or a kill while the spooler still holds the labels ends the program by that signal,
+// with its private drive C: gone.
+TEST_F(BatchTest, AnEndingSignalLeavesNoPrivateFolderBehind) {
+    makeDisk("disk.img", "GAMES");
+    const struct {
+        const char* name;
+        int number;
+    } signals[] = {{"INT", SIGINT}, {"TERM", SIGTERM}};
+    for (const auto& signal : signals) {
+        SCOPED_TRACE(signal.name);
+        const std::string runtime = scratch / (std::string("runtime-") + signal.name);
+        std::filesystem::create_directory(runtime);
+        std::filesystem::remove(scratch / "out.prn");
+        // A background command of a shell starts with SIGINT ignored; the program must not.
+        const std::string script = "cd " + shellQuoted(scratch.path()) +
+                                   "; env --default-signal XDG_RUNTIME_DIR=" + shellQuoted(runtime) + " " +
+                                   QUORVEX_BINARY +
+                                   " --batch --drive-a=disk.img '--printer=|cat >out.prn; exec sleep 5'"
+                                   " </dev/null >/dev/null 2>&1 & pid=$!; "
+                                   "for i in $(seq 200); do test -s out.prn && break; sleep 0.05; done; "
+                                   "kill -" +
+                                   std::string(signal.name) + " $pid; wait $pid; echo $?";
+        const std::string status = escp_probe::run(script);
+        EXPECT_EQ(status, std::to_string(128 + signal.number) + "\n");
+        EXPECT_TRUE(std::filesystem::is_empty(runtime)) << "the private drive C: is left in " << runtime;
+    }
 }
 
 }  // namespace

@@ -3,12 +3,14 @@
 // made from.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <tuple>
 
 #include "platform/drives/drive_map.h"
 #include "platform/exit_notes/exit_notes.h"
 #include "tests/platform/drive_test_support.h"
+#include "tests/support/file_and_shell_text.h"
 
 namespace {
 
@@ -31,6 +33,33 @@ std::string converted(const ScratchFolder& scratch, const std::string& type) {
     return out;
 }
 
+void putLittleEndian(std::string& out, uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xff);
+}
+
+// dsktrans cannot write ApriDisk, so the image is put together here from the format's published
+// layout: a 128-byte signature block, then a 16-byte header before each stored sector (record
+// type, no compression, header size, data size, head, sector from 1, cylinder).
+std::string apriDisk(const ScratchFolder& scratch) {
+    const std::string raw = readFile(scratch / "disk.img");
+    const auto word = [&](size_t at) { return static_cast<uint8_t>(raw[at]) | static_cast<uint8_t>(raw[at + 1]) << 8; };
+    const uint32_t perTrack = word(24), heads = word(26);
+    std::string out = "ACT Apricot disk image\x1a\x04";
+    out.resize(128, '\0');
+    for (uint32_t lba = 0; (lba + 1) * 512 <= raw.size(); ++lba) {
+        putLittleEndian(out, 0xE31D0001, 4);
+        putLittleEndian(out, 0x9E90, 2);
+        putLittleEndian(out, 16, 2);
+        putLittleEndian(out, 512, 4);
+        putLittleEndian(out, lba / perTrack % heads, 1);
+        putLittleEndian(out, lba % perTrack + 1, 1);
+        putLittleEndian(out, lba / perTrack / heads, 2);
+        out += raw.substr(static_cast<size_t>(lba) * 512, 512);
+    }
+    writeFile(scratch / "disk.apr", out);
+    return scratch / "disk.apr";
+}
+
 const DiskKind kKinds[] = {
     {"Raw", [](const ScratchFolder& s) { return s / "disk.img"; }},
     {"ImageDisk", [](const ScratchFolder& s) { return converted(s, "imd"); }},
@@ -38,6 +67,7 @@ const DiskKind kKinds[] = {
     {"CopyQM", [](const ScratchFolder& s) { return converted(s, "copyqm"); }},
     {"Ldbs", [](const ScratchFolder& s) { return converted(s, "ldbs"); }},
     {"Cfi", [](const ScratchFolder& s) { return converted(s, "cfi"); }},
+    {"ApriDisk", apriDisk},
     {"Gzip",
      [](const ScratchFolder& s) {
          shell("gzip -c " + q(s / "disk.img") + " > " + q(s / "disk.bin"));

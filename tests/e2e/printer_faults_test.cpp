@@ -1,7 +1,10 @@
 // A printer that fails or stalls, through the real program in a real terminal: the printer's
 // message, the wait for a key, the reason on standard error, the terminal as it was, status 1.
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -147,6 +150,25 @@ TEST_F(CupsEndToEnd, ARunGoesToTheQueueAndAMissingQueueEndsInTheErrorStopWithCup
     const std::string reason = standardError();
     EXPECT_EQ(reason.rfind("quorvex: CUPS queue \"NOSUCHQUEUE\" not found: ", 0), 0u) << reason;
     EXPECT_EQ(std::count(reason.begin(), reason.end(), '\n'), 1) << reason;
+}
+
+using DeviceAccessEndToEnd = PrinterFaultEndToEnd;
+
+// A printer device that the user's groups may not write: the DOS message, and the group that
+// would let the user in.
+TEST_F(DeviceAccessEndToEnd, ADeviceTheUserMayNotOpenNamesItsGroup) {
+    const struct group* lp = ::getgrnam("lp");
+    if (::geteuid() != 0 || lp == nullptr) GTEST_SKIP() << "needs root and a group lp, to run as the user nobody";
+    const std::string device = folder + "/lp0";
+    std::ofstream(device) << "";
+    ASSERT_EQ(::chown(device.c_str(), 0, lp->gr_gid), 0);
+    ASSERT_EQ(::chmod(device.c_str(), 0660), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0755), 0);
+    TmuxSession session(program(
+        "@/lp0", "", "env -u XDG_RUNTIME_DIR TMPDIR=/tmp setpriv --reuid=nobody --regid=nogroup --clear-groups "));
+    startPrinting(session, 0);
+    endAtTheKey(session, "Device unavailable in module QUORVEX  at address 1C10:0020");
+    EXPECT_EQ(standardError(), "quorvex: " + device + ": Permission denied (add yourself to the 'lp' group)\n");
 }
 
 }  // namespace

@@ -90,6 +90,7 @@ std::optional<std::string> choosePaperSetup(const HostOptions& options, const Te
     out.sheet = match.sheet->sheet;
     out.paper = match.sheet->sheet.paper;
     out.firstSlot = options.sheetStart > 0 ? static_cast<size_t>(options.sheetStart - 1) : 0;
+    out.firstSlotChosen = options.sheetStart > 0;
     out.sheetOutlines = options.outlines;
     out.sheetOffsetX = unitsOfMm(options.sheetOffsetXmm);
     out.sheetOffsetY = unitsOfMm(options.sheetOffsetYmm);

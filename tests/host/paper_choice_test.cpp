@@ -72,6 +72,7 @@ TEST_F(PaperChoiceTest, TheSheetOptionsMakeTheSetup) {
     EXPECT_EQ(setup.sheet->name, "Testbrand D275");
     EXPECT_EQ(setup.paper, escp::kLetterPaper);
     EXPECT_EQ(setup.firstSlot, 4u);
+    EXPECT_TRUE(setup.firstSlotChosen);
     EXPECT_TRUE(setup.sheetOutlines);
     EXPECT_EQ(setup.sheetOffsetX, 638);    // 1.5 mm
     EXPECT_EQ(setup.sheetOffsetY, -850);   // -2 mm
@@ -80,7 +81,12 @@ TEST_F(PaperChoiceTest, TheSheetOptionsMakeTheSetup) {
     ASSERT_EQ(choose({"--sheet=M70-8", "--paper=A4"}, setup), std::nullopt);
     EXPECT_EQ(setup.paper, (escp::PaperSize{89291, 126283}));
     EXPECT_EQ(setup.firstSlot, 0u);
+    EXPECT_FALSE(setup.firstSlotChosen);
     EXPECT_FALSE(setup.sheetOutlines);
+
+    ASSERT_EQ(choose({"--sheet=M70-8", "--sheet-start=1"}, setup), std::nullopt);
+    EXPECT_EQ(setup.firstSlot, 0u);
+    EXPECT_TRUE(setup.firstSlotChosen) << "the first label, named: a fresh sheet";
 
     ASSERT_EQ(choose({"--paper=a4"}, setup), std::nullopt);
     EXPECT_FALSE(setup.sheet.has_value());

@@ -110,10 +110,14 @@ TEST_F(EscpSheetSessionsTest, AnotherLayoutStartsASheetOfItsOwn) {
     stock.paper = escp::kLetterPaper;
     escp::PaperSetup fromThirdCell = onSheet();
     fromThirdCell.firstSlot = 2;  // a sheet the user says is started elsewhere
+    fromThirdCell.firstSlotChosen = true;
+    escp::PaperSetup freshSheet = onSheet();
+    freshSheet.firstSlotChosen = true;  // --sheet-start=1
     const Case cases[] = {
         {"the sheet fed 1/8 inch further right", onSheet(1350)},
         {"label stock", stock},
         {"a sheet started at its third cell", fromThirdCell},
+        {"a fresh sheet from its first cell", freshSheet},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

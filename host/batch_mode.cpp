@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include "control/command_line.h"
 #include "host/batch_progress.h"
@@ -74,19 +76,14 @@ std::string batchUsageError(const HostOptions& options) {
     return {};
 }
 
-int runBatch(HostOptions options, const escp::PaperSetup& paper) {
-    if (const std::string error = batchUsageError(options); !error.empty()) {
-        std::fprintf(stderr, "quorvex: %s\nTry 'quorvex --help'.\n", error.c_str());
-        return kBadOptions;
-    }
-    endAtOnceOnEndingSignals();
+namespace {
+
+// The machine as the menu would have it, with no one at the keyboard; the reason when it
+// cannot be set up.
+std::optional<std::string> setUpBatchMachine(HostOptions options, const escp::PaperSetup& paper) {
     // Sounds only when asked for: a chime per disk would cost a box of disks minutes.
     if (options.sound == "auto") options.sound = "none";
-    if (const std::string error = setUpVirtualPc(options); !error.empty()) {
-        takeDownVirtualPc();
-        std::fprintf(stderr, "quorvex: %s\n", error.c_str());
-        return kSomeFailed;
-    }
+    if (std::string error = setUpVirtualPc(options); !error.empty()) return error;
     configurePrinterPaper(paper);
     // The document is written as the batch goes, not drawn again after each of its disks.
     spaceOutDocumentUpdates(kDocumentUpdateInterval);
@@ -97,43 +94,70 @@ int runBatch(HostOptions options, const escp::PaperSetup& paper) {
         applyCommandLine();
         if (options.copies > 0) AppState.copies = static_cast<int16_t>(options.copies);
     } catch (const PlatformFailure& failure) {
-        std::fprintf(stderr, "quorvex: %s\n", failure.message().c_str());
-        return endBatch(kSomeFailed);
+        return failure.message();
     }
+    return std::nullopt;
+}
 
+struct BatchCount {
+    size_t total = 0;
+    size_t printed = 0;
+    size_t failed = 0;
+};
+
+// One print run per disk of the drive's stack. A disk that cannot be read is named and
+// skipped; a printer that fails ends the batch.
+BatchCount labelEveryDisk() {
     const char letter = AppState.readDrive == "B:" ? 'B' : 'A';
     // A copy: the changer moves its own stack on after each print run, and a disk that could
     // not be read makes no print run.
     DiskStack disks = diskStack(letter);
-    const size_t total = disks.count();
-    BatchProgress progress(total, ::isatty(STDERR_FILENO) == 1);
-    size_t failed = 0, printed = 0;
+    BatchCount count{disks.count(), 0, 0};
+    BatchProgress progress(count.total, ::isatty(STDERR_FILENO) == 1);
     for (; const StackedDisk* disk = disks.current(); disks.takeNext()) {
         insertDisk(letter, disk->disk);
         try {
             runPrintJob();
-            ++printed;
+            ++count.printed;
         } catch (const PlatformFailure& failure) {
             if (isPrinterFailure(failure)) {
                 progress.say("printer: " + failure.message());
-                failed = total - printed;
+                count.failed = count.total - count.printed;
                 break;
             }
             progress.say(disk->displayName + ": " + failure.message());
-            ++failed;
+            ++count.failed;
         }
         progress.diskDone();
     }
     progress.finish();
+    return count;
+}
+
+}  // namespace
+
+int runBatch(HostOptions options, const escp::PaperSetup& paper) {
+    if (const std::string error = batchUsageError(options); !error.empty()) {
+        std::fprintf(stderr, "quorvex: %s\nTry 'quorvex --help'.\n", error.c_str());
+        return kBadOptions;
+    }
+    endAtOnceOnEndingSignals();
+    if (const auto error = setUpBatchMachine(std::move(options), paper)) {
+        std::fprintf(stderr, "quorvex: %s\n", error->c_str());
+        return endBatch(kSomeFailed);
+    }
+    BatchCount count = labelEveryDisk();
     // The last labels reach a document only when the printer closes; a failure then is the
     // batch's too.
     try {
         closePrinterPort();
     } catch (const PlatformFailure& failure) {
         std::fprintf(stderr, "quorvex: printer: %s\n", failure.message().c_str());
-        failed = total;
-        printed = 0;
+        count.failed = count.total;
+        count.printed = 0;
     }
-    if (failed > 0) std::fprintf(stderr, "quorvex: %zu of %zu disks labelled, %zu failed\n", printed, total, failed);
-    return endBatch(failed == 0 ? kAllPrinted : kSomeFailed);
+    if (count.failed > 0)
+        std::fprintf(stderr, "quorvex: %zu of %zu disks labelled, %zu failed\n", count.printed, count.total,
+                     count.failed);
+    return endBatch(count.failed == 0 ? kAllPrinted : kSomeFailed);
 }

@@ -17,6 +17,7 @@
 
 #include "platform/escp/document_writer.h"
 #include "platform/escp/interpreter.h"
+#include "platform/posix/private_folder.h"
 
 namespace {
 
@@ -134,31 +135,9 @@ void writeDocument(const std::vector<escp::Page>& pages, escp::DocumentKind kind
     }
 }
 
-// A private folder for a document on its way to standard output, removed on every return.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        const std::filesystem::path base = std::filesystem::temp_directory_path();
-        std::string pattern = (base / "quorvex-render-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr)
-            throw std::runtime_error("cannot make a folder under " + base.string() + ": " + std::strerror(errno));
-        path_ = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
-
 // cairo writes whole files, so the document is made in a scratch folder and then copied out.
 void writeToStandardOutput(const std::vector<escp::Page>& pages, escp::DocumentKind kind) {
-    const ScratchFolder scratch;
+    const PrivateFolder scratch("quorvex-render");
     const std::string path = scratch.file(kind == escp::DocumentKind::pdf ? "out.pdf" : "out.png");
     writeDocument(pages, kind, path);
     if (std::filesystem::exists(escp::pngPagePath(path, 1)))
@@ -166,7 +145,8 @@ void writeToStandardOutput(const std::vector<escp::Page>& pages, escp::DocumentK
     std::ifstream in(path, std::ios::binary);
     std::cout << in.rdbuf();
     std::cout.flush();
-    if (!in || !std::cout) throw std::runtime_error(std::string("cannot write standard output: ") + std::strerror(errno));
+    if (!in || !std::cout)
+        throw std::runtime_error(std::string("cannot write standard output: ") + std::strerror(errno));
 }
 
 }  // namespace

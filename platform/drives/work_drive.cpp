@@ -11,6 +11,7 @@
 
 #include "platform/drives/drive_map.h"
 #include "platform/machine.h"
+#include "platform/posix/private_folder.h"
 #include "platform/posix/unique_fd.h"
 
 namespace {
@@ -20,17 +21,6 @@ constexpr int kFileSlots = WorkDrive::kFileSlots;
 constexpr size_t kNameBytes = WorkDrive::kNameBytes;
 
 WorkDrive& drive() { return pc().workDrive; }
-
-std::string privateFolderBase() {
-    for (const char* variable : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
-        const char* value = std::getenv(variable);
-        struct stat info {};
-        if (value != nullptr && *value == '/' && ::stat(value, &info) == 0 && S_ISDIR(info.st_mode) &&
-            ::access(value, W_OK | X_OK) == 0)
-            return value;
-    }
-    return "/tmp";
-}
 
 }  // namespace
 

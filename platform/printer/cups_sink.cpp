@@ -1,11 +1,8 @@
 #include "platform/printer/cups_sink.h"
 
 #include <cups/cups.h>
-#include <stdlib.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <stdexcept>
 
@@ -13,6 +10,7 @@
 #include "platform/escp/label_printer.h"
 #include "platform/exit_notes/exit_notes.h"
 #include "platform/failure.h"
+#include "platform/posix/private_folder.h"
 #include "platform/printer/printer_wait.h"
 
 namespace {
@@ -42,28 +40,6 @@ struct DestFree {
 };
 using Http = std::unique_ptr<http_t, HttpClose>;
 using Dest = std::unique_ptr<cups_dest_t, DestFree>;
-
-// A private folder for the job's document, gone with the job.
-class JobFolder {
-public:
-    JobFolder() {
-        const char* base = std::getenv("XDG_RUNTIME_DIR");
-        if (!base || !*base) base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/quorvex-cups-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no folder for the job");
-        path_ = pattern;
-    }
-    ~JobFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    JobFolder(const JobFolder&) = delete;
-    JobFolder& operator=(const JobFolder&) = delete;
-    std::string file(const std::string& name) const { return (path_ / name).string(); }
-
-private:
-    std::filesystem::path path_;
-};
 
 class CupsPrinter : public PrinterSink {
 public:
@@ -110,7 +86,9 @@ public:
     }
 
 private:
-    std::string queueName() const { return queue_.empty() ? "the default CUPS queue" : "CUPS queue \"" + queue_ + "\""; }
+    std::string queueName() const {
+        return queue_.empty() ? "the default CUPS queue" : "CUPS queue \"" + queue_ + "\"";
+    }
 
     void beginRun() {
         if (!printer_) printer_.emplace(model_, paper_);
@@ -155,7 +133,7 @@ private:
         if (!dest) failJob("is gone: " + cupsReason());
         checkTakesJobs(*dest);
         try {
-            JobFolder folder;
+            const PrivateFolder folder("quorvex-cups");
             const std::string document = folder.file("labels.pdf");
             escp::writePdfDocument(run.pages(), document);
             // True size: the labels must not be fitted to the page by the driver.

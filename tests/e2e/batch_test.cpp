@@ -223,7 +223,7 @@ TEST_F(BatchTest, AnEndingSignalLeavesNoPrivateFolderBehind) {
                                    "for i in $(seq 200); do test -s out.prn && break; sleep 0.05; done; "
                                    "kill -" +
                                    std::string(signal.name) + " $pid; wait $pid; echo $?";
-        const std::string status = escp_probe::run(script);
+        const std::string status = commandOutput(script);
         EXPECT_EQ(status, std::to_string(128 + signal.number) + "\n");
         EXPECT_TRUE(std::filesystem::is_empty(runtime)) << "the private drive C: is left in " << runtime;
     }

@@ -1,24 +1,12 @@
 // How the real program answers its command line before it takes the terminal: help and version,
 // usage errors with the hint, and devices that cannot be used without it.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <string>
 
-namespace {
+#include "tests/support/file_and_shell_text.h"
 
-std::string run(const std::string& command, int* status) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    const int raw = pclose(pipe);
-    *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return out;
-}
+namespace {
 
 struct StartCase {
     const char* name;
@@ -45,7 +33,8 @@ TEST(CommandLine, ExitStatusAndHintTellUsageErrorsFromDevicesThatFail) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         int status = -1;
-        const std::string out = run(std::string(QUORVEX_BINARY) + " " + c.arguments + " </dev/null 2>&1", &status);
+        const std::string out =
+            commandOutput(std::string(QUORVEX_BINARY) + " " + c.arguments + " </dev/null 2>&1", &status);
         EXPECT_EQ(status, c.status) << out;
         EXPECT_NE(out.find(c.message), std::string::npos) << out;
         EXPECT_EQ(out.find("Try 'quorvex --help'.") != std::string::npos, c.usageHint) << out;

@@ -47,7 +47,7 @@ TEST(RenderCommandLine, UsageHelpVersionAndWhatCannotBeReadOrWritten) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         int status = -1;
-        const std::string out = escp_probe::run(renderBinary() + " " + c.arguments + " 2>&1", &status);
+        const std::string out = commandOutput(renderBinary() + " " + c.arguments + " 2>&1", &status);
         EXPECT_EQ(status, c.status);
         EXPECT_NE(out.find(c.message), std::string::npos) << out;
     }
@@ -59,14 +59,14 @@ TEST(RenderCommandLine, StandardOutputGetsAPdfByDefaultOrTheOnePng) {
     escp_probe::writeFile(folder.file("in.prn"), "DISK ONE\r\n");
     const std::string in = shellQuoted(folder.file("in.prn"));
     int status = -1;
-    escp_probe::run(renderBinary() + " " + in + " - > " + shellQuoted(folder.file("out")), &status);
+    commandOutput(renderBinary() + " " + in + " - > " + shellQuoted(folder.file("out")), &status);
     EXPECT_EQ(status, 0);
     const std::vector<escp_probe::Word> words = escp_probe::words(folder.file("out"));
     ASSERT_EQ(words.size(), 2u);
     EXPECT_EQ(words[0].text, "DISK");
 
-    escp_probe::run("cat " + in + " | " + renderBinary() + " --format=png - - > " + shellQuoted(folder.file("page")),
-                    &status);
+    commandOutput("cat " + in + " | " + renderBinary() + " --format=png - - > " + shellQuoted(folder.file("page")),
+                  &status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(escp_probe::pngSize(folder.file("page")), (std::pair<int, int>{2550, 3300}));
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"in.prn", "out", "page"})) << "nothing else left behind";

@@ -109,8 +109,8 @@ protected:
         const std::string input = folder.file("stream.prn"), pdf = folder.file("out.pdf");
         escp_probe::writeFile(input, stream);
         int status = -1;
-        escp_probe::run(renderBinary() + " " + options + " " + shellQuoted(input) + " " + shellQuoted(pdf) + " 2>&1",
-                        &status);
+        commandOutput(renderBinary() + " " + options + " " + shellQuoted(input) + " " + shellQuoted(pdf) + " 2>&1",
+                      &status);
         EXPECT_EQ(status, 0);
         return escp_probe::words(pdf);
     }
@@ -190,7 +190,7 @@ TEST_F(RenderTest, LabelsKeepTheirPlaceAcrossPageBreaks) {
 TEST_F(RenderTest, StandardInputToPngPages) {
     escp_probe::writeFile(folder.file("in.prn"), "first\x0csecond");
     int status = -1;
-    escp_probe::run("cd " + shellQuoted(folder.path()) + " && " + renderBinary() + " - pages.png < in.prn", &status);
+    commandOutput("cd " + shellQuoted(folder.path()) + " && " + renderBinary() + " - pages.png < in.prn", &status);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(escp_probe::pngSize(folder.file("pages.png")), (std::pair<int, int>{2550, 3300}));
     EXPECT_EQ(escp_probe::pngSize(folder.file("pages-2.png")), (std::pair<int, int>{2550, 3300}));

@@ -82,8 +82,7 @@ protected:
 // Grey values of one page of a PDF rasterised at 72 dpi: one pixel a point.
 struct Raster {
     explicit Raster(const std::string& pdf, const std::string& root) {
-        escp_probe::run("pdftoppm -png -r 72 -f 1 -l 1 -singlefile " + shellQuoted(pdf) + " " +
-                        shellQuoted(root));
+        commandOutput("pdftoppm -png -r 72 -f 1 -l 1 -singlefile " + shellQuoted(pdf) + " " + shellQuoted(root));
         image = cairo_image_surface_create_from_png((root + ".png").c_str());
     }
     ~Raster() { cairo_surface_destroy(image); }
@@ -223,7 +222,8 @@ struct CommandCase {
 TEST(SheetCommandLine, ListsAndUsageErrorsBeforeTheProgramStarts) {
     const CommandCase cases[] = {
         {"the diskette labels first", "--sheet=list L3", 0, "Avery 5096 ", ""},
-        {"a name that is no sheet", "--sheet=51960 L3", 2, "", "no label sheet 51960; the closest are Avery 5160, Avery 5196"},
+        {"a name that is no sheet", "--sheet=51960 L3", 2, "",
+         "no label sheet 51960; the closest are Avery 5160, Avery 5196"},
         {"a part two brands have", "--sheet=5096", 2, "", "could be any of Avery 5096, Herma 5096"},
         {"the wrong paper", "--sheet=5196 --paper=a4", 2, "", "Avery 5196 is a sheet of US-Letter paper, not A4"},
     };
@@ -233,7 +233,7 @@ TEST(SheetCommandLine, ListsAndUsageErrorsBeforeTheProgramStarts) {
         int status = -1;
         const std::string err = folder.file("err.txt");
         const std::string out =
-            escp_probe::run(binary() + " " + c.arguments + " </dev/null 2>" + shellQuoted(err), &status);
+            commandOutput(binary() + " " + c.arguments + " </dev/null 2>" + shellQuoted(err), &status);
         EXPECT_EQ(status, c.status);
         EXPECT_EQ(out.rfind(c.out, 0), 0u) << out.substr(0, 200);
         EXPECT_NE(readFile(err).find(c.err), std::string::npos) << readFile(err);

@@ -22,16 +22,6 @@
 
 namespace {
 
-std::string commandOutput(const std::string& command) {
-    std::string text;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
-        ::pclose(pipe);
-    }
-    return text;
-}
-
 // The words of a PDF's text layer with their boxes, in points from the page's top left.
 std::string wordBoxes(const std::string& pdf) {
     return commandOutput("pdftotext -bbox " + shellQuoted(pdf) + " - | grep '<word'");

@@ -45,12 +45,8 @@ private:
 // Runs a shell command of the test's own (mkfs.fat, mcopy, mdir) and returns its output.
 inline std::string shell(const std::string& command) {
     const std::string full = "MTOOLS_SKIP_CHECK=1 TZ=UTC " + command + " 2>&1";
-    FILE* pipe = ::popen(full.c_str(), "r");
-    if (pipe == nullptr) throw std::runtime_error("popen");
-    std::string output;
-    char buffer[4096];
-    while (size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, got);
-    const int status = ::pclose(pipe);
+    int status = -1;
+    const std::string output = commandOutput(full, &status);
     if (status != 0) ADD_FAILURE() << command << " failed:\n" << output;
     return output;
 }

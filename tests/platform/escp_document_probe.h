@@ -52,19 +52,6 @@ inline void writeFile(const std::string& path, const std::string& bytes) {
     std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// Standard output of a shell command; status gets its exit code.
-inline std::string run(const std::string& command, int* status = nullptr) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return out;
-    char buffer[4096];
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    const int raw = pclose(pipe);
-    if (status != nullptr) *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return out;
-}
-
 // One word of the text layer, in points from the page's top left corner.
 struct Word {
     int page = 0;  // 1-based
@@ -93,7 +80,7 @@ inline std::string unescapeXml(std::string s) {
 
 inline std::vector<Word> words(const std::string& pdf) {
     std::vector<Word> out;
-    std::istringstream lines(run("pdftotext -bbox " + shellQuoted(pdf) + " - 2>/dev/null"));
+    std::istringstream lines(commandOutput("pdftotext -bbox " + shellQuoted(pdf) + " - 2>/dev/null"));
     int page = 0;
     for (std::string line; std::getline(lines, line);) {
         if (line.find("<page ") != std::string::npos) ++page;
@@ -117,7 +104,7 @@ inline Word word(const std::vector<Word>& all, const std::string& text) {
 }
 
 inline int pageCount(const std::string& pdf) {
-    std::istringstream info(run("pdfinfo " + shellQuoted(pdf) + " 2>/dev/null"));
+    std::istringstream info(commandOutput("pdfinfo " + shellQuoted(pdf) + " 2>/dev/null"));
     for (std::string line; std::getline(info, line);) {
         if (line.rfind("Pages:", 0) == 0) return std::stoi(line.substr(6));
     }
@@ -126,7 +113,7 @@ inline int pageCount(const std::string& pdf) {
 
 // pdfinfo's "Page size" of page 1, in points.
 inline std::pair<double, double> pageSize(const std::string& pdf) {
-    std::istringstream info(run("pdfinfo " + shellQuoted(pdf) + " 2>/dev/null"));
+    std::istringstream info(commandOutput("pdfinfo " + shellQuoted(pdf) + " 2>/dev/null"));
     for (std::string line; std::getline(info, line);) {
         if (line.rfind("Page size:", 0) == 0) {
             double w = 0, h = 0;
@@ -137,10 +124,12 @@ inline std::pair<double, double> pageSize(const std::string& pdf) {
     return {0, 0};
 }
 
-inline std::string fonts(const std::string& pdf) { return run("pdffonts " + shellQuoted(pdf) + " 2>/dev/null"); }
+inline std::string fonts(const std::string& pdf) {
+    return commandOutput("pdffonts " + shellQuoted(pdf) + " 2>/dev/null");
+}
 
 inline std::string plainText(const std::string& pdf) {
-    return run("pdftotext -raw -enc UTF-8 " + shellQuoted(pdf) + " - 2>/dev/null");
+    return commandOutput("pdftotext -raw -enc UTF-8 " + shellQuoted(pdf) + " - 2>/dev/null");
 }
 
 // Darkness of a PNG summed over all pixels (0 for white paper).
@@ -164,7 +153,7 @@ inline double inkOfPng(const std::string& png) {
 
 // A PDF's first page rasterised by poppler, then its ink.
 inline double inkOfPdf(const std::string& pdf, const std::string& scratchRoot) {
-    run("pdftoppm -png -r 150 -f 1 -l 1 -singlefile " + shellQuoted(pdf) + " " + shellQuoted(scratchRoot));
+    commandOutput("pdftoppm -png -r 150 -f 1 -l 1 -singlefile " + shellQuoted(pdf) + " " + shellQuoted(scratchRoot));
     return inkOfPng(scratchRoot + ".png");
 }
 

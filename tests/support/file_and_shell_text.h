@@ -1,6 +1,10 @@
-// Two texts every kind of test needs: a whole file's bytes, and a word quoted for /bin/sh.
+// Texts every kind of test needs: a whole file's bytes, a word quoted for /bin/sh, and what a
+// shell command prints.
 #pragma once
 
+#include <sys/wait.h>
+
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -23,4 +27,16 @@ inline std::string shellQuoted(const std::string& text) {
             out += c;
     }
     return out + "'";
+}
+
+// Standard output of a shell command; status gets its exit code (-1 when a signal ended it).
+inline std::string commandOutput(const std::string& command, int* status = nullptr) {
+    std::string out;
+    FILE* pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr) return out;
+    char buffer[4096];
+    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    const int raw = ::pclose(pipe);
+    if (status != nullptr) *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return out;
 }

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/scratch_folder.h"
 #include "capture/listing_capture.h"
 #include "platform/dos.h"
 #include "platform/drives/drive_map.h"
@@ -19,15 +20,7 @@
 
 namespace {
 
-std::string scratchFolder() {
-    static const std::string folder = [] {
-        std::string pattern = std::filesystem::temp_directory_path().string() + "/capture-bench-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        std::atexit([] { std::filesystem::remove_all(scratchFolder()); });
-        return pattern;
-    }();
-    return folder;
-}
+std::string scratchFolder() { return bench_files::scratchFolder("capture-bench"); }
 
 void run(const std::string& command) {
     if (std::system(("MTOOLS_SKIP_CHECK=1 " + command + " >/dev/null 2>&1").c_str()) != 0) std::abort();

@@ -7,20 +7,13 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/scratch_folder.h"
 #include "platform/drives/drive_map.h"
 #include "platform/machine.h"
 
 namespace {
 
-std::string scratchFolder() {
-    static const std::string folder = [] {
-        std::string pattern = std::filesystem::temp_directory_path().string() + "/formats-bench-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        std::atexit([] { std::filesystem::remove_all(scratchFolder()); });
-        return pattern;
-    }();
-    return folder;
-}
+std::string scratchFolder() { return bench_files::scratchFolder("formats-bench"); }
 
 void run(const std::string& command) {
     const std::string full = "cd " + scratchFolder() + " && { MTOOLS_SKIP_CHECK=1 " + command + "; } >/dev/null 2>&1";

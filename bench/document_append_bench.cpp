@@ -8,20 +8,14 @@
 #include <string>
 
 #include "bench/label_stream.h"
+#include "bench/scratch_folder.h"
 #include "platform/escp/document_printer.h"
 
 namespace {
 
 using namespace bench_stream;
 
-std::string scratchFolder() {
-    static const std::string folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "append-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        return pattern;
-    }();
-    return folder;
-}
+std::string scratchFolder() { return bench_files::scratchFolder("append-bench"); }
 
 // A document of labels printed in an earlier session, made once per size.
 std::string documentOf(int labels, const char* extension) {
@@ -64,8 +58,8 @@ void oneLabelRun(benchmark::State& state, const char* extension) {
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["open_ms"] = openMs / n;
-    state.counters["wait_ms"] = firstWaitMs / n;          // after the session's first one-label run
-    state.counters["next_wait_ms"] = secondWaitMs / n;    // after its second
+    state.counters["wait_ms"] = firstWaitMs / n;        // after the session's first one-label run
+    state.counters["next_wait_ms"] = secondWaitMs / n;  // after its second
     state.counters["doc_KB"] = static_cast<double>(std::filesystem::file_size(original)) / 1024.0;
 }
 

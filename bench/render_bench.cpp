@@ -9,6 +9,7 @@
 #include <string>
 
 #include "bench/label_stream.h"
+#include "bench/scratch_folder.h"
 #include "platform/escp/document_printer.h"
 #include "platform/escp/document_writer.h"
 #include "platform/escp/interpreter.h"
@@ -26,14 +27,7 @@ const std::string& thousandLabels() {
     return stream;
 }
 
-std::string scratchFile(const char* name) {
-    static const std::string folder = [] {
-        std::string pattern = (std::filesystem::temp_directory_path() / "render-bench-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) std::abort();
-        return pattern;
-    }();
-    return folder + "/" + name;
-}
+std::string scratchFile(const char* name) { return bench_files::scratchFolder("render-bench") + "/" + name; }
 
 void reportPeakMemory(benchmark::State& state) {
     rusage usage{};

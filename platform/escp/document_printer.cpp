@@ -87,7 +87,7 @@ private:
 
 // A label sheet that an earlier session left partly used, on the same layout, is filled on.
 bool continuesSheet(const escp::PaperRecord& record, const escp::PaperSetup& paper, size_t pages) {
-    return pages > 0 && paper.sheet && !paper.firstSlotChosen && paper.firstSlot == 0 && !record.layout.empty() &&
+    return pages > 0 && paper.sheet && !paper.firstSlotChosen && !record.layout.empty() &&
            record.layout == escp::layoutNameOf(paper) && record.cellsUsed > 0 &&
            record.cellsUsed < paper.sheet->labelsPerSheet();
 }

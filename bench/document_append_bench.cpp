@@ -9,7 +9,7 @@
 
 #include "bench/label_stream.h"
 #include "bench/scratch_folder.h"
-#include "platform/escp/document_printer.h"
+#include "platform/documents/document_printer.h"
 
 namespace {
 

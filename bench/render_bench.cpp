@@ -10,8 +10,8 @@
 
 #include "bench/label_stream.h"
 #include "bench/scratch_folder.h"
-#include "platform/escp/document_printer.h"
-#include "platform/escp/document_writer.h"
+#include "platform/documents/document_printer.h"
+#include "platform/documents/document_writer.h"
 #include "platform/escp/interpreter.h"
 
 namespace {

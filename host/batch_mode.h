@@ -5,7 +5,7 @@
 #include <string>
 
 #include "host/host_options.h"
-#include "platform/escp/paper_setup.h"
+#include "platform/paper/paper_setup.h"
 
 // Exit status: 0 when every disk printed, 1 when some failed (the rest still printed) or the
 // virtual PC could not be set up, 2 for options batch mode cannot take.

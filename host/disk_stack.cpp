@@ -1,6 +1,6 @@
 #include "host/disk_stack.h"
 
-#include "platform/drives/packed_image.h"
+#include "platform/disk_images/packed_image.h"
 
 DiskStack DiskStack::fromPaths(const std::vector<std::string>& paths) {
     std::vector<StackedDisk> disks;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/escp/label_stock.h"
+#include "platform/paper/label_stock.h"
 #include "state/app_state.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "host/label_line_ends.h"
 #include "platform/drives/drive_map.h"
 #include "platform/drives/work_drive.h"
-#include "platform/escp/document_printer.h"
+#include "platform/documents/document_printer.h"
 #include "platform/machine.h"
 #include "platform/printer_port.h"
 #include "platform/speaker.h"

@@ -7,7 +7,7 @@
 
 #include "host/host_options.h"
 #include "host/sheet_templates.h"
-#include "platform/escp/paper_setup.h"
+#include "platform/paper/paper_setup.h"
 
 // The locale's paper (LC_PAPER, or LC_ALL or LANG) where one is set: A4 or Letter by its size;
 // Letter where none is set.

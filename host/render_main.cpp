@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/escp/document_writer.h"
+#include "platform/documents/document_writer.h"
 #include "platform/escp/interpreter.h"
 #include "platform/posix/private_folder.h"
 

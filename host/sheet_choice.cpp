@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <numeric>
 
-#include "platform/escp/label_stock.h"
+#include "platform/paper/label_stock.h"
 
 namespace {
 

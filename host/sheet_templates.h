@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/escp/paper_setup.h"
+#include "platform/paper/paper_setup.h"
 
 // Where Debian puts the database, and where a user's own templates live.
 inline constexpr const char* kSystemTemplateFolder = "/usr/share/libglabels-3.0/templates";

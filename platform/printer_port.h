@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/escp/paper_setup.h"
+#include "platform/paper/paper_setup.h"
 #include "platform/printer/printer_sink.h"
 
 // A file, a character device, "|COMMAND" for a spooler; empty for the default file.

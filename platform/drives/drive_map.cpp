@@ -7,8 +7,8 @@
 #include <cerrno>
 
 #include "platform/device_access/device_access.h"
-#include "platform/drives/byte_source.h"
-#include "platform/drives/disk_image.h"
+#include "platform/disk_images/byte_source.h"
+#include "platform/disk_images/disk_image.h"
 #include "platform/drives/fat_volume.h"
 #include "platform/drives/folder_drive.h"
 #include "platform/machine.h"

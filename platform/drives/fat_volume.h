@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/drives/byte_source.h"
+#include "platform/disk_images/byte_source.h"
 #include "platform/drives/disk_listing.h"
 
 // Whether the first 515 bytes of a disk are those of a FAT disk: a sane BPB, or the media

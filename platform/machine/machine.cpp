@@ -1,7 +1,7 @@
 #include "platform/machine.h"
 
 #include "platform/drives/work_drive.h"
-#include "platform/escp/staging_registry.h"
+#include "platform/documents/staging_registry.h"
 #include "platform/printer_port.h"
 #include "platform/speaker.h"
 

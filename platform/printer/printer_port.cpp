@@ -5,9 +5,9 @@
 #include <optional>
 #include <stdexcept>
 
-#include "platform/escp/document_printer.h"
+#include "platform/documents/document_printer.h"
 #include "platform/machine.h"
-#include "platform/printer/cups_sink.h"
+#include "platform/documents/cups_sink.h"
 #include "platform/printer/device_sink.h"
 #include "platform/printer/file_sink.h"
 #include "platform/printer/spooler_sink.h"

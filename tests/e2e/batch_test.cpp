@@ -11,7 +11,7 @@
 #include <string>
 
 #include "tests/platform/drive_test_support.h"
-#include "tests/platform/escp_document_probe.h"
+#include "tests/platform/document_probe.h"
 
 namespace {
 

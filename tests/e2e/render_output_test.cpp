@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/escp_document_probe.h"
+#include "tests/platform/document_probe.h"
 #include "tests/support/file_and_shell_text.h"
 
 namespace {

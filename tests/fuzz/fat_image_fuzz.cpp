@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/drives/byte_source.h"
+#include "platform/disk_images/byte_source.h"
 #include "platform/drives/fat_volume.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

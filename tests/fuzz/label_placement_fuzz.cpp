@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/escp/label_printer.h"
+#include "platform/paper/label_printer.h"
 
 namespace {
 

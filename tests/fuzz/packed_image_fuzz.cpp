@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "platform/drives/packed_image.h"
-#include "platform/drives/sector_image.h"
+#include "platform/disk_images/packed_image.h"
+#include "platform/disk_images/sector_image.h"
 
 namespace {
 

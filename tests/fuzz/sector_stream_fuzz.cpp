@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "platform/drives/fat_volume.h"
-#include "platform/drives/sector_image.h"
+#include "platform/disk_images/sector_image.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto image = parseSectorStream(data, size);

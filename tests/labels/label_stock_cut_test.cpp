@@ -8,7 +8,7 @@
 #include "host/label_line_ends.h"
 #include "labels/label_layouts.h"
 #include "platform/escp/interpreter.h"
-#include "platform/escp/label_stock.h"
+#include "platform/paper/label_stock.h"
 #include "tests/labels/label_fixture.h"
 
 namespace {

@@ -1,0 +1,54 @@
+#include "platform/disk_images/disk_image.h"
+
+#include <unistd.h>
+
+#include "platform/disk_images/byte_source.h"
+#include "platform/drives/fat_volume.h"
+#include "platform/disk_images/image_formats.h"
+#include "platform/disk_images/packed_image.h"
+#include "platform/disk_images/sector_image.h"
+#include "platform/exit_notes/exit_notes.h"
+
+namespace {
+
+// A disk that is not FAT as it stands may be a FAT disk inside a sector-image format.
+DriveReading readImageBytes(const std::vector<uint8_t>& image, const std::vector<std::string>& directoryPath) {
+    MemorySource raw(image.data(), image.size());
+    DriveReading reading = readFatVolume(raw, directoryPath);
+    if (reading.fault != DriveFault::invalidMedia) return reading;
+    FormattedImage formatted = readFormattedImage(image);
+    if (!formatted.sectors) return driveFault(formatted.fault);
+    return readFatVolume(*formatted.sectors, directoryPath);
+}
+
+bool readWhole(int fd, uint64_t size, std::vector<uint8_t>& out) {
+    out.resize(size);
+    FileSource file(fd, size);
+    return file.read(0, size, out.data());
+}
+
+}  // namespace
+
+DriveReading readDiskImage(int fd, uint64_t size, const std::string& member, const std::string& hostPath,
+                           const std::vector<std::string>& directoryPath) {
+    uint8_t head[512] = {};
+    FileSource file(fd, size);
+    const size_t headLength = static_cast<size_t>(std::min<uint64_t>(size, sizeof head));
+    if (!file.read(0, headLength, head)) return driveFault(DriveFault::generalFailure);
+    const Packing packing = packingOfFile(fd, head, headLength);
+    if (packing == Packing::none) {
+        DriveReading reading = readFatVolume(file, directoryPath);
+        if (reading.fault != DriveFault::invalidMedia || size > kLargestDiskBytes) return reading;
+        std::vector<uint8_t> image;
+        if (!readWhole(fd, size, image)) return driveFault(DriveFault::generalFailure);
+        FormattedImage formatted = readFormattedImage(image);
+        if (!formatted.sectors) return driveFault(formatted.fault);
+        return readFatVolume(*formatted.sectors, directoryPath);
+    }
+    const Unpacked unpacked = packing == Packing::gzip ? unpackGzip(fd) : unpackArchiveMember(fd, member);
+    if (unpacked.tooLarge)
+        addExitNote(hostPath + (member.empty() ? "" : ": " + member) + ": more than " +
+                    std::to_string(kLargestDiskBytes >> 20) + " MiB unpacked, too large for a disk; not read");
+    if (unpacked.fault != DriveFault::none) return driveFault(unpacked.fault);
+    return readImageBytes(unpacked.bytes, directoryPath);
+}

@@ -1,0 +1,169 @@
+#include "platform/documents/document_printer.h"
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <exception>
+#include <optional>
+#include <stdexcept>
+
+#include "platform/documents/document_writer.h"
+#include "platform/paper/label_printer.h"
+#include "platform/paper/paper_record.h"
+#include "platform/documents/pdf_document.h"
+#include "platform/documents/png_document.h"
+#include "platform/documents/staged_files.h"
+#include "platform/exit_notes/exit_notes.h"
+#include "platform/failure.h"
+
+namespace {
+
+// Where this session's pages go in the document.
+struct DocumentStart {
+    size_t firstPage = 0;                        // the document's page that is this session's first
+    std::string continuedLayout;                 // of the sheet an earlier session left partly used
+    std::optional<escp::GreyPixels> underneath;  // that sheet's pixels, in a PNG document
+};
+
+// Keeps this session's pages and brings the document on disk up to date whenever the program
+// waits, so that it is complete after every print run. Pages of earlier sessions stay as they
+// are; this session's follow them. A write that fails is reported once: the document on disk
+// stays the last complete one, and nothing is written again.
+class DocumentPrinter : public PrinterSink {
+public:
+    DocumentPrinter(std::string path, escp::PrinterModel model, const escp::PaperSetup& paper,
+                    std::unique_ptr<escp::PdfDocument> pdf, DocumentStart start)
+        : path_(std::move(path)), pdf_(std::move(pdf)), start_(std::move(start)), printer_(model, paper) {}
+
+    void startLabelRun(const LabelRun& labels) override { printer_.startRun(labels.labelSize, labels.lineEnds); }
+
+    void write(std::string_view bytes) override {
+        printer_.feed(bytes);
+        changed_ = true;
+    }
+
+    void idle() override {
+        if (!changed_ || failed_) return;
+        try {
+            bringDocumentUpToDate();
+        } catch (const std::exception& e) {
+            failed_ = true;
+            addExitNote(e.what());
+            raiseFailure("Device fault", failure_at::printerJobEnd);
+        }
+        changed_ = false;
+    }
+
+    void close() override { idle(); }
+
+private:
+    void bringDocumentUpToDate() {
+        const std::vector<escp::Page>& pages = printer_.pages();
+        // Sheets before this one are on disk as they will stay.
+        const size_t from = written_;
+        const bool nothingPrinted = pages.empty() && start_.firstPage > 0;
+        if (from >= escp::sheetCount(pages) || nothingPrinted) return;
+        std::string layout = printer_.layout();
+        if (layout.empty()) layout = start_.continuedLayout;
+        record_ = {layout, layout.empty() ? 0 : printer_.nextSlot()};
+        if (pdf_) {
+            pdf_->replacePagesFrom(start_.firstPage + from, escp::renderPdfSheets(pages, from), record_);
+        } else {
+            const escp::GreyPixels* underneath = start_.underneath ? &*start_.underneath : nullptr;
+            escp::writePngDocument(pages, path_, from, {start_.firstPage, record_, underneath});
+        }
+        written_ = printer_.currentPage();
+    }
+
+    std::string path_;
+    std::unique_ptr<escp::PdfDocument> pdf_;  // none for a PNG document
+    DocumentStart start_;
+    escp::LabelPrinter printer_;
+    escp::PaperRecord record_;
+    bool changed_ = false;
+    bool failed_ = false;
+    size_t written_ = 0;
+};
+
+// A label sheet that an earlier session left partly used, on the same layout, is filled on.
+bool continuesSheet(const escp::PaperRecord& record, const escp::PaperSetup& paper, size_t pages) {
+    return pages > 0 && paper.sheet && !paper.firstSlotChosen && !record.layout.empty() &&
+           record.layout == escp::layoutNameOf(paper) && record.cellsUsed > 0 &&
+           record.cellsUsed < paper.sheet->labelsPerSheet();
+}
+
+escp::PaperSetup fromCell(const escp::PaperSetup& paper, size_t cellsUsed) {
+    escp::PaperSetup onSheet = paper;
+    onSheet.firstSlot = cellsUsed;
+    return onSheet;
+}
+
+std::unique_ptr<PrinterSink> openPdfDocument(const std::string& path, escp::PrinterModel model,
+                                             const escp::PaperSetup& paper) {
+    auto pdf = std::make_unique<escp::PdfDocument>(path);
+    const size_t pages = pdf->pageCount();
+    if (!continuesSheet(pdf->record(), paper, pages)) {
+        return std::make_unique<DocumentPrinter>(path, model, paper, std::move(pdf), DocumentStart{pages, {}, {}});
+    }
+    const escp::PaperSetup onSheet = fromCell(paper, pdf->record().cellsUsed);
+    pdf->keepLastPageUnderneath();
+    return std::make_unique<DocumentPrinter>(path, model, onSheet, std::move(pdf),
+                                             DocumentStart{pages - 1, escp::layoutNameOf(paper), {}});
+}
+
+// A last page whose pixels cannot be read, or are not the sheet's size, is kept as it is and
+// the labels start a page of their own.
+std::unique_ptr<PrinterSink> openPngDocument(const std::string& path, escp::PrinterModel model,
+                                             const escp::PaperSetup& paper) {
+    const escp::PngDocument document = escp::readPngDocument(path);
+    if (continuesSheet(document.record, paper, document.pages)) {
+        std::optional<escp::GreyPixels> last = escp::readPngPixels(escp::pngPagePath(path, document.pages - 1));
+        const escp::PaperSize size = paper.sheet->paper;
+        if (last && last->width == escp::pngDotsOf(size.width) && last->height == escp::pngDotsOf(size.height)) {
+            return std::make_unique<DocumentPrinter>(
+                path, model, fromCell(paper, document.record.cellsUsed), nullptr,
+                DocumentStart{document.pages - 1, escp::layoutNameOf(paper), std::move(last)});
+        }
+    }
+    return std::make_unique<DocumentPrinter>(path, model, paper, nullptr, DocumentStart{document.pages, {}, {}});
+}
+
+[[noreturn]] void refuse(const std::string& note) {
+    addExitNote(note);
+    raiseFailure("Device unavailable", failure_at::printerOpen);
+}
+
+}  // namespace
+
+bool isDocumentTarget(const std::string& target) { return escp::documentKindOf(target).has_value(); }
+
+void checkPrinterModel(const std::string& model) {
+    if (!escp::printerModelNamed(model)) {
+        throw std::invalid_argument("unknown --printer-model=" + model + " (ibm or epson-fx)");
+    }
+}
+
+std::unique_ptr<PrinterSink> openDocumentPrinter(const std::string& path, const std::string& model,
+                                                 const escp::PaperSetup& paper) {
+    const std::optional<escp::PrinterModel> printerModel = escp::printerModelNamed(model);
+    const std::optional<escp::DocumentKind> kind = escp::documentKindOf(path);
+    if (!printerModel || !kind) raiseFailure("Device unavailable", failure_at::printerOpen);
+    // A file size limit must end in the printer's message, not kill the program.
+    ::signal(SIGXFSZ, SIG_IGN);
+    // A folder of the document's name could never be replaced by it.
+    struct stat status {};
+    if (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) refuse(path + " is a folder");
+    try {
+        escp::StagedFiles probe(path);  // the folder must take the document; nothing is replaced yet
+    } catch (const std::runtime_error& e) {
+        refuse(e.what());
+    }
+    try {
+        if (*kind == escp::DocumentKind::pdf) return openPdfDocument(path, *printerModel, paper);
+        return openPngDocument(path, *printerModel, paper);
+    } catch (const escp::DocumentRefused& refused) {
+        refuse(path + " is left as it is: " + refused.reason + " (print to another file, or move it away)");
+    } catch (const std::exception& e) {
+        refuse(e.what());
+    }
+}

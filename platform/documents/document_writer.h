@@ -1,0 +1,52 @@
+// Writes the printed pages as a document: a vector PDF with a text layer, or one 300-dpi PNG
+// per page (FILE.png, FILE-2.png, ...). Files are replaced atomically, a run's all together.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/documents/grey_png.h"
+#include "platform/escp/page_model.h"
+#include "platform/paper/paper_record.h"
+
+namespace escp {
+
+enum class DocumentKind { pdf, png };
+
+// By the name's extension, in any case.
+std::optional<DocumentKind> documentKindOf(const std::string& path);
+
+inline constexpr int32_t kPngDotsPerInch = 300;
+// A length on paper in the pixels of a PNG page.
+int pngDotsOf(int32_t units);
+
+// The file of page index (0-based) of a PNG document.
+std::string pngPagePath(const std::string& path, size_t index);
+
+// The sheets the pages fill: one more than the pages when the last line reaches across the
+// perforation onto a sheet of its own; no pages at all still give one blank sheet, so that a
+// document is never empty or invalid.
+size_t sheetCount(const std::vector<Page>& pages);
+
+// Throws std::runtime_error when a file cannot be written.
+void writePdfDocument(const std::vector<Page>& pages, const std::string& path);
+// The sheets from index first on, as a PDF in memory.
+std::string renderPdfSheets(const std::vector<Page>& pages, size_t first);
+
+// Where a run's PNG pages go: sheet i is file firstFile + i of the document; every page records
+// the paper.
+struct PngPlacement {
+    size_t firstFile = 0;
+    PaperRecord record;
+    // Drawn under the first sheet: the page an earlier session left partly used. It must have
+    // the sheet's size in pixels.
+    const GreyPixels* underneath = nullptr;
+};
+// Sheets before firstPage are left as they are on disk; the others are written and then moved
+// into place together, or none is.
+void writePngDocument(const std::vector<Page>& pages, const std::string& path, size_t firstPage = 0,
+                      const PngPlacement& placement = {});
+
+}  // namespace escp

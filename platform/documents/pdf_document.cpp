@@ -1,0 +1,277 @@
+#include "platform/documents/pdf_document.h"
+
+#include <fcntl.h>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <stdexcept>
+
+#include "platform/documents/pdf_object_copier.h"
+#include "platform/documents/pdf_update.h"
+#include "platform/documents/staged_files.h"
+
+namespace escp {
+namespace {
+
+std::string textOf(const std::string& value) { return QPDFObjectHandle::newUnicodeString(value).unparse(); }
+
+std::string dateNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "D:%Y%m%d%H%M%SZ", &utc);
+    return text;
+}
+
+// The old objects stay in the file under their numbers, so the resources are kept as references.
+PdfDocument::DrawnPage drawnPageOf(QPDFObjectHandle page) {
+    PdfDocument::DrawnPage drawn;
+    for (QPDFObjectHandle stream : QPDFPageObjectHelper(page).getPageContents()) {
+        const std::shared_ptr<Buffer> data = stream.getStreamData(qpdf_dl_generalized);
+        drawn.content.append(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+        drawn.content += '\n';
+    }
+    QPDFObjectHandle resources = page.getKey("/Resources");
+    drawn.resources = resources.isNull() ? "<< >>" : resources.unparse();
+    drawn.mediaBox = page.getKey("/MediaBox").unparseResolved();
+    return drawn;
+}
+
+// Draws the form XObject placeholder stands for under everything on the page.
+void drawUnder(QPDF& pdf, QPDFObjectHandle page, QPDFObjectHandle placeholder) {
+    QPDFObjectHandle resources = page.getKey("/Resources");
+    if (!resources.isDictionary()) {
+        resources = QPDFObjectHandle::newDictionary();
+        page.replaceKey("/Resources", resources);
+    }
+    QPDFObjectHandle forms = resources.getKey("/XObject");
+    if (!forms.isDictionary()) {
+        forms = QPDFObjectHandle::newDictionary();
+        resources.replaceKey("/XObject", forms);
+    }
+    forms.replaceKey("/QuorvexEarlier", placeholder);
+    QPDFPageObjectHelper(page).addPageContents(QPDFObjectHandle::newStream(&pdf, "q /QuorvexEarlier Do Q\n"), true);
+}
+
+std::string reference(int id) { return std::to_string(id) + " 0 R"; }
+
+// An empty document: a catalog and a page tree without pages, for the first update to follow.
+std::string emptyDocument() {
+    std::string bytes = "%PDF-1.5\n%\xe2\xe3\xcf\xd3\n";
+    const size_t catalog = bytes.size();
+    bytes += "1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n";
+    const size_t pages = bytes.size();
+    bytes += "2 0 obj\n<< /Type /Pages /Kids [ ] /Count 0 >>\nendobj\n";
+    const size_t xref = bytes.size();
+    char table[128];
+    std::snprintf(table, sizeof table, "xref\n0 3\n0000000000 65535 f \n%010zu 00000 n \n%010zu 00000 n \n", catalog,
+                  pages);
+    bytes += table;
+    bytes += "trailer\n<< /Size 3 /Root 1 0 R >>\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    return bytes;
+}
+
+// Where the file's last cross-reference section starts, from its closing lines.
+uint64_t lastXrefOffset(int fd, uint64_t length) {
+    char tail[1024];
+    const uint64_t start = length > sizeof tail ? length - sizeof tail : 0;
+    const ssize_t n = pread(fd, tail, static_cast<size_t>(length - start), static_cast<off_t>(start));
+    const std::string text(tail, n > 0 ? static_cast<size_t>(n) : 0);
+    const size_t at = text.rfind("startxref");
+    if (at == std::string::npos) throw DocumentRefused{"it has no end (a damaged PDF)"};
+    return std::strtoull(text.c_str() + at + 9, nullptr, 10);
+}
+
+void writeAll(int fd, const char* data, size_t length, const std::string& path) {
+    while (length > 0) {
+        const ssize_t n = write(fd, data, length);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) throw std::runtime_error("cannot write " + path + ": " + std::strerror(n < 0 ? errno : ENOSPC));
+        data += n;
+        length -= static_cast<size_t>(n);
+    }
+}
+
+// The kernel copies (or shares, on file systems that can) the old bytes; read and write where
+// it cannot.
+void copyBytes(int from, int to, uint64_t length, const std::string& path) {
+    off_t in = 0;
+    while (static_cast<uint64_t>(in) < length) {
+        const ssize_t n = copy_file_range(from, &in, to, nullptr, static_cast<size_t>(length - in), 0);
+        if (n > 0) continue;
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) break;
+        throw std::runtime_error("cannot write " + path + ": " + std::strerror(n < 0 ? errno : EIO));
+    }
+    char buffer[65536];
+    while (static_cast<uint64_t>(in) < length) {
+        const ssize_t n = pread(from, buffer, std::min<uint64_t>(sizeof buffer, length - in), in);
+        if (n <= 0) throw std::runtime_error("cannot read the document before " + path);
+        writeAll(to, buffer, static_cast<size_t>(n), path);
+        in += n;
+    }
+}
+
+}  // namespace
+
+PdfDocument::PdfDocument(std::string path) : path_(std::move(path)) {
+    const int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat status {};
+    if (fd < 0 || fstat(fd, &status) != 0 || status.st_size == 0) {
+        if (fd >= 0) close(fd);
+        startAfresh();
+        return;
+    }
+    committed_ = fd;
+    length_ = static_cast<uint64_t>(status.st_size);
+    readExisting(fd);
+}
+
+PdfDocument::~PdfDocument() {
+    if (committed_ >= 0) close(committed_);
+}
+
+void PdfDocument::startAfresh() {
+    skeleton_ = emptyDocument();
+    length_ = skeleton_.size();
+    xref_ = skeleton_.find("\nxref\n") + 1;
+    size_ = 3;
+    root_ = 1;
+    pages_ = 2;
+}
+
+void PdfDocument::readExisting(int fd) {
+    // Read from memory: qpdf reading the file itself seeks once for every object it looks at.
+    void* mapped = mmap(nullptr, length_, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (mapped == MAP_FAILED) throw std::runtime_error("cannot read " + path_ + ": " + std::strerror(errno));
+    const struct Unmap {
+        void* at;
+        size_t length;
+        ~Unmap() { munmap(at, length); }
+    } unmap{mapped, length_};
+    QPDF pdf;
+    pdf.setSuppressWarnings(true);
+    pdf.setAttemptRecovery(false);
+    try {
+        pdf.processMemoryFile(path_.c_str(), static_cast<const char*>(mapped), length_);
+        if (pdf.isEncrypted()) throw DocumentRefused{"it is encrypted"};
+        QPDFObjectHandle trailer = pdf.getTrailer();
+        QPDFObjectHandle info = trailer.getKey("/Info");
+        QPDFObjectHandle creator = info.isDictionary() ? info.getKey("/Creator") : QPDFObjectHandle::newNull();
+        if (!creator.isString() || creator.getUTF8Value() != kDocumentCreator) {
+            throw DocumentRefused{"it is not a document of this printer"};
+        }
+        QPDFObjectHandle root = trailer.getKey("/Root");
+        QPDFObjectHandle pages = root.getKey("/Pages");
+        QPDFObjectHandle kids = pages.getKey("/Kids");
+        if (!root.isIndirect() || !pages.isIndirect() || !info.isIndirect() || !kids.isArray() ||
+            !pages.getKey("/Count").isInteger() || pages.getKey("/Count").getIntValue() != kids.getArrayNItems()) {
+            throw DocumentRefused{"its pages are not where this printer puts them"};
+        }
+        // Pages are not read one by one (that would make the first run wait on a long
+        // document); the last one, which a later update may draw on again, is.
+        for (QPDFObjectHandle kid : kids.aitems()) {
+            if (!kid.isIndirect()) throw DocumentRefused{"its page tree is damaged"};
+            kids_.push_back(kid.unparse());
+        }
+        if (!kids_.empty()) {
+            QPDFObjectHandle last = kids.getArrayItem(kids.getArrayNItems() - 1);
+            if (!last.isPageObject()) throw DocumentRefused{"its last page is damaged"};
+            lastPage_ = drawnPageOf(last);
+        }
+        root_ = root.getObjectID();
+        pages_ = pages.getObjectID();
+        info_ = info.getObjectID();
+        size_ = static_cast<int>(trailer.getKey("/Size").getIntValueAsInt());
+        if (info.getKey("/CreationDate").isString()) created_ = info.getKey("/CreationDate").getStringValue();
+        if (info.getKey("/QuorvexLayout").isString()) record_.layout = info.getKey("/QuorvexLayout").getUTF8Value();
+        if (info.getKey("/QuorvexCells").isInteger()) {
+            record_.cellsUsed = static_cast<size_t>(std::max<long long>(0, info.getKey("/QuorvexCells").getIntValue()));
+        }
+        if (pdf.anyWarnings()) throw DocumentRefused{"it is damaged"};
+    } catch (const QPDFExc& e) {
+        throw DocumentRefused{std::string("it is damaged (") + e.getMessageDetail() + ")"};
+    } catch (const std::logic_error& e) {
+        throw DocumentRefused{std::string("it is damaged (") + e.what() + ")"};
+    }
+    xref_ = lastXrefOffset(fd, length_);
+}
+
+void PdfDocument::replacePagesFrom(size_t first, const std::string& rendered, const PaperRecord& record) {
+    QPDF pages;
+    pages.setSuppressWarnings(true);
+    pages.processMemoryFile("rendered pages", rendered.data(), rendered.size());
+    PdfUpdate update(length_);
+    int next = size_;
+    PdfObjectCopier copier(update, next);
+    copier.mapTo(pages.getRoot(), root_);
+    copier.mapTo(pages.getRoot().getKey("/Pages"), pages_);
+    std::vector<std::string> kids(kids_.begin(), kids_.begin() + static_cast<long>(std::min(first, kids_.size())));
+    if (first == underneathAt_ && pages.getAllPages().size() > 0) {
+        const int form = next++;
+        update.addStream(form,
+                         " /Type /XObject /Subtype /Form /BBox " + lastPage_.mediaBox + " /Resources " +
+                             lastPage_.resources,
+                         lastPage_.content.data(), lastPage_.content.size());
+        QPDFObjectHandle placeholder = pages.makeIndirectObject(QPDFObjectHandle::newDictionary());
+        copier.mapTo(placeholder, form);
+        drawUnder(pages, pages.getAllPages().front(), placeholder);
+    }
+    for (QPDFObjectHandle page : pages.getAllPages()) kids.push_back(reference(copier.copyPage(page, pages_)));
+    copier.flush();
+
+    std::string tree = "<< /Type /Pages /Kids [";
+    for (const std::string& kid : kids) tree += " " + kid;
+    update.addObject(pages_, tree + " ] /Count " + std::to_string(kids.size()) + " >>");
+    const int info = info_ != 0 ? info_ : next++;
+    const std::string now = dateNow();
+    update.addObject(info, "<< /Creator " + textOf(kDocumentCreator) + " /CreationDate " +
+                               textOf(created_.empty() ? now : created_) + " /ModDate " + textOf(now) +
+                               " /QuorvexLayout " + textOf(record.layout) + " /QuorvexCells " +
+                               std::to_string(record.cellsUsed) + " >>");
+    uint64_t xref = 0;
+    const std::string& bytes =
+        update.finish({next, " /Root " + reference(root_) + " /Info " + reference(info), xref_}, xref);
+    writeDocument(bytes);
+
+    length_ += bytes.size();
+    xref_ = xref;
+    size_ = next;
+    info_ = info;
+    if (created_.empty()) created_ = now;
+    kids_ = std::move(kids);
+    record_ = record;
+}
+
+void PdfDocument::writeDocument(const std::string& update) {
+    StagedFiles staged(path_);
+    const int fd = staged.create(path_);
+    if (committed_ >= 0) {
+        copyBytes(committed_, fd, length_, path_);
+    } else {
+        writeAll(fd, skeleton_.data(), skeleton_.size(), path_);
+    }
+    writeAll(fd, update.data(), update.size(), path_);
+    const int kept = dup(fd);
+    if (kept < 0) throw std::runtime_error("cannot keep " + path_ + ": " + std::strerror(errno));
+    try {
+        staged.commit();
+    } catch (...) {
+        close(kept);
+        throw;
+    }
+    if (committed_ >= 0) close(committed_);
+    committed_ = kept;
+    skeleton_.clear();
+}
+
+}  // namespace escp

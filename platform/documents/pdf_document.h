@@ -1,0 +1,66 @@
+// A PDF document on disk that grows by incremental updates: a print run's pages are appended
+// (or replace the last few, which the run went on drawing) without the old pages being read,
+// drawn or copied object by object, so the wait after a run does not grow with the document.
+// Each update is written to a staged copy that replaces the document in one step.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/paper/paper_record.h"
+
+namespace escp {
+
+inline constexpr const char* kDocumentCreator = "Quorvex virtual ESC/P printer";
+
+class PdfDocument {
+public:
+    // Continues the document of this printer at path; no file, or an empty one, starts afresh.
+    // Throws DocumentRefused for a file that is not one of this printer's or is damaged.
+    // What the last page was drawn with: its content, resources and paper.
+    struct DrawnPage {
+        std::string content;
+        std::string resources;
+        std::string mediaBox;
+    };
+
+    explicit PdfDocument(std::string path);
+    ~PdfDocument();
+    PdfDocument(const PdfDocument&) = delete;
+    PdfDocument& operator=(const PdfDocument&) = delete;
+
+    size_t pageCount() const { return kids_.size(); }
+    const PaperRecord& record() const { return record_; }
+
+    // The document keeps its pages before first; the pages of rendered (a whole PDF in memory,
+    // as cairo writes it) follow them. Throws std::runtime_error when it cannot be written; the
+    // document on disk is then the one before.
+    void replacePagesFrom(size_t first, const std::string& rendered, const PaperRecord& record);
+    // The document's last page as it is now is drawn under whatever page replaces it, so that
+    // a sheet partly used by an earlier session keeps its labels.
+    void keepLastPageUnderneath() { underneathAt_ = kids_.empty() ? kNoPage : kids_.size() - 1; }
+
+private:
+    static constexpr size_t kNoPage = static_cast<size_t>(-1);
+    void startAfresh();
+    void readExisting(int fd);
+    void writeDocument(const std::string& update);
+
+    std::string path_;
+    int committed_ = -1;        // the document as last written, read for the next update
+    uint64_t length_ = 0;       // its bytes
+    std::string skeleton_;      // the bytes of an empty document, before the first write
+    uint64_t xref_ = 0;         // where its last cross-reference section starts
+    int size_ = 0;              // one more than its highest object number
+    int root_ = 0;
+    int pages_ = 0;
+    int info_ = 0;
+    std::string created_;       // CreationDate of the first session
+    std::vector<std::string> kids_;  // references to its pages, in order
+    PaperRecord record_;
+    DrawnPage lastPage_;
+    size_t underneathAt_ = kNoPage;
+};
+
+}  // namespace escp

@@ -1,0 +1,84 @@
+#include "platform/documents/staged_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+#include "platform/documents/staging_registry.h"
+
+namespace escp {
+namespace {
+
+std::string folderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::runtime_error failure(const std::string& what, const std::string& path, int error) {
+    return std::runtime_error(what + " " + path + ": " + std::strerror(error));
+}
+
+mode_t documentMode() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+StagedFiles::StagedFiles(const std::string& documentPath) {
+    std::string pattern = folderOf(documentPath) + "/.quorvex-print-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) throw failure("cannot write in the folder of", documentPath, errno);
+    folder_ = pattern;
+    slot_ = registerStagingFolder(folder_.c_str());
+}
+
+StagedFiles::~StagedFiles() { removeAll(); }
+
+std::string StagedFiles::stagedName(size_t index) const { return folder_ + "/" + std::to_string(index); }
+
+int StagedFiles::create(const std::string& target) {
+    const std::lock_guard<std::mutex> hold(lock_);
+    const size_t index = entries_.size();
+    // Counted before it exists, so that a signal in between still finds it.
+    setStagedFileCount(slot_, index + 1);
+    const std::string name = stagedName(index);
+    const int fd = open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, documentMode());
+    if (fd < 0) throw failure("cannot write", target, errno);
+    entries_.push_back({fd, target});
+    return fd;
+}
+
+void StagedFiles::commit() {
+    const std::lock_guard<std::mutex> hold(lock_);
+    int error = 0;
+    for (Entry& entry : entries_) {
+        if (close(entry.fd) != 0 && error == 0) error = errno;
+        entry.fd = -1;
+    }
+    if (error != 0) throw failure("cannot write", entries_.front().target, error);
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (std::rename(stagedName(i).c_str(), entries_[i].target.c_str()) != 0) {
+            throw failure("cannot write", entries_[i].target, errno);
+        }
+    }
+    entries_.clear();
+}
+
+void StagedFiles::removeAll() {
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (entries_[i].fd >= 0) close(entries_[i].fd);
+        unlink(stagedName(i).c_str());
+    }
+    entries_.clear();
+    unregisterStagingFolder(slot_);
+    rmdir(folder_.c_str());
+}
+
+}  // namespace escp

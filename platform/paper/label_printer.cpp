@@ -1,0 +1,42 @@
+#include "platform/paper/label_printer.h"
+
+#include <cmath>
+#include <string>
+
+#include "platform/paper/label_stock.h"
+#include "platform/exit_notes/exit_notes.h"
+
+namespace escp {
+
+LabelPrinter::LabelPrinter(PrinterModel model, PaperSetup setup)
+    : interpreter_(model), placement_(setup), sheetName_(setup.sheet ? setup.sheet->name : std::string()),
+      layout_(layoutNameOf(setup)) {}
+
+void LabelPrinter::startRun(int labelSize, int lineEnds) {
+    interpreter_.cutLabelsEvery(lineEnds > 0 ? lineEnds : labelStockFor(labelSize).lineEnds);
+    placement_.startRun(interpreter_.currentPage(), labelSize);
+    const double scale = placement_.scaleFor(labelSize);
+    if (scale < 1.0) {
+        const long percent = std::lround(std::floor(scale * 100));
+        addExitNote("labels scaled to " + std::to_string(percent) + "% to fit " + sheetName_);
+    }
+}
+
+const std::vector<Page>& LabelPrinter::pages() {
+    if (!interpreter_.printsLabels()) return interpreter_.pages();
+    placement_.update(interpreter_.pages(), interpreter_.currentPage());
+    return placement_.pages();
+}
+
+size_t LabelPrinter::currentPage() {
+    if (!interpreter_.printsLabels()) return interpreter_.currentPage();
+    placement_.update(interpreter_.pages(), interpreter_.currentPage());
+    return placement_.finalPages();
+}
+
+size_t LabelPrinter::nextSlot() {
+    placement_.update(interpreter_.pages(), interpreter_.currentPage());
+    return placement_.nextSlot();
+}
+
+}  // namespace escp

@@ -135,7 +135,8 @@ std::vector<HostOption> makeOptionTable() {
         {"sound", 0, "MODE", "auto, alsa, pcspkr, none or wav:FILE (default auto)", takeSound},
         {"paper", 0, "SIZE",
          "letter or a4: the paper of a .pdf/.png printer's label stock\n"
-         "(default: the locale's paper, LC_PAPER, else letter)",
+         "(default: PAPERSIZE, the locale's paper LC_PAPER, /etc/papersize,\n"
+         "else letter)",
          takePaper},
         {"sheet", 0, "NAME",
          "print each label in the next cell of a laser/inkjet label sheet\n"
@@ -343,6 +344,7 @@ std::string hostUsageText() {
            "the monochrome look of --mono. A paste is typing for a prompt up to its first\n"
            "line end (the rest is dropped with the bell); at the menu a paste is refused.\n"
            "Ctrl-Z suspends the program.\n"
-           "Exit status: 0 at the end, 1 after a failure, 2 for a usage error or a terminal\n"
-           "that cannot move its cursor, 129 for a hangup, 128+N after another signal N.\n";
+           "Exit status: 0 at the end, 1 after a failure, 2 for a usage error, no terminal\n"
+           "(--batch needs none) or one that cannot move its cursor, 129 for a hangup,\n"
+           "128+N after another signal N.\n";
 }

@@ -3,8 +3,12 @@
 #include <langinfo.h>
 #include <locale.h>
 
+#include <cctype>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include "control/command_tail.h"
 #include "host/sheet_choice.h"
@@ -47,6 +51,35 @@ std::optional<std::string> checkSheetOptions(const HostOptions& options, const S
     return std::nullopt;
 }
 
+std::optional<escp::PaperSize> paperNamed(std::string name) {
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (name == "a4") return escp::kA4Paper;
+    if (name == "letter") return escp::kLetterPaper;
+    return std::nullopt;
+}
+
+std::string unknownPaper(const std::string& source, const std::string& name) {
+    return source + ": unknown paper '" + name + "' (letter or a4; --paper=SIZE overrides it)";
+}
+
+struct PaperFileEntry {
+    std::string name;
+    int line = 0;
+};
+
+// libpaper's file: the first word that is not in a comment ('#' to the end of its line).
+std::optional<PaperFileEntry> paperFileEntry(const std::string& path) {
+    if (path.empty()) return std::nullopt;
+    std::ifstream in(path);
+    std::string text;
+    for (int line = 1; std::getline(in, text); ++line) {
+        std::istringstream words(text.substr(0, text.find('#')));
+        std::string name;
+        if (words >> name) return PaperFileEntry{name, line};
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> onlyWithSheet(const HostOptions& options) {
     if (options.sheetStart > 0) return "--sheet-start is for a label sheet: give --sheet=NAME too";
     if (options.outlines) return "--outlines is for a label sheet (label stock always shows its outlines)";
@@ -56,29 +89,57 @@ std::optional<std::string> onlyWithSheet(const HostOptions& options) {
 
 }  // namespace
 
-escp::PaperSize localePaper() {
+std::optional<escp::PaperSize> localePaper() {
     const char* before = setlocale(LC_PAPER, nullptr);
     const std::string previous = before != nullptr ? before : "C";
     const char* chosen = setlocale(LC_PAPER, "");
-    escp::PaperSize paper = escp::kLetterPaper;
-    if (!isPlainLocale(chosen) && paperMillimetres(_NL_PAPER_HEIGHT) == 297 &&
-        paperMillimetres(_NL_PAPER_WIDTH) == 210) {
-        paper = escp::kA4Paper;
+    std::optional<escp::PaperSize> paper;
+    if (!isPlainLocale(chosen)) {
+        const bool a4 = paperMillimetres(_NL_PAPER_HEIGHT) == 297 && paperMillimetres(_NL_PAPER_WIDTH) == 210;
+        paper = a4 ? escp::kA4Paper : escp::kLetterPaper;
     }
     setlocale(LC_PAPER, previous.c_str());
     return paper;
 }
 
-std::optional<std::string> choosePaperSetup(const HostOptions& options, const TemplateFolder& templates,
-                                            escp::PaperSetup& out) {
-    out = escp::PaperSetup{};
-    if (options.paper == "a4") {
-        out.paper = escp::kA4Paper;
-    } else if (options.paper == "letter") {
-        out.paper = escp::kLetterPaper;
-    } else {
-        out.paper = localePaper();
+PaperSources paperSourcesOfThisSystem() {
+    PaperSources sources;
+    if (const char* name = std::getenv("PAPERSIZE"); name != nullptr && *name != '\0') sources.papersize = name;
+    sources.locale = localePaper();
+    const char* file = std::getenv("PAPERCONF");
+    sources.paperFile = file != nullptr && *file != '\0' ? file : "/etc/papersize";
+    return sources;
+}
+
+std::optional<std::string> choosePaper(const HostOptions& options, const PaperSources& sources,
+                                       escp::PaperSize& out) {
+    if (!options.paper.empty()) {
+        out = *paperNamed(options.paper);  // the option's own check took only known names
+        return std::nullopt;
     }
+    if (sources.papersize) {
+        const auto paper = paperNamed(*sources.papersize);
+        if (!paper) return unknownPaper("PAPERSIZE=" + *sources.papersize, *sources.papersize);
+        out = *paper;
+        return std::nullopt;
+    }
+    if (sources.locale) {
+        out = *sources.locale;
+        return std::nullopt;
+    }
+    out = escp::kLetterPaper;
+    const std::optional<PaperFileEntry> entry = paperFileEntry(sources.paperFile);
+    if (!entry) return std::nullopt;
+    const auto paper = paperNamed(entry->name);
+    if (!paper) return unknownPaper(sources.paperFile + ":" + std::to_string(entry->line), entry->name);
+    out = *paper;
+    return std::nullopt;
+}
+
+std::optional<std::string> choosePaperSetup(const HostOptions& options, const PaperSources& sources,
+                                            const TemplateFolder& templates, escp::PaperSetup& out) {
+    out = escp::PaperSetup{};
+    if (auto error = choosePaper(options, sources, out.paper)) return error;
     if (options.sheet.empty()) return onlyWithSheet(options);
     std::string error;
     const SheetMatch match = findSheet(templates.sheets, options.sheet);

@@ -9,6 +9,7 @@
 #include "host/machine_setup.h"
 #include "host/paper_choice.h"
 #include "host/sheet_templates.h"
+#include "host/version_text.h"
 #include "platform/error_stop/error_stop.h"
 #include "platform/exit_notes/exit_notes.h"
 #include "platform/failure.h"
@@ -48,6 +49,15 @@ int usageError(const std::string& message) {
     return kUsageError;
 }
 
+// Run from cron or a build daemon: the menu cannot be shown, and batch mode needs no terminal.
+int noTerminal(const std::string& missing) {
+    std::fprintf(stderr,
+                 "quorvex: %s: the menu needs one\n"
+                 "quorvex: to label disks without a terminal, use --batch (see 'quorvex --help')\n",
+                 missing.c_str());
+    return kUsageError;
+}
+
 // The options were right, but a device they name cannot be used: no hint at the usage.
 int startFailure(const std::string& message) {
     takeDownVirtualPc();
@@ -68,7 +78,7 @@ std::optional<int> chooseSheet(const HostOptions& options, escp::PaperSetup& pap
         std::fputs(list.c_str(), stdout);
         return 0;
     }
-    if (auto error = choosePaperSetup(options, templates, paper)) return usageError(*error);
+    if (auto error = choosePaperSetup(options, paperSourcesOfThisSystem(), templates, paper)) return usageError(*error);
     for (const std::string& problem : templates.problems) addExitNote("skipped " + problem);
     return std::nullopt;
 }
@@ -84,7 +94,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.version) {
-        std::printf("quorvex %s\n", QUORVEX_VERSION);
+        std::fputs(versionText("quorvex").c_str(), stdout);
         return 0;
     }
     escp::PaperSetup paper;
@@ -93,6 +103,10 @@ int main(int argc, char** argv) {
     if (options.copies > 0) return usageError("--copies is for --batch; on the menu, M asks for copies");
     if (auto error = setUpVirtualPc(options); !error.empty()) return startFailure(error);
     configurePrinterPaper(paper);
+    if (auto missing = terminalMissing(); !missing.empty()) {
+        takeDownVirtualPc();
+        return noTerminal(missing);
+    }
     if (auto reason = terminalTypeProblem(); !reason.empty()) {
         takeDownVirtualPc();
         return usageError(reason);

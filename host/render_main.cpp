@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "host/version_text.h"
 #include "platform/documents/document_writer.h"
 #include "platform/escp/interpreter.h"
 #include "platform/posix/private_folder.h"
@@ -159,7 +160,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (args.version) {
-        std::cout << "quorvex-render " << QUORVEX_VERSION << "\n";
+        std::cout << versionText("quorvex-render");
         return 0;
     }
     escp::Interpreter printer(args.model);

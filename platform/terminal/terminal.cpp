@@ -58,6 +58,13 @@ private:
 
 }  // namespace
 
+std::string terminalMissing() {
+    const bool in = isatty(STDIN_FILENO) != 0, out = isatty(STDOUT_FILENO) != 0;
+    if (in && out) return {};
+    if (!in && !out) return "standard input and output are not a terminal";
+    return in ? "standard output is not a terminal" : "standard input is not a terminal";
+}
+
 std::string terminalTypeProblem() { return cursorMotionMissing(std::getenv("TERM")); }
 
 std::string attachTerminal(VirtualPc& machine) {

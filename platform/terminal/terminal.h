@@ -5,6 +5,10 @@
 
 struct VirtualPc;
 
+// Empty when standard input and output are both a terminal; otherwise which of them is not.
+// Checked before the terminal type: without a terminal, TERM says nothing.
+std::string terminalMissing();
+
 // Empty when the terminal type (TERM) can be drawn on; otherwise why not: TERM unset or
 // "dumb", or a terminal without cursor motion. Checked before anything is drawn.
 std::string terminalTypeProblem();

@@ -28,7 +28,7 @@ TEST(CommandLine, ExitStatusAndHintTellUsageErrorsFromDevicesThatFail) {
         {"sound file that cannot be written", "--sound=wav:/nonexistent-quorvex/x.wav", 1,
          "quorvex: cannot write the sound file /nonexistent-quorvex/x.wav", false},
         {"drive C: that is not a folder", "--sound=none --drive-c=/dev/null", 1, "/dev/null is not a folder", false},
-        {"no terminal", "--sound=none L3", 1, "must be a terminal", false},
+        {"no terminal", "--sound=none L3", 2, "quorvex: standard input and output are not a terminal", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -38,6 +38,36 @@ TEST(CommandLine, ExitStatusAndHintTellUsageErrorsFromDevicesThatFail) {
         EXPECT_EQ(status, c.status) << out;
         EXPECT_NE(out.find(c.message), std::string::npos) << out;
         EXPECT_EQ(out.find("Try 'quorvex --help'.") != std::string::npos, c.usageHint) << out;
+    }
+}
+
+TEST(CommandLine, VersionInTheGnuFormNamesTheCopyrightAndTheLicence) {
+    for (const std::string program : {"quorvex", "quorvex-render"}) {
+        SCOPED_TRACE(program);
+        const std::string binary = program == "quorvex" ? QUORVEX_BINARY : QUORVEX_RENDER_BINARY;
+        int status = -1;
+        const std::string out = commandOutput(binary + " --version 2>&1", &status);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(out, program + " " QUORVEX_VERSION "\n"
+                                 "Copyright (C) 2026 The Quorvex developers\n"
+                                 "License MIT (Expat): <https://spdx.org/licenses/MIT.html>\n"
+                                 "This is free software: you are free to change and redistribute it.\n"
+                                 "There is NO WARRANTY, to the extent permitted by law.\n");
+    }
+}
+
+// From cron or a build daemon TERM is unset or "dumb"; the missing terminal is the reason
+// given, whatever TERM says, with the way to run without one.
+TEST(CommandLine, NoTerminalIsToldBeforeTheTerminalType) {
+    for (const char* environment : {"env -u TERM", "env TERM=dumb", "env TERM=xterm", "env TERM=vt52"}) {
+        SCOPED_TRACE(environment);
+        int status = -1;
+        const std::string out = commandOutput(
+            std::string(environment) + " " + QUORVEX_BINARY + " --sound=none L3 </dev/null 2>&1", &status);
+        EXPECT_EQ(status, 2) << out;
+        EXPECT_EQ(out,
+                  "quorvex: standard input and output are not a terminal: the menu needs one\n"
+                  "quorvex: to label disks without a terminal, use --batch (see 'quorvex --help')\n");
     }
 }
 

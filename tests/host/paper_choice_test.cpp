@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,7 @@ protected:
     std::optional<std::string> choose(const std::vector<std::string>& args, escp::PaperSetup& setup) {
         HostOptions options;
         if (auto error = parseHostOptions(args, options)) return "usage: " + *error;
-        return choosePaperSetup(options, folder, setup);
+        return choosePaperSetup(options, PaperSources{}, folder, setup);
     }
     TemplateFolder folder = readTemplateFolder(kFixtures);
 };
@@ -138,6 +139,55 @@ TEST_F(PaperChoiceTest, TheListHoldsTheSheetsOfTheLabelDisketteLabelsFirst) {
     EXPECT_EQ(sheetListForTail(folder, "L1").find("M70-8"), std::string::npos);
 }
 
+// The paper when no sheet says: --paper, PAPERSIZE, the locale, the paper file, Letter. The
+// paper file is one of the test's own, never the system's.
+TEST(DefaultPaper, EachSourceWinsOverTheOnesAfterItAndAnUnknownNameNamesItsSource) {
+    const std::string base = std::getenv("QUORVEX_TEST_TMP") != nullptr ? std::getenv("QUORVEX_TEST_TMP") : "/tmp";
+    std::filesystem::create_directories(base);
+    std::string folder = base + "/papersize-XXXXXX";
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    struct Case {
+        const char* name;
+        const char* option;  // --paper's value, or ""
+        std::optional<std::string> papersize;
+        std::optional<escp::PaperSize> locale;
+        const char* file;  // the paper file's text; nullptr: no such file
+        escp::PaperSize paper;
+        const char* error;  // "" for none
+    };
+    const auto A4 = escp::kA4Paper, letter = escp::kLetterPaper;
+    const Case cases[] = {
+        {"nothing anywhere", "", {}, {}, nullptr, letter, ""},
+        {"the option over all", "a4", "letter", letter, "letter\n", A4, ""},
+        {"PAPERSIZE over the locale", "", "A4", letter, "letter\n", A4, ""},
+        {"the locale over the file", "", {}, letter, "a4\n", letter, ""},
+        {"the file at last", "", {}, {}, "a4\n", A4, ""},
+        {"the file's comments and blanks", "", {}, {}, "# set by paperconfig\n\n   Letter  # US\n", letter, ""},
+        {"a file of comments only", "", {}, {}, "# nothing\n", letter, ""},
+        {"PAPERSIZE unknown", "", "legal", A4, "a4\n", letter, "PAPERSIZE=legal: unknown paper 'legal' (letter or a4"},
+        {"the file's name unknown", "", {}, {}, "#\n\na5\n", letter, "/papersize:3: unknown paper 'a5' (letter or a4"},
+        {"an unknown name the option hides", "letter", "legal", {}, "a5\n", letter, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = folder + "/papersize";
+        std::filesystem::remove(file);
+        if (c.file != nullptr) std::ofstream(file) << c.file;
+        HostOptions options;
+        options.paper = c.option;
+        escp::PaperSize chosen{};
+        const auto error = choosePaper(options, PaperSources{c.papersize, c.locale, file}, chosen);
+        if (c.error[0] == '\0') {
+            EXPECT_EQ(error, std::nullopt);
+            EXPECT_EQ(chosen, c.paper);
+        } else {
+            ASSERT_TRUE(error.has_value());
+            EXPECT_NE(error->find(c.error), std::string::npos) << *error;
+        }
+    }
+    std::filesystem::remove_all(folder);
+}
+
 // The locale's paper, from locales built for the test, since a system may have none.
 TEST(LocalePaper, A4OrLetterFromTheLocaleLetterWithoutOne) {
     const std::string base = std::getenv("QUORVEX_TEST_TMP") != nullptr ? std::getenv("QUORVEX_TEST_TMP") : "/tmp";
@@ -151,13 +201,13 @@ TEST(LocalePaper, A4OrLetterFromTheLocaleLetterWithoutOne) {
     }
     struct Case {
         const char* lcPaper;
-        escp::PaperSize paper;
+        std::optional<escp::PaperSize> paper;
     };
     const Case cases[] = {
         {"en_GB.UTF-8", escp::kA4Paper},
         {"en_US.UTF-8", escp::kLetterPaper},
-        {"C", escp::kLetterPaper},
-        {"", escp::kLetterPaper},
+        {"C", std::nullopt},
+        {"", std::nullopt},
     };
     setenv("LOCPATH", locales.c_str(), 1);
     unsetenv("LC_ALL");

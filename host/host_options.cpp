@@ -40,6 +40,14 @@ std::optional<std::string> takeSound(HostOptions& out, const std::string& value)
     return std::nullopt;
 }
 
+std::optional<std::string> takeTitle(HostOptions& out, const std::string& value) {
+    if (value == "volume") out.title = DiskTitle::volume;
+    else if (value == "file") out.title = DiskTitle::fileName;
+    else if (value == "auto") out.title = DiskTitle::automatic;
+    else return "unknown title '" + value + "' (volume, file or auto)";
+    return std::nullopt;
+}
+
 std::optional<std::string> takePrinter(HostOptions& out, const std::string& value) {
     if (value == "|") return "--printer=| needs a spooler command after the bar";
     out.printer = value;
@@ -115,6 +123,11 @@ std::vector<HostOption> makeOptionTable() {
          "made a DOS label: upper case, at most 11 characters",
          keep<&HostOptions::labelA>},
         {"label-b", 0, "TEXT", "the same for drive B:", keep<&HostOptions::labelB>},
+        {"title", 0, "FROM",
+         "what heads each label: volume (default: the volume label), file\n"
+         "(the image file's or folder's name without its extension, made\n"
+         "a DOS label) or auto (the volume label, else the file's name)",
+         takeTitle},
         {"drive-c", 0, "DIR",
          "folder that stands for drive C: (default: a private folder\n"
          "made for this run and removed at exit)",

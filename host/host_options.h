@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/drives/disk_title.h"
+
 struct HostOptions {
     // The disks of A: and B: in the order given: a stack when there are several.
     std::vector<std::string> driveA;
@@ -12,6 +14,7 @@ struct HostOptions {
     std::string driveC;
     std::string labelA;  // a folder drive's label instead of its folder's name
     std::string labelB;
+    DiskTitle title = DiskTitle::volume;  // what heads the labels
     std::string printer;
     std::string printerModel = "ibm";
     std::string sound = "auto";

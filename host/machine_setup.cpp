@@ -41,6 +41,7 @@ std::string setUpVirtualPc(const HostOptions& options) {
     setUpDiskChanger(options.driveA, options.driveB);
     setFolderLabel('A', options.labelA);
     setFolderLabel('B', options.labelB);
+    setDiskTitle(options.title);
     machine.keyboard.takeHostKeys(takeHostKey);
     if (auto error = setUpWorkDrive(options.driveC); !error.empty()) return error;
     try {

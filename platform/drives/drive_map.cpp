@@ -9,6 +9,7 @@
 #include "platform/device_access/device_access.h"
 #include "platform/disk_images/byte_source.h"
 #include "platform/disk_images/disk_image.h"
+#include "platform/drives/disk_title.h"
 #include "platform/drives/fat_volume.h"
 #include "platform/drives/folder_drive.h"
 #include "platform/machine.h"
@@ -84,13 +85,17 @@ void setFolderLabel(char letter, const std::string& text) {
     if (const int i = driveIndex(letter); i >= 0) pc().drives.folderLabels[i] = text;
 }
 
+void setDiskTitle(DiskTitle title) { pc().drives.title = title; }
+
 bool isFolderDrive(char letter) {
     const std::string path = driveHostPath(letter);
     struct stat info {};
     return !path.empty() && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-DriveReading readDriveDirectory(char letter, const std::vector<std::string>& directoryPath) {
+namespace {
+
+DriveReading readAsStored(char letter, const std::vector<std::string>& directoryPath) {
     const int i = driveIndex(letter);
     if (i < 0) return driveFault(DriveFault::notReady);
     drives()[i].readSinceInsert = true;
@@ -99,7 +104,7 @@ DriveReading readDriveDirectory(char letter, const std::vector<std::string>& dir
     if (path.empty()) return driveFault(DriveFault::notReady);
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return driveFault(refusal(letter, path, errno));
-    if (S_ISDIR(info.st_mode)) return readFolderDrive(path, directoryPath, pc().drives.folderLabels[driveIndex(letter)]);
+    if (S_ISDIR(info.st_mode)) return readFolderDrive(path, directoryPath, pc().drives.folderLabels[i]);
     // Only images and block devices are disks; a FIFO or a terminal given by mistake would
     // hang the read. A block device is opened blocking, so that its driver looks for a disk;
     // an image non-blocking, in case it has been swapped for a FIFO since the stat.
@@ -108,3 +113,15 @@ DriveReading readDriveDirectory(char letter, const std::vector<std::string>& dir
     if (!fd.valid()) return driveFault(refusal(letter, path, errno));
     return readDisk(letter, fd.get(), disk, directoryPath);
 }
+
+}  // namespace
+
+DriveReading readDriveDirectory(char letter, const std::vector<std::string>& directoryPath) {
+    DriveReading reading = readAsStored(letter, directoryPath);
+    const int i = driveIndex(letter);
+    // C: is the program's own work drive, never a disk to be labelled.
+    if (reading.fault == DriveFault::none && i < 2) applyDiskTitle(pc().drives.title, drives()[i].disk, reading.listing);
+    return reading;
+}
+
+DriveReading readDriveRootAsStored(char letter) { return readAsStored(letter, {}); }

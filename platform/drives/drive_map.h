@@ -8,6 +8,8 @@
 
 #include "platform/drives/disk_listing.h"
 
+enum class DiskTitle;
+
 // A disk a drive can hold: the host path of an image file, a block device or a folder, and
 // for an archive of several images the name of one of them inside it.
 struct DiskRef {
@@ -24,6 +26,7 @@ struct DriveMap {
     };
     std::array<Drive, 3> drives;
     std::array<std::string, 3> folderLabels;  // given by the host; empty: the folder's name
+    DiskTitle title{};                        // the label A: and B: show (disk_title.h)
 };
 
 // The PC has drives A:, B: and C:; any other letter is no drive at all.
@@ -38,9 +41,13 @@ std::string driveHostPath(char letter);
 bool driveReadSinceInsert(char letter);
 // The label a folder drive shows instead of its folder's name; empty to show the name again.
 void setFolderLabel(char letter, const std::string& text);
+// Whether A: and B: show their disks' volume labels or names made from their file names.
+void setDiskTitle(DiskTitle title);
 // A drive mapped to a host folder (as C: always is) holds files DOS can open and create.
 bool isFolderDrive(char letter);
 
 // Looks at the drive afresh each time, so a disk inserted (an image created) between two
 // reads is found by the second.
 DriveReading readDriveDirectory(char letter, const std::vector<std::string>& directoryPath = {});
+// The root of the drive's disk with its volume label as stored, whatever title is shown.
+DriveReading readDriveRootAsStored(char letter);

@@ -112,6 +112,55 @@ TEST_F(BatchTest, AFolderDriveHeadedByTheLabelGiven) {
     EXPECT_NE(printed.find("HELLO.TXT"), std::string::npos);
 }
 
+TEST_F(BatchTest, TheTitleHeadsEachLabelWithTheVolumeLabelOrTheFileName) {
+    makeDisk("wing-commander-2.img", "GAMES");
+    makeImage(scratch / "utils.img", 720);
+    addFile(scratch, scratch / "utils.img", "README.TXT", 100);
+    const struct {
+        const char* options;
+        const char* heading;
+    } cases[] = {
+        {"--drive-a=wing-commander-2.img", "GAMES      "},
+        {"--title=volume --drive-a=wing-commander-2.img", "GAMES      "},
+        {"--title=file --drive-a=wing-commander-2.img", "WING-COMMAN"},
+        {"--title=auto --drive-a=wing-commander-2.img", "GAMES      "},
+        {"--title=auto --drive-a=utils.img", "UTILS      "},
+        {"--title=file --drive-a=utils.img", "UTILS      "},
+    };
+    for (const auto& c : cases) {
+        std::filesystem::remove(scratch / "labels.prn");
+        const Outcome outcome = runBatch(std::string(c.options) + " --printer=labels.prn L4", scratch.path());
+        EXPECT_EQ(outcome.status, 0) << c.options << ": " << outcome.errors;
+        EXPECT_EQ(readFile(scratch / "labels.prn").find(draftHeading(c.heading)), 0u) << c.options;
+    }
+}
+
+// The file's name stands where a volume label of the same 11 characters would: nothing else of
+// the label changes.
+TEST_F(BatchTest, ALabelHeadedByTheFileNameIsThatOfADiskWithThatVolumeLabel) {
+    makeDisk("wing-commander-2.img", "GAMES");
+    makeDisk("same.img", "WING-COMMAN");
+    for (const char* layout : {"L1", "L2", "L3", "L4"}) {
+        const std::string common = std::string(" --copies=2 ") + layout;
+        ASSERT_EQ(runBatch("--title=file --drive-a=wing-commander-2.img --printer=by-name.prn" + common, scratch.path())
+                      .status,
+                  0);
+        ASSERT_EQ(runBatch("--drive-a=same.img --printer=by-label.prn" + common, scratch.path()).status, 0);
+        const std::string byName = readFile(scratch / "by-name.prn");
+        EXPECT_NE(byName.find("WING-COMMAN"), std::string::npos) << layout;
+        EXPECT_EQ(byName, readFile(scratch / "by-label.prn")) << layout;
+        std::filesystem::remove(scratch / "by-name.prn");
+        std::filesystem::remove(scratch / "by-label.prn");
+    }
+}
+
+TEST_F(BatchTest, AnUnknownTitleIsAUsageError) {
+    makeDisk("disk.img", "GAMES");
+    const Outcome outcome = runBatch("--drive-a=disk.img --title=name", scratch.path());
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.errors, "quorvex: unknown title 'name' (volume, file or auto)\nTry 'quorvex --help'.\n");
+}
+
 // A disk the system will not let the user read keeps its DOS message; standard error says
 // the path, the system's reason and, where a group would let the user in, which one.
 TEST_F(BatchTest, AnImageTheUserMayNotReadSaysWhyOnStandardError) {

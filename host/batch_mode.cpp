@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "control/command_line.h"
@@ -58,8 +59,15 @@ void endAtOnceOnEndingSignals() {
     }
 }
 
+// What the batch has said of a disk already: an unpacking failure is noted for the end too.
+std::set<std::string>& linesSaid() {
+    static std::set<std::string> lines;
+    return lines;
+}
+
 void printExitNotes() {
-    for (const std::string& line : exitNotes()) std::fprintf(stderr, "quorvex: %s\n", line.c_str());
+    for (const std::string& line : exitNotes())
+        if (!linesSaid().contains(line)) std::fprintf(stderr, "quorvex: %s\n", line.c_str());
 }
 
 int endBatch(int status) {
@@ -109,27 +117,36 @@ struct BatchCount {
 // skipped; a printer that fails ends the batch.
 BatchCount labelEveryDisk() {
     const char letter = AppState.readDrive == "B:" ? 'B' : 'A';
-    // A copy: the changer moves its own stack on after each print run, and a disk that could
-    // not be read makes no print run.
-    DiskStack disks = diskStack(letter);
+    // The changer's own stack: an archive in it is read once, as its disks go by. The changer
+    // moves it on after each print run that read the disk; a disk that could not be read made
+    // no print run, and is taken out here.
+    const DiskStack& disks = diskStack(letter);
     BatchCount count{disks.count(), 0, 0};
     BatchProgress progress(count.total, ::isatty(STDERR_FILENO) == 1);
-    for (; const StackedDisk* disk = disks.current(); disks.takeNext()) {
-        insertDisk(letter, disk->disk);
+    while (const StackedDisk* disk = disks.current()) {
+        const size_t index = disks.currentIndex();
+        const std::string name = disk->displayName, reason = disk->reason;
         try {
             runPrintJob();
             ++count.printed;
         } catch (const PlatformFailure& failure) {
             if (isPrinterFailure(failure)) {
                 progress.say("printer: " + failure.message());
-                count.failed = count.total - count.printed;
+                count.failed = disks.count() - count.printed;
                 break;
             }
-            progress.say(disk->displayName + ": " + failure.message());
+            const std::string line = name + ": " + (reason.empty() ? failure.message() : reason);
+            linesSaid().insert(line);
+            progress.say(line);
             ++count.failed;
         }
         progress.diskDone();
+        if (disks.currentIndex() == index) insertNextDisk(letter);
+        // A stack of one disk keeps it.
+        if (disks.currentIndex() == index) break;
+        progress.setTotal(disks.count());
     }
+    count.total = count.printed + count.failed;
     progress.finish();
     return count;
 }

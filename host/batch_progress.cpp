@@ -66,6 +66,11 @@ void BatchProgress::diskDone() {
     if (shown_ && !finished_) drawLocked();
 }
 
+void BatchProgress::setTotal(size_t total) {
+    std::lock_guard lock(mutex_);
+    total_ = total;
+}
+
 void BatchProgress::say(const std::string& line) {
     std::lock_guard lock(mutex_);
     if (shown_ && !finished_) clearLocked();

@@ -23,6 +23,8 @@ public:
     BatchProgress& operator=(const BatchProgress&) = delete;
 
     void diskDone();
+    // The stack's count as it is known now: an archive's disks may be counted only as it is read.
+    void setTotal(size_t total);
     // A line of its own above the bar ("box1/0042.img: Invalid media type reading drive A").
     void say(const std::string& line);
     // Takes the bar away for good.
@@ -34,7 +36,7 @@ private:
 
     std::mutex mutex_;
     std::condition_variable_any tick_;
-    const size_t total_;
+    size_t total_;
     size_t done_ = 0;
     const bool shown_;
     bool finished_ = false;

@@ -23,10 +23,11 @@ void insertCurrent(char letter) {
 }
 
 std::string statusOf(char letter, const DiskStack& stack) {
-    const std::string count = std::to_string(stack.count());
-    if (stack.current() == nullptr) return std::string(1, letter) + ": no disk, all " + count + " done";
-    return std::string(1, letter) + ": " + stack.current()->displayName + ", " +
-           std::to_string(stack.currentIndex() + 1) + " of " + count;
+    const std::string count = std::to_string(stack.count()) + (stack.countIsFinal() ? "" : "+");
+    const StackedDisk* disk = stack.current();
+    if (disk == nullptr) return std::string(1, letter) + ": no disk, all " + count + " done";
+    return std::string(1, letter) + ": " + disk->displayName + ", " + std::to_string(stack.currentIndex() + 1) +
+           " of " + count + (disk->reason.empty() ? "" : ": " + disk->reason);
 }
 
 }  // namespace
@@ -43,6 +44,8 @@ const DiskStack& diskStack(char letter) { return stacks()[stackIndex(letter)]; }
 
 bool insertNextDisk(char letter) {
     DiskStack& stack = stacks()[stackIndex(letter)];
+    // The drive lets go of an unpacked image before the stack unpacks the next.
+    insertDisk(letter, DiskRef{});
     stack.takeNext();
     insertCurrent(letter);
     showDiskStatus();

@@ -18,8 +18,9 @@ bool insertNextDisk(char letter);
 void changeDisksThatWereRead();
 // Ctrl-F4.
 void changeDiskByHand();
-// "A: box1/0042.img, 42 of 300" for each drive with a stack of more than one disk; empty when
-// there is none.
+// "A: box1/0042.img, 42 of 300" for each drive with a stack of more than one disk ("of 42+"
+// while an archive's count is still unknown, and the reason after a disk that cannot be read);
+// empty when there is none.
 std::string diskStatusText();
 // Hands the status text to the presenter (which may have been attached since).
 void showDiskStatus();

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "platform/disk_images/archive_stream.h"
 #include "platform/disk_images/byte_source.h"
 #include "platform/drives/fat_volume.h"
 #include "platform/disk_images/image_formats.h"
@@ -27,7 +28,30 @@ bool readWhole(int fd, uint64_t size, std::vector<uint8_t>& out) {
     return file.read(0, size, out.data());
 }
 
+// The member of that name, or the first disk of the archive for an empty name, in one pass.
+PackedMember archiveMember(int fd, const std::string& name) {
+    PackedMember none;
+    none.fault = DriveFault::generalFailure;
+    const auto stream = ArchiveStream::open(fd);
+    if (!stream) return none;
+    while (stream->findNextDisk())
+        if (name.empty() || stream->foundName() == name) return stream->readFound();
+    none.reason = stream->stopReason();
+    return none;
+}
+
 }  // namespace
+
+std::string packedSourceName(const std::string& hostPath, const std::string& member) {
+    return member.empty() ? hostPath : hostPath + ":" + member;
+}
+
+DriveReading readPackedMember(const PackedMember& member, const std::string& hostPath,
+                              const std::vector<std::string>& directoryPath) {
+    if (!member.reason.empty()) addExitNote(packedSourceName(hostPath, member.name) + ": " + member.reason);
+    if (member.fault != DriveFault::none) return driveFault(member.fault);
+    return readImageBytes(member.bytes, directoryPath);
+}
 
 DriveReading readDiskImage(int fd, uint64_t size, const std::string& member, const std::string& hostPath,
                            const std::vector<std::string>& directoryPath) {
@@ -45,10 +69,9 @@ DriveReading readDiskImage(int fd, uint64_t size, const std::string& member, con
         if (!formatted.sectors) return driveFault(formatted.fault);
         return readFatVolume(*formatted.sectors, directoryPath);
     }
-    const Unpacked unpacked = packing == Packing::gzip ? unpackGzip(fd) : unpackArchiveMember(fd, member);
-    if (unpacked.tooLarge)
-        addExitNote(hostPath + (member.empty() ? "" : ": " + member) + ": more than " +
-                    std::to_string(kLargestDiskBytes >> 20) + " MiB unpacked, too large for a disk; not read");
+    if (packing == Packing::archive) return readPackedMember(archiveMember(fd, member), hostPath, directoryPath);
+    const Unpacked unpacked = unpackGzip(fd);
+    if (unpacked.tooLarge) addExitNote(hostPath + ": " + tooLargeReason());
     if (unpacked.fault != DriveFault::none) return driveFault(unpacked.fault);
     return readImageBytes(unpacked.bytes, directoryPath);
 }

@@ -102,6 +102,7 @@ DriveReading readAsStored(char letter, const std::vector<std::string>& directory
     const DiskRef disk = drives()[i].disk;
     const std::string& path = disk.hostPath;
     if (path.empty()) return driveFault(DriveFault::notReady);
+    if (disk.unpacked) return readPackedMember(*disk.unpacked, path, directoryPath);
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return driveFault(refusal(letter, path, errno));
     if (S_ISDIR(info.st_mode)) return readFolderDrive(path, directoryPath, pc().drives.folderLabels[i]);

@@ -3,9 +3,11 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/disk_images/archive_stream.h"
 #include "platform/drives/disk_listing.h"
 
 enum class DiskTitle;
@@ -15,6 +17,8 @@ enum class DiskTitle;
 struct DiskRef {
     std::string hostPath;
     std::string member;  // empty: the file itself (an archive's first image)
+    // The member already unpacked by the stack's pass over its archive; read instead of the file.
+    std::shared_ptr<const PackedMember> unpacked = nullptr;
     bool operator==(const DiskRef&) const = default;
 };
 

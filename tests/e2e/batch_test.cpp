@@ -245,8 +245,8 @@ TEST_F(BatchTest, AZipOfThreeImagesIsThreeDisks) {
     const size_t b = printed.find(draftHeading("DISK_B     "));
     const size_t c = printed.find(draftHeading("DISK_C     "));
     ASSERT_NE(c, std::string::npos);
-    EXPECT_LT(a, b) << "in name order";
-    EXPECT_LT(b, c);
+    EXPECT_LT(b, a) << "in the archive's order";
+    EXPECT_LT(a, c);
     EXPECT_EQ(countOf(printed, "\x1bx0"), 3u);
 }
 

@@ -53,23 +53,24 @@ protected:
     ScratchFolder scratch;
 };
 
-TEST_F(DiskChangerTest, ArchivesOfSeveralImagesGiveOneDiskEachInNameOrder) {
+// An archive is read once from its start: its disks come in the order it holds them.
+TEST_F(DiskChangerTest, ArchivesOfSeveralImagesGiveOneDiskEachInTheArchivesOrder) {
     shell("cd " + shellQuoted(scratch.path()) + " && zip -q box.zip TWO ONE && zip -q single.zip THREE");
-    const DiskStack stack = DiskStack::fromPaths({scratch / "THREE", scratch / "box.zip", scratch / "single.zip"});
+    DiskStack stack = DiskStack::fromPaths({scratch / "THREE", scratch / "box.zip", scratch / "single.zip"});
+    EXPECT_EQ(stack.count(), 4u);
     std::vector<std::string> names;
-    for (DiskStack walk = stack; walk.current() != nullptr; walk.takeNext())
-        names.push_back(walk.current()->displayName);
-    EXPECT_EQ(names, (std::vector<std::string>{scratch / "THREE", scratch / "box.zip:ONE", scratch / "box.zip:TWO",
-                                               scratch / "single.zip"}));
+    for (; stack.current() != nullptr; stack.takeNext()) names.push_back(stack.current()->displayName);
+    EXPECT_EQ(names, (std::vector<std::string>{scratch / "THREE", scratch / "box.zip:TWO", scratch / "box.zip:ONE",
+                                               scratch / "single.zip:THREE"}));
 }
 
 // Known only from its unpacked bytes, unlike the other archives.
 TEST_F(DiskChangerTest, AGzippedTarOfImagesIsAStackOfItsDisks) {
     shell("cd " + shellQuoted(scratch.path()) + " && tar -czf box.tar.gz TWO ONE");
     setUp({scratch / "box.tar.gz"});
-    EXPECT_EQ(diskIn('A'), "ONE");
-    printRun();
     EXPECT_EQ(diskIn('A'), "TWO");
+    printRun();
+    EXPECT_EQ(diskIn('A'), "ONE");
 }
 
 TEST_F(DiskChangerTest, EachRunThatReadTheDiskBringsTheNextAndTheLastLeavesTheDriveEmpty) {

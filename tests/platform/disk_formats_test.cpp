@@ -170,15 +170,16 @@ protected:
     ScratchFolder scratch;
 };
 
+// With no name, the first image the archive holds; files that are no image are passed over.
 TEST_F(PackedDiskTest, ArchiveOfSeveralImagesGivesEachByNameAndSkipsOtherFiles) {
     makeImage(scratch / "b.img", 360, "DISKB");
     makeImage(scratch / "a.img", 360, "DISKA");
     writeFile(scratch / "readme.txt", "Two disks of a collection.\r\n");
-    shell("cd " + q(scratch.path()) + " && zip -q box b.img readme.txt a.img");
-    insertDisk('A', {scratch / "box.zip", "b.img"});
-    EXPECT_EQ(readDriveDirectory('A').listing.label, "DISKB      ");
-    insertDisk('A', {scratch / "box.zip", ""});
+    shell("cd " + q(scratch.path()) + " && zip -q box readme.txt b.img a.img");
+    insertDisk('A', {scratch / "box.zip", "a.img"});
     EXPECT_EQ(readDriveDirectory('A').listing.label, "DISKA      ");
+    insertDisk('A', {scratch / "box.zip", ""});
+    EXPECT_EQ(readDriveDirectory('A').listing.label, "DISKB      ");
 }
 
 // A few bytes that unpack to more than any disk: refused, not held in memory.

@@ -1,0 +1,289 @@
+// SPDX-License-Identifier: MIT
+#include "platform/disk_images/archive_stream.h"
+
+#include <archive_entry.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "platform/disk_images/sector_image.h"
+#include "platform/drives/fat_volume.h"
+
+namespace {
+
+constexpr size_t kBlock = 65536;
+// Enough to tell every image format by its first bytes.
+constexpr size_t kHeadBytes = 1024;
+
+bool startsWith(const std::vector<uint8_t>& head, std::string_view magic) {
+    return head.size() >= magic.size() && std::memcmp(head.data(), magic.data(), magic.size()) == 0;
+}
+
+// Signatures of the sector-image formats; a FAT disk is known by its boot sector.
+bool looksLikeDiskImage(const std::vector<uint8_t>& head) {
+    static constexpr std::string_view kSignatures[] = {
+        "IMD ", {"TD\0", 3}, {"td\0", 3}, "CQ\x14", "ACT Apricot disk image", "LBS\x01", "MV - CPC", "EXTENDED CPC DSK",
+    };
+    for (std::string_view s : kSignatures)
+        if (startsWith(head, s)) return true;
+    return looksLikeFatDisk(head.data(), head.size());
+}
+
+// Only the filters built into libarchive: none of them may start an outside program.
+archive* newReader(int fd) {
+    archive* a = archive_read_new();
+    if (a == nullptr) return nullptr;
+    archive_read_support_filter_gzip(a);
+    archive_read_support_filter_bzip2(a);
+    archive_read_support_filter_xz(a);
+    archive_read_support_format_zip(a);
+    archive_read_support_format_7zip(a);
+    archive_read_support_format_tar(a);
+    archive_read_support_format_iso9660(a);
+    archive_read_support_format_raw(a);
+    if (::lseek(fd, 0, SEEK_SET) != 0 || archive_read_open_fd(a, fd, kBlock) != ARCHIVE_OK) {
+        archive_read_free(a);
+        return nullptr;
+    }
+    return a;
+}
+
+std::string errorOf(archive* a) {
+    const char* text = archive_error_string(a);
+    return text != nullptr && *text != '\0' ? text : "damaged archive";
+}
+
+// A descriptor of the file with an offset of its own, so that the stream's reading moves
+// no one else's.
+UniqueFd ownDescriptor(int fd) {
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    UniqueFd own(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!own.valid()) own = UniqueFd(::fcntl(fd, F_DUPFD_CLOEXEC, 0));
+    return own;
+}
+
+}  // namespace
+
+std::string tooLargeReason() {
+    return "more than " + std::to_string(kLargestDiskBytes >> 20) + " MiB unpacked, not a floppy image";
+}
+
+std::unique_ptr<ArchiveStream> ArchiveStream::open(int fd) {
+    UniqueFd own = ownDescriptor(fd);
+    if (!own.valid()) return nullptr;
+    std::unique_ptr<ArchiveStream> stream(new ArchiveStream(std::move(own)));
+    if (!stream->reopen()) return nullptr;
+    return stream;
+}
+
+ArchiveStream::ArchiveStream(UniqueFd fd) : fd_(std::move(fd)) {}
+
+ArchiveStream::~ArchiveStream() {
+    if (reader_ != nullptr) archive_read_free(reader_);
+}
+
+bool ArchiveStream::reopen() {
+    if (reader_ != nullptr) archive_read_free(reader_);
+    reader_ = newReader(fd_.get());
+    entry_ = nullptr;
+    pending_ = false;
+    return reader_ != nullptr;
+}
+
+bool ArchiveStream::isLoneStream() const { return reader_ != nullptr && archive_format(reader_) == ARCHIVE_FORMAT_RAW; }
+
+void ArchiveStream::stop(const std::string& reason) {
+    ended_ = true;
+    if (stopReason_.empty()) stopReason_ = name_.empty() ? reason : "not read past " + name_ + ": " + reason;
+}
+
+// The next regular file; a member whose header is damaged is one too, to be named.
+bool ArchiveStream::nextFileHeader() {
+    while (!ended_) {
+        const int status = archive_read_next_header(reader_, &entry_);
+        if (status == ARCHIVE_EOF) {
+            ended_ = true;
+            return false;
+        }
+        if (status == ARCHIVE_FATAL) {
+            stop(errorOf(reader_));
+            return false;
+        }
+        const char* path = archive_entry_pathname(entry_);
+        if (status < ARCHIVE_WARN) {
+            name_ = path != nullptr ? path : "?";
+            failure_ = errorOf(reader_);
+            pending_ = true;
+            return true;
+        }
+        if (archive_entry_filetype(entry_) != AE_IFREG) continue;
+        name_ = path != nullptr ? path : "";
+        failure_.clear();
+        pending_ = true;
+        return true;
+    }
+    return false;
+}
+
+// The first bytes of the member; none of one too large to be a disk.
+void ArchiveStream::readHead() {
+    head_.clear();
+    tooLarge_ =
+        archive_entry_size_is_set(entry_) && static_cast<uint64_t>(archive_entry_size(entry_)) > kLargestDiskBytes;
+    if (!failure_.empty() || tooLarge_) return;
+    uint8_t buffer[kHeadBytes];
+    while (head_.size() < kHeadBytes) {
+        const la_ssize_t n = archive_read_data(reader_, buffer, kHeadBytes - head_.size());
+        if (n == 0) {
+            pending_ = false;
+            return;
+        }
+        if (n < 0) {
+            failData(static_cast<int>(n));
+            return;
+        }
+        head_.insert(head_.end(), buffer, buffer + n);
+    }
+}
+
+// A member whose data could not be read: a warning (a bad checksum) leaves the archive
+// readable, anything worse ends it.
+void ArchiveStream::failData(int status) {
+    failure_ = errorOf(reader_);
+    pending_ = false;
+    if (status <= ARCHIVE_FATAL) stop(failure_);
+}
+
+// Skipping a member libarchive can seek past costs nothing; anywhere else it unpacks the
+// member, which is bounded only when the member is.
+bool ArchiveStream::cheapToSkip() const {
+    const int format = archive_format(reader_) & ARCHIVE_FORMAT_BASE_MASK;
+    if (format == ARCHIVE_FORMAT_ZIP) return archive_entry_size_is_set(entry_);
+    const bool unfiltered = archive_filter_code(reader_, 0) == ARCHIVE_FILTER_NONE;
+    return unfiltered && (format == ARCHIVE_FORMAT_TAR || format == ARCHIVE_FORMAT_ISO9660);
+}
+
+// Leaves the current member for the next one.
+bool ArchiveStream::passOver() {
+    if (!pending_ || ended_) return !ended_;
+    if (isLoneStream()) {
+        ended_ = true;
+        return false;
+    }
+    if (tooLarge_ && !cheapToSkip()) {
+        stop(tooLargeReason());
+        return false;
+    }
+    pending_ = false;
+    // libarchive's skip inside a solid 7-Zip block loses its place after a few members, so
+    // such a member is read through instead; it is no larger than a disk.
+    if ((archive_format(reader_) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_7ZIP) {
+        uint8_t buffer[kBlock];
+        uint64_t total = 0;
+        for (la_ssize_t n; (n = archive_read_data(reader_, buffer, sizeof buffer)) != 0;) {
+            total += n > 0 ? static_cast<uint64_t>(n) : 0;
+            if (n < 0 && n <= ARCHIVE_FATAL) stop(errorOf(reader_));
+            if (n < 0) return !ended_;
+            if (total > kLargestDiskBytes) {
+                stop(tooLargeReason());
+                return false;
+            }
+        }
+        return true;
+    }
+    if (archive_read_data_skip(reader_) <= ARCHIVE_FATAL) stop(errorOf(reader_));
+    return !ended_;
+}
+
+bool ArchiveStream::findNextDisk() {
+    if (!passOver()) return false;
+    while (nextFileHeader()) {
+        readHead();
+        const bool disk = fallingBack_ ? name_ == firstFile_
+                                       : isLoneStream() || tooLarge_ || !failure_.empty() || looksLikeDiskImage(head_);
+        if (disk) {
+            ++disksFound_;
+            return true;
+        }
+        if (disksFound_ == 0 && firstFile_.empty()) firstFile_ = name_;
+        if (!passOver()) return false;
+    }
+    return fallBackToFirstFile();
+}
+
+// An archive with no image in it: its first file is the disk, so that the drive still says
+// what it makes of it.
+bool ArchiveStream::fallBackToFirstFile() {
+    if (disksFound_ > 0 || firstFile_.empty() || fallingBack_ || !stopReason_.empty()) return false;
+    fallingBack_ = true;
+    ended_ = false;
+    if (!reopen()) return false;
+    return findNextDisk();
+}
+
+PackedMember ArchiveStream::readFound() {
+    PackedMember member;
+    member.name = isLoneStream() ? "" : name_;
+    const auto fail = [&member](const std::string& reason) {
+        member.fault = DriveFault::generalFailure;
+        member.reason = reason;
+        member.bytes = {};
+        return std::move(member);
+    };
+    if (!failure_.empty()) return fail(failure_);
+    if (tooLarge_) return fail(tooLargeReason());
+    const bool sized = archive_entry_size_is_set(entry_);
+    // Sized once from the member's own header, so that an image costs its size and no more.
+    member.bytes.reserve(sized ? static_cast<size_t>(archive_entry_size(entry_)) : head_.size());
+    member.bytes.insert(member.bytes.end(), head_.begin(), head_.end());
+    uint8_t buffer[kBlock];
+    while (pending_) {
+        const la_ssize_t n = archive_read_data(reader_, buffer, sizeof buffer);
+        if (n == 0) pending_ = false;
+        if (n < 0) {
+            failData(static_cast<int>(n));
+            return fail(failure_);
+        }
+        if (member.bytes.size() + static_cast<size_t>(n) > kLargestDiskBytes) {
+            tooLarge_ = true;
+            return fail(tooLargeReason());
+        }
+        member.bytes.insert(member.bytes.end(), buffer, buffer + n);
+    }
+    return member;
+}
+
+std::optional<size_t> countArchiveFiles(int fd) {
+    const UniqueFd own = ownDescriptor(fd);
+    archive* a = archive_read_new();
+    if (a == nullptr) return std::nullopt;
+    archive_read_support_filter_gzip(a);
+    archive_read_support_filter_bzip2(a);
+    archive_read_support_filter_xz(a);
+    archive_read_support_format_zip_seekable(a);
+    archive_read_support_format_7zip(a);
+    archive_read_support_format_tar(a);
+    archive_read_support_format_iso9660(a);
+    archive_read_support_format_raw(a);
+    std::optional<size_t> count;
+    // Small blocks: a tar's headers are read with little of the data between them.
+    if (own.valid() && archive_read_open_fd(a, own.get(), 10240) == ARCHIVE_OK) {
+        archive_entry* entry = nullptr;
+        for (size_t files = 0;;) {
+            const int status = archive_read_next_header(a, &entry);
+            if (status == ARCHIVE_EOF) count = files;
+            if (status == ARCHIVE_EOF || status < ARCHIVE_WARN) break;
+            if (archive_format(a) == ARCHIVE_FORMAT_RAW) {
+                count = 1;
+                break;
+            }
+            if (archive_filter_code(a, 0) != ARCHIVE_FILTER_NONE) break;
+            if (archive_entry_filetype(entry) == AE_IFREG) ++files;
+        }
+    }
+    archive_read_free(a);
+    return count;
+}

@@ -36,7 +36,7 @@ int breaksInRow(int column, const std::string& comment) {
 
 LabelRun currentLabelRun() {
     const int labelSize = choiceNumber(AppState.labelSize);
-    LabelRun run{labelSize, escp::labelStockFor(labelSize).lineEnds};
+    LabelRun run{labelSize, escp::labelStockFor(labelSize).lineEnds, AppState.copies};
     if (AppState.listingMode != 3) return run;
     // Every layout prints comments 1 to 6 on rows of their own.
     const int rowStart = AppState.labelSize == LabelSize::wide5x1Half ? 2 + 5 : 2;

@@ -10,6 +10,7 @@
 #include "host/paper_choice.h"
 #include "host/sheet_templates.h"
 #include "host/version_text.h"
+#include "host/way_out_hints.h"
 #include "platform/error_stop/error_stop.h"
 #include "platform/exit_notes/exit_notes.h"
 #include "platform/failure.h"
@@ -43,6 +44,7 @@ void printExitNotes() {
 
 constexpr int kUsageError = 2;
 constexpr int kStartFailure = 1;
+constexpr int kEndedBySignal = 128;
 
 int usageError(const std::string& message) {
     std::fprintf(stderr, "quorvex: %s\nTry 'quorvex --help'.\n", message.c_str());
@@ -114,6 +116,9 @@ int main(int argc, char** argv) {
     if (auto error = attachTerminal(pc()); !error.empty()) return startFailure(error);
     const int exitCode = runProgram();
     takeDownVirtualPc();
+    // Ended by a signal (128+N), the user wanted out: no advice.
+    if (exitCode < kEndedBySignal)
+        for (const std::string& hint : noDriveHints(options, installedSampleDisk())) addExitNote(hint);
     pc().presenter->restore();
     printExitNotes();
     return exitCode;

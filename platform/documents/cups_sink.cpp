@@ -85,6 +85,13 @@ public:
         }
     }
 
+    std::string whereLabelsWent() const override {
+        if (firstJob_ == 0) return {};
+        const std::string jobs = firstJob_ == lastJob_ ? "job " + std::to_string(firstJob_)
+                                                       : "jobs " + std::to_string(firstJob_) + "-" + std::to_string(lastJob_);
+        return "to " + queueName() + " as " + jobs;
+    }
+
 private:
     std::string queueName() const {
         return queue_.empty() ? "the default CUPS queue" : "CUPS queue \"" + queue_ + "\"";
@@ -126,7 +133,7 @@ private:
         if (accepting && std::string(accepting) == "false") failJob("is not accepting jobs" + why);
     }
 
-    void submit(escp::LabelPrinter& run) const {
+    void submit(escp::LabelPrinter& run) {
         Http http = connect();
         if (!http) failJob("cannot be reached: " + cupsReason());
         Dest dest = findQueue(http.get());
@@ -143,6 +150,8 @@ private:
             const int job = cupsPrintFile2(http.get(), dest->name, document.c_str(), "Quorvex labels", count, options);
             cupsFreeOptions(count, options);
             if (job == 0) failJob("refused the job: " + cupsReason());
+            if (firstJob_ == 0) firstJob_ = job;
+            lastJob_ = job;
         } catch (const std::runtime_error& e) {
             failJob(std::string("got no job: ") + e.what());
         }
@@ -152,6 +161,7 @@ private:
     escp::PrinterModel model_;
     escp::PaperSetup paper_;
     std::optional<escp::LabelPrinter> printer_;
+    int firstJob_ = 0, lastJob_ = 0;  // 0: none yet
 };
 
 }  // namespace

@@ -56,6 +56,18 @@ public:
 
     void close() override { idle(); }
 
+    // The document's pages that this session wrote, counted from 1.
+    std::string whereLabelsWent() const override {
+        if (sheetsWritten_ == 0) return "in " + path_;
+        const size_t first = start_.firstPage + 1, last = start_.firstPage + sheetsWritten_;
+        if (!pdf_) {
+            const std::string firstFile = escp::pngPagePath(path_, first - 1);
+            return "in " + (first == last ? firstFile : firstFile + " to " + escp::pngPagePath(path_, last - 1));
+        }
+        return "in " + path_ + (first == last ? ", page " + std::to_string(first)
+                                              : ", pages " + std::to_string(first) + "-" + std::to_string(last));
+    }
+
 private:
     void bringDocumentUpToDate() {
         const std::vector<escp::Page>& pages = printer_.pages();
@@ -73,6 +85,7 @@ private:
             escp::writePngDocument(pages, path_, from, {start_.firstPage, record_, underneath});
         }
         written_ = printer_.currentPage();
+        sheetsWritten_ = escp::sheetCount(pages);
     }
 
     std::string path_;
@@ -83,6 +96,7 @@ private:
     bool changed_ = false;
     bool failed_ = false;
     size_t written_ = 0;
+    size_t sheetsWritten_ = 0;
 };
 
 // A label sheet that an earlier session left partly used, on the same layout, is filled on.

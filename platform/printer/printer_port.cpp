@@ -2,12 +2,15 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <optional>
+#include <utility>
 #include <stdexcept>
 
 #include "platform/documents/document_printer.h"
 #include "platform/machine.h"
 #include "platform/documents/cups_sink.h"
+#include "platform/exit_notes/exit_notes.h"
 #include "platform/printer/device_sink.h"
 #include "platform/printer/file_sink.h"
 #include "platform/printer/spooler_sink.h"
@@ -52,16 +55,22 @@ void printerWrite(std::string_view bytes) {
     const bool jobStarts = !p.jobUnderWay;
     if (jobStarts) {
         p.jobUnderWay = true;
+        p.jobFailed = false;
         if (p.observer.started) p.observer.started();
     }
-    if (!p.sink) {
-        if (p.target.empty()) p.target = defaultPrinterTarget();
-        p.sink = openTarget(p.target, p.model, p.paper);
+    try {
+        if (!p.sink) {
+            if (p.target.empty()) p.target = defaultPrinterTarget();
+            p.sink = openTarget(p.target, p.model, p.paper);
+        }
+        if (jobStarts && p.labelRun) p.sink->startLabelRun(*p.labelRun);
+        // The user sees the PRINTING box while the labels go out, however long that takes.
+        if (jobStarts) present();
+        p.sink->write(bytes);
+    } catch (...) {
+        p.jobFailed = true;
+        throw;
     }
-    if (jobStarts && p.labelRun) p.sink->startLabelRun(*p.labelRun);
-    // The user sees the PRINTING box while the labels go out, however long that takes.
-    if (jobStarts) present();
-    p.sink->write(bytes);
 }
 
 void spaceOutDocumentUpdates(std::chrono::milliseconds interval) { port().documentUpdateInterval = interval; }
@@ -70,7 +79,13 @@ void printerIdle() {
     PrinterPort& p = port();
     const bool jobEnded = p.jobUnderWay;
     p.jobUnderWay = false;
-    if (p.sink && !documentUpdateMayWait(p)) p.sink->idle();
+    try {
+        if (p.sink && !documentUpdateMayWait(p)) p.sink->idle();
+    } catch (...) {
+        p.jobFailed = true;
+        throw;
+    }
+    if (jobEnded && !p.jobFailed && p.labelRun) p.labelsPrinted += std::max(0, p.labelRun->labels);
     if (jobEnded && p.observer.ended) p.observer.ended();
 }
 
@@ -82,7 +97,11 @@ void observePrintJobs(PrintJobObserver observer) { port().observer = std::move(o
 
 void closePrinterPort() {
     std::unique_ptr<PrinterSink> sink = std::move(port().sink);
-    if (sink) sink->close();
+    const int labels = std::exchange(port().labelsPrinted, 0);
+    if (!sink) return;
+    sink->close();
+    if (labels > 0 && !sink->whereLabelsWent().empty())
+        addExitNote(std::to_string(labels) + (labels == 1 ? " label " : " labels ") + sink->whereLabelsWent());
 }
 
 void attachPrinterSink(std::unique_ptr<PrinterSink> sink) {

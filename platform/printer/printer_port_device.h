@@ -14,6 +14,8 @@ struct PrinterPort {
     std::string model = "ibm";
     std::unique_ptr<PrinterSink> sink;
     bool jobUnderWay = false;
+    bool jobFailed = false;  // the job under way lost bytes: its labels are not counted
+    int labelsPrinted = 0;   // in jobs that went out whole
     PrintJobObserver observer;
     escp::PaperSetup paper;
     std::optional<LabelRun> labelRun;

@@ -1,12 +1,14 @@
 // Where LPT1's bytes end up: a file, a device, a spooler, or the virtual printer.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 // The labels of a print job: their size (the menu's 1 to 4) and the line feeds of one label.
 struct LabelRun {
     int labelSize = 1;
     int lineEnds = 12;
+    int labels = 1;  // the copies the run prints
 };
 
 class PrinterSink {
@@ -21,4 +23,8 @@ public:
     virtual void idle() {}
     // The program ends.
     virtual void close() {}
+    // Where the labels went, for the user once the program has ended: "in FILE, pages 4-5",
+    // "to CUPS queue "Office" as job 17".
+    // Empty: the user is not told.
+    virtual std::string whereLabelsWent() const { return {}; }
 };

@@ -36,6 +36,8 @@ public:
         if (output_.attached()) stopOnFailure(output_.flush());
     }
 
+    std::string whereLabelsWent() const override { return (kind_ == RawTargetKind::file ? "in " : "to ") + path_; }
+
     void close() override {
         if (!output_.attached()) return;
         try {

@@ -38,6 +38,7 @@ public:
     }
 
 private:
+    std::string whereLabelsWent() const override { return "to " + name(); }
     std::string name() const { return "printer command \"" + command_ + "\""; }
 
     void spawnSpooler() {

@@ -59,7 +59,7 @@ TEST_F(BatchTest, OneDiskPrintsItsLabelsAndEndsWithZero) {
     makeDisk("disk.img", "GAMES");
     const Outcome outcome = runBatch("--drive-a=disk.img --printer=labels.prn L4", scratch.path());
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
-    EXPECT_EQ(outcome.errors, "");
+    EXPECT_EQ(outcome.errors, "quorvex: 1 label in labels.prn\n");
     const std::string printed = readFile(scratch / "labels.prn");
     EXPECT_EQ(printed.find(draftHeading("GAMES      ")), 0u) << "the 5x1\xc2\xbd label starts with its heading";
     EXPECT_NE(printed.find("README.TXT"), std::string::npos);
@@ -226,7 +226,8 @@ TEST_F(BatchTest, ThreeBadDisksAmongTwentyAreNamedAndTheRestPrinted) {
               "0004.img: Invalid media type reading drive A\n"
               "0011.img: General failure reading drive A\n"
               "0020.img: Invalid media type reading drive A\n"
-              "quorvex: 17 of 20 disks labelled, 3 failed\n");
+              "quorvex: 17 of 20 disks labelled, 3 failed\n"
+              "quorvex: 17 labels in labels.prn\n");
     const std::string printed = readFile(scratch / "labels.prn");
     EXPECT_EQ(countOf(printed, "\x1bx0"), 17u) << "one label for each disk read";
     EXPECT_NE(printed.find(draftHeading("DISK19     ")), std::string::npos);

@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "host/way_out_hints.h"
 #include "tests/support/file_and_shell_text.h"
 #include "tests/support/screen_cells.h"
 #include "tests/support/tmux_session.h"
@@ -50,8 +51,8 @@ bool waitForCells(TmuxSession& tmux, int row, int column, const std::string& tex
 
 class MenuInTerminal : public ::testing::Test {
 protected:
-    void start(const std::string& colorterm = "") {
-        tmux = std::make_unique<TmuxSession>(programCommand(colorterm));
+    void start(const std::string& colorterm = "", const std::string& arguments = "") {
+        tmux = std::make_unique<TmuxSession>(programCommand(colorterm) + arguments);
         ASSERT_TRUE(tmux->waitFor("Label Disk", kTimeoutMs)) << tmux->capture();
     }
     ScreenCells cells() { return ScreenCells(tmux->capture(true)); }
@@ -166,7 +167,7 @@ TEST_F(MenuInTerminal, OtherKeysOnlyRedraw) {
 
 TEST_F(MenuInTerminal, QuitKeysLeaveTheClosingScreenAndExitZero) {
     for (const char* key : {"q", "Q", "Escape"}) {
-        start();
+        start("", " --drive-a=.");
         tmux->sendKeys(key);
         int status = -1;
         ASSERT_TRUE(tmux->waitForExit(kTimeoutMs, &status)) << key;
@@ -176,6 +177,7 @@ TEST_F(MenuInTerminal, QuitKeysLeaveTheClosingScreenAndExitZero) {
         EXPECT_EQ(screen.text(1, 26, 30), "Quor-Vex version 1.0, Oct '92 ") << key;
         EXPECT_EQ(screen.text(16, 31, 18), std::string(18, ' ')) << key;
         EXPECT_EQ(tmux->cursorRow(), 15) << key;
+        EXPECT_EQ(screen.text(15, 1, 80), std::string(80, ' ')) << key << ": nothing was said";
         EXPECT_EQ(tmux->cursorColumn(), 1) << key;
     }
 }
@@ -196,6 +198,26 @@ TEST_F(MenuInTerminal, NoColorShowsTheMonochromeLook) {
     tmux = std::make_unique<TmuxSession>("NO_COLOR= " + programCommand());
     ASSERT_TRUE(tmux->waitFor("Label Disk", kTimeoutMs)) << tmux->capture();
     EXPECT_EQ(cells().at(1, 26).foreground, "96") << "an empty NO_COLOR asks for nothing";
+}
+
+// Started with no disk, the way out says how to give one and where the sample disk is.
+TEST_F(MenuInTerminal, TheWayOutWithoutADiskSaysHowToGiveOne) {
+    start();
+    tmux->sendKeys("q");
+    int status = -1;
+    ASSERT_TRUE(tmux->waitForExit(kTimeoutMs, &status));
+    EXPECT_EQ(status, 0);
+    const ScreenCells screen = cells();
+    EXPECT_EQ(screen.text(6, 26, 28), "Thank You for using Quorvex!");
+    const std::string howTo = "quorvex: no disk in drive A: give one with --drive-a=IMAGE|FOLDER|DEVICE";
+    EXPECT_EQ(screen.text(15, 1, static_cast<int>(howTo.size())), howTo);
+    const bool sample = std::filesystem::exists(installedSampleDisk());
+    if (sample) {
+        const std::string trySample = "quorvex: try the sample disk: quorvex --drive-a=" + installedSampleDisk();
+        EXPECT_EQ(screen.text(16, 1, static_cast<int>(trySample.size())), trySample);
+    }
+    EXPECT_EQ(tmux->cursorRow(), sample ? 17 : 16);
+    EXPECT_EQ(tmux->cursorColumn(), 1);
 }
 
 // A terminal that cannot move its cursor is refused before anything is drawn.

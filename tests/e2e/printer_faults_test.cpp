@@ -53,11 +53,12 @@ protected:
     }
 
     // A named pipe "stalled" is held open by a program that never reads it; standard error
-    // goes to a file of its own; an empty timeout leaves the 30 s in force.
+    // goes to a file of its own; an empty timeout leaves the 30 s in force. Drive A: is the
+    // folder, so that the way out has nothing to say of a missing disk.
     std::string program(const std::string& printer, const std::string& timeoutMs, const std::string& env = "") const {
         const std::string timeout = env + (timeoutMs.empty() ? "" : "QUORVEX_PRINTER_TIMEOUT_MS=" + timeoutMs + " ");
         return "cd '" + folder + "' && mkfifo stalled && { sleep 300 <>stalled & holder=$!; } && stty -g > before && " +
-               timeout + QUORVEX_BINARY + " --sound=none '--printer=" + replaceAt(printer, folder) +
+               timeout + QUORVEX_BINARY + " --sound=none --drive-a=. '--printer=" + replaceAt(printer, folder) +
                "' 2> stderr; status=$?; stty -g > after; kill $holder; exit $status";
     }
     static void startPrinting(TmuxSession& session, int copies) {
@@ -141,7 +142,7 @@ TEST_F(CupsEndToEnd, ARunGoesToTheQueueAndAMissingQueueEndsInTheErrorStopWithCup
         ASSERT_TRUE(session.waitForExit(20000, &status)) << session.capture();
         EXPECT_EQ(status, 0);
         EXPECT_EQ(CupsServer::waitForJob(jobs).substr(0, 5), "%PDF-");
-        EXPECT_EQ(standardError(), "");
+        EXPECT_EQ(standardError(), "quorvex: 1 label to CUPS queue \"TESTQUEUE\" as job 1\n");
     }
     std::filesystem::remove(folder + "/stalled");
     TmuxSession session(program("cups:NOSUCHQUEUE", "", env));

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/way_out_hints.h"
 #include "tests/support/file_and_shell_text.h"
 #include "tests/support/screen_cells.h"
 #include "tests/support/tmux_session.h"
@@ -203,7 +204,17 @@ TEST_F(PromptsInTerminal, EightyByTwentyFourWorksAndKeysBehindTheNoticeAreRefuse
 
     quit();
     expectShown("Thank You for using Quorvex!");
-    EXPECT_EQ(tmux->cursorRow(), 15);
+    // The way out's notes begin where the closing screen leaves the cursor, at row 15.
+    std::vector<std::string> notes = {"quorvex: 1 label in " + printerFile(),
+                                      "quorvex: no disk in drive A: give one with --drive-a=IMAGE|FOLDER|DEVICE"};
+    if (std::filesystem::exists(installedSampleDisk()))
+        notes.push_back("quorvex: try the sample disk: quorvex --drive-a=" + installedSampleDisk());
+    std::istringstream pane(tmux->capture());
+    std::vector<std::string> rows;
+    for (std::string row; std::getline(pane, row);) rows.push_back(row.substr(0, row.find_last_not_of(' ') + 1));
+    ASSERT_GE(rows.size(), 14 + notes.size());
+    for (size_t i = 0; i < notes.size(); ++i) EXPECT_EQ(rows[14 + i], notes[i]);
+    EXPECT_EQ(tmux->cursorRow(), 15 + static_cast<int>(notes.size()));
     EXPECT_EQ(tmux->cursorColumn(), 1);
 }
 

@@ -135,7 +135,7 @@ TEST_F(SheetEndToEnd, TwelveSquareLabelsOnAvery5196NineThenThreeEachCentredAtTru
     const Raster page(path, folder.file("page1"));
     EXPECT_FALSE(page.inkIn(7, 40, 12, 230));
     EXPECT_FALSE(page.inkIn(12, 34, 200, 38));
-    EXPECT_EQ(quit(), "");
+    EXPECT_EQ(quit(), "quorvex: 12 labels in " + path + ", pages 1-2\n");
 }
 
 // Avery 7664: 70 x 71.9 mm labels 2 by 4 on A4, from 17 mm and 5 mm, 104.5 and 72 mm apart.
@@ -170,7 +170,8 @@ TEST_F(SheetEndToEnd, AStripLabelTooWideForTheSheetIsScaledAndSaidSoAtTheEnd) {
     start("--sheet=5196 L1");
     const std::vector<Word> words = printCopies(1);
     ASSERT_EQ(headings(words).size(), 1u);
-    EXPECT_EQ(quit(), "quorvex: labels scaled to 83% to fit Avery 5196\n");
+    EXPECT_EQ(quit(), "quorvex: labels scaled to 83% to fit Avery 5196\n"
+                      "quorvex: 1 label in " + path + ", page 1\n");
 }
 
 // Continuous stock: 2-inch labels from half an inch down, five to a Letter page, each whole.

@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
+#include "platform/exit_notes/exit_notes.h"
 #include "platform/failure.h"
 #include "platform/printer_port.h"
 #include "tests/platform/printer_port_temp_folder.h"
@@ -42,6 +44,43 @@ TEST_F(PrinterTargetTest, WithoutATargetLabelsGoToTheVirtualPrintersDocumentInTh
     std::filesystem::current_path(before);
     EXPECT_EQ(defaultPrinterTarget(), "quorvex-labels.pdf");
     EXPECT_EQ(PrinterTempFolder::contents(folder.file("quorvex-labels.pdf")).substr(0, 5), "%PDF-");
+}
+
+// The way out tells how many labels went where: the copies of every job that went out whole.
+TEST_F(PrinterTargetTest, TheLabelsOfWholeJobsAndWhereTheyWentAreNotedAtTheEnd) {
+    struct Case {
+        const char* name;
+        std::string target;
+        std::vector<int> copies;  // one print job each
+        std::string note;         // the last exit note; "" for none about labels
+    };
+    const std::string file = folder.file("labels.prn");
+    const Case cases[] = {
+        {"a file, two jobs", file, {2, 3}, "5 labels in " + file},
+        {"one label", file, {1}, "1 label in " + file},
+        {"a spooler", "|cat >/dev/null", {4}, "4 labels to printer command \"cat >/dev/null\""},
+        {"a spooler that fails each job", "|cat >/dev/null; exit 3", {2, 2}, ""},
+        {"no copies", file, {0}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clearExitNotes();
+        configurePrinterPort(c.target);
+        for (const int copies : c.copies) {
+            announceLabelRun({1, 12, copies});
+            printerWrite("LABEL\r\n");
+            try {
+                printerIdle();
+            } catch (const PlatformFailure&) {
+                // the job is lost; the next one is tried all the same
+            }
+        }
+        closePrinterPort();
+        const std::vector<std::string>& notes = exitNotes();
+        const bool noted = !notes.empty() && notes.back().find(" label") != std::string::npos;
+        EXPECT_EQ(noted ? notes.back() : "", c.note);
+    }
+    clearExitNotes();
 }
 
 TEST_F(PrinterTargetTest, JobObserverSeesEachRunStartBeforeItsFirstByteAndEndAtTheIdle) {

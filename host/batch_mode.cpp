@@ -11,6 +11,7 @@
 
 #include "control/command_line.h"
 #include "host/batch_progress.h"
+#include "host/catalogue.h"
 #include "host/disk_changer.h"
 #include "host/machine_setup.h"
 #include "labels/print_run.h"
@@ -135,9 +136,11 @@ BatchCount labelEveryDisk() {
                 count.failed = disks.count() - count.printed;
                 break;
             }
-            const std::string line = name + ": " + (reason.empty() ? failure.message() : reason);
+            const std::string why = reason.empty() ? failure.message() : reason;
+            const std::string line = name + ": " + why;
             linesSaid().insert(line);
             progress.say(line);
+            catalogueUnreadDisk(name, why);
             ++count.failed;
         }
         progress.diskDone();
@@ -176,5 +179,5 @@ int runBatch(HostOptions options, const escp::PaperSetup& paper) {
     if (count.failed > 0)
         std::fprintf(stderr, "quorvex: %zu of %zu disks labelled, %zu failed\n", count.printed, count.total,
                      count.failed);
-    return endBatch(count.failed == 0 ? kAllPrinted : kSomeFailed);
+    return endBatch(count.failed == 0 && catalogueKept() ? kAllPrinted : kSomeFailed);
 }

@@ -144,6 +144,13 @@ std::vector<HostOption> makeOptionTable() {
          "\"Device timeout\"; default: " +
              defaultPrinterTarget() + " in the current folder",
          takePrinter},
+        {"catalog", 0, "FILE",
+         "add a row for each disk labelled (menu or batch) to the catalogue\n"
+         "FILE, kept across sessions, its format from the name: .csv,\n"
+         ".jsonl or .html; the columns are source, label, files,\n"
+         "bytes_used, bytes_free, newest and error (why a disk could not\n"
+         "be read)",
+         keep<&HostOptions::catalog>},
         {"printer-model", 0, "M", "a .pdf/.png printer spaces lines as ibm (default) or epson-fx", takePrinterModel},
         {"sound", 0, "MODE", "auto, alsa, pcspkr, none or wav:FILE (default auto)", takeSound},
         {"paper", 0, "SIZE",

@@ -16,6 +16,7 @@ struct HostOptions {
     std::string labelB;
     DiskTitle title = DiskTitle::volume;  // what heads the labels
     std::string printer;
+    std::string catalog;  // the catalogue of the disks labelled; empty for none
     std::string printerModel = "ibm";
     std::string sound = "auto";
     std::string paper;  // "letter" or "a4"; empty: the locale's paper

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "host/catalogue.h"
 #include "host/disk_changer.h"
 #include "host/label_line_ends.h"
 #include "platform/drives/drive_map.h"
@@ -24,11 +25,15 @@ bool takeHostKey(const std::string& key) {
 
 // The host's part in each print job, one observer for all of it: at the start the virtual
 // printer learns the run's label size, so that it can tell where one label ends and the next
-// begins; at the end the next disk of a stack goes in.
+// begins; at the end the disk read goes into the catalogue and the next disk of a stack goes in.
 void watchPrintJobs() {
     observePrintJobs(PrintJobObserver{
         .started = [] { announceLabelRun(currentLabelRun()); },
-        .ended = [] { changeDisksThatWereRead(); },
+        .ended =
+            [] {
+                cataloguePrintRun();
+                changeDisksThatWereRead();
+            },
     });
 }
 

@@ -5,6 +5,7 @@
 
 #include "control/program.h"
 #include "host/batch_mode.h"
+#include "host/catalogue.h"
 #include "host/host_options.h"
 #include "host/machine_setup.h"
 #include "host/paper_choice.h"
@@ -101,6 +102,12 @@ int main(int argc, char** argv) {
     }
     escp::PaperSetup paper;
     if (const auto status = chooseSheet(options, paper)) return *status;
+    if (!options.catalog.empty()) {
+        if (const std::string refusal = openCatalogue(options.catalog); !refusal.empty()) {
+            std::fprintf(stderr, "quorvex: %s\n", refusal.c_str());
+            return kUsageError;
+        }
+    }
     if (options.batch) return runBatch(options, paper);
     if (options.copies > 0) return usageError("--copies is for --batch; on the menu, M asks for copies");
     if (auto error = setUpVirtualPc(options); !error.empty()) return startFailure(error);

@@ -1,0 +1,113 @@
+// SPDX-License-Identifier: MIT
+#include "host/catalogue.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <stdexcept>
+
+#include "host/catalogue_formats.h"
+#include "platform/disk_images/disk_image.h"
+#include "platform/documents/atomic_file.h"
+#include "platform/drives/drive_map.h"
+#include "platform/exit_notes/exit_notes.h"
+#include "platform/interpreter/critical_error.h"
+#include "platform/posix/unique_fd.h"
+#include "state/app_state.h"
+
+namespace {
+
+struct OpenCatalogue {
+    std::string path;
+    CatalogueFormat format = CatalogueFormat::csv;
+    std::string text;  // as the file holds it, this session's rows included
+    bool kept = true;
+};
+
+std::optional<OpenCatalogue>& catalogue() {
+    static std::optional<OpenCatalogue> open;
+    return open;
+}
+
+// The file's text; empty for one that is not there yet. The reason when it cannot be read.
+std::optional<std::string> readExisting(const std::string& path, std::string& text) {
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!fd.valid()) {
+        if (errno == ENOENT) return std::nullopt;
+        return path + ": " + std::strerror(errno);
+    }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return path + " is not a file";
+    char buffer[65536];
+    ssize_t got;
+    while ((got = ::read(fd.get(), buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(got));
+    if (got < 0) return path + ": " + std::strerror(errno);
+    return std::nullopt;
+}
+
+const char* formatName(CatalogueFormat format) {
+    switch (format) {
+        case CatalogueFormat::csv: return "CSV";
+        case CatalogueFormat::jsonl: return "JSON Lines";
+        case CatalogueFormat::html: return "HTML";
+    }
+    return "";
+}
+
+void write(OpenCatalogue& open) {
+    try {
+        escp::AtomicFile file(open.path);
+        std::fwrite(open.text.data(), 1, open.text.size(), file.stream());
+        file.commit();
+    } catch (const std::runtime_error& failure) {
+        // Each later row writes the whole catalogue again: one that gets through has them all.
+        if (open.kept) addExitNote(std::string("catalogue: ") + failure.what());
+        open.kept = false;
+    }
+}
+
+void addRow(const CatalogueRow& row) {
+    std::optional<OpenCatalogue>& open = catalogue();
+    if (!open) return;
+    open->text = withRowAdded(open->format, open->text, row);
+    write(*open);
+}
+
+}  // namespace
+
+std::string openCatalogue(const std::string& path) {
+    const std::optional<CatalogueFormat> format = catalogueFormatOf(path);
+    if (!format) return "--catalog=" + path + ": the name must end in .csv, .jsonl or .html";
+    OpenCatalogue open{path, *format, {}, true};
+    if (auto error = readExisting(path, open.text)) return "catalogue " + *error;
+    if (!isCatalogue(*format, open.text))
+        return "catalogue " + path + " is not a " + formatName(*format) + " catalogue of quorvex's; it is left alone";
+    try {
+        escp::AtomicFile probe(path);  // removed again unless committed
+    } catch (const std::runtime_error& failure) {
+        return std::string("catalogue: ") + failure.what();
+    }
+    catalogue() = std::move(open);
+    return {};
+}
+
+void cataloguePrintRun() {
+    if (!catalogue() || AppState.blankLabels == 1) return;
+    const char letter = AppState.readDrive == "B:" ? 'B' : 'A';
+    const std::string source = displayNameOf(driveDisk(letter));
+    const DriveReading reading = readDriveRootAsStored(letter);
+    addRow(reading.fault == DriveFault::none ? catalogueRowOf(source, reading.listing)
+                                             : unreadDiskRow(source, criticalErrorMessage(reading.fault, letter)));
+}
+
+void catalogueUnreadDisk(const std::string& source, const std::string& reason) {
+    addRow(unreadDiskRow(source, reason));
+}
+
+bool catalogueKept() { return !catalogue() || catalogue()->kept; }
+
+void closeCatalogue() { catalogue().reset(); }

@@ -85,7 +85,8 @@ std::string openCatalogue(const std::string& path) {
     OpenCatalogue open{path, *format, {}, true};
     if (auto error = readExisting(path, open.text)) return "catalogue " + *error;
     if (!isCatalogue(*format, open.text))
-        return "catalogue " + path + " is not a " + formatName(*format) + " catalogue of quorvex's; it is left alone";
+        return "catalogue " + path + " is not one of quorvex's " + formatName(*format) +
+               " catalogues; it is left alone";
     try {
         escp::AtomicFile probe(path);  // removed again unless committed
     } catch (const std::runtime_error& failure) {
@@ -98,7 +99,9 @@ std::string openCatalogue(const std::string& path) {
 void cataloguePrintRun() {
     if (!catalogue() || AppState.blankLabels == 1) return;
     const char letter = AppState.readDrive == "B:" ? 'B' : 'A';
-    const std::string source = displayNameOf(driveDisk(letter));
+    const DiskRef disk = driveDisk(letter);
+    // An empty drive (a stack worked through) is named by its letter.
+    const std::string source = disk.hostPath.empty() ? std::string(1, letter) + ":" : displayNameOf(disk);
     const DriveReading reading = readDriveRootAsStored(letter);
     addRow(reading.fault == DriveFault::none ? catalogueRowOf(source, reading.listing)
                                              : unreadDiskRow(source, criticalErrorMessage(reading.fault, letter)));

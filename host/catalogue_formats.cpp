@@ -9,7 +9,7 @@
 namespace {
 
 const char* const kCsvHeader = "source,label,files,bytes_used,bytes_free,newest,error\r\n";
-const char* const kHtmlMarker = "<meta name=\"generator\" content=\"quorvex catalogue\">";
+const char* const kHtmlMarker = "<meta name=\"generator\" content=\"quorvex catalogue\" />";
 const char* const kHtmlEnd = "</tbody>\n</table>\n</body>\n</html>\n";
 
 // The seven fields as text; nullopt where the value is absent.
@@ -103,12 +103,13 @@ std::string htmlRow(const CatalogueRow& row) {
     return line + "</tr>\n";
 }
 
+// Void elements are closed as well, so the page is well-formed XML too, for any XML tool.
 std::string htmlPage() {
     std::string page =
         "<!DOCTYPE html>\n"
         "<html lang=\"en\">\n"
         "<head>\n"
-        "<meta charset=\"utf-8\">\n" +
+        "<meta charset=\"utf-8\" />\n" +
         std::string(kHtmlMarker) +
         "\n"
         "<title>Disk catalogue</title>\n"

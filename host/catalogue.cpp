@@ -101,7 +101,8 @@ void cataloguePrintRun() {
     const char letter = AppState.readDrive == "B:" ? 'B' : 'A';
     const DiskRef disk = driveDisk(letter);
     // An empty drive (a stack worked through) is named by its letter.
-    const std::string source = disk.hostPath.empty() ? std::string(1, letter) + ":" : displayNameOf(disk);
+    const std::string source =
+        disk.hostPath.empty() ? std::string(1, letter) + ":" : packedSourceName(disk.hostPath, disk.member);
     const DriveReading reading = readDriveRootAsStored(letter);
     addRow(reading.fault == DriveFault::none ? catalogueRowOf(source, reading.listing)
                                              : unreadDiskRow(source, criticalErrorMessage(reading.fault, letter)));

@@ -140,7 +140,7 @@ TEST_P(CatalogueSessions, AMenuSessionAndABatchAddToOneCatalogue) {
         ASSERT_TRUE(session.waitForExit(30000, &status)) << session.capture();
         EXPECT_EQ(status, 0);
     }
-    shell("cd " + shellQuoted(scratch.path()) + " && cp games.img a.img && zip -q box.zip utils.img a.img");
+    shell("cd " + shellQuoted(scratch.path()) + " && cp games.img a.img && zip -q box.zip a.img utils.img");
     const Outcome outcome = runQuorvex(
         "--batch --title=file --catalog=" + file + " --printer=labels.prn --drive-a=box.zip", scratch.path());
     EXPECT_EQ(outcome.status, 0) << outcome.errors;

@@ -79,7 +79,7 @@ private:
         if (layout.empty()) layout = start_.continuedLayout;
         record_ = {layout, layout.empty() ? 0 : printer_.nextSlot()};
         if (pdf_) {
-            pdf_->replacePagesFrom(start_.firstPage + from, escp::renderPdfSheets(pages, from), record_);
+            pdf_->replacePagesFrom(start_.firstPage + from, escp::renderPdfSheets(pages, from, true), record_);
         } else {
             const escp::GreyPixels* underneath = start_.underneath ? &*start_.underneath : nullptr;
             escp::writePngDocument(pages, path_, from, {start_.firstPage, record_, underneath});

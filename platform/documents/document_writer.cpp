@@ -154,13 +154,21 @@ std::vector<PngText> pngTexts(const PaperRecord& record) {
             {kPngCellsKey, std::to_string(record.cellsUsed)}};
 }
 
+void drawTypeSamplesOf(cairo_t* cr, const Sheets& sheets, size_t first) {
+    std::vector<const Page*> drawn;
+    for (size_t i = first > 0 ? first - 1 : 0; i < sheets.size(); ++i) drawn.push_back(&sheets[i]);
+    drawTypeSamples(cr, drawn);
+    cairo_show_page(cr);
+}
+
 void renderSheets(cairo_write_func_t write, void* closure, const Sheets& sheets, size_t first,
-                  const std::string& path) {
+                  const std::string& path, bool typeSamplesFirst = false) {
     Surface surface(cairo_pdf_surface_create_for_stream(write, closure, sheets[first].width * kPointsPerUnit,
                                                         sheets[first].length * kPointsPerUnit));
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, kDocumentCreator);
     Context cr(cairo_create(surface.get()));
     cairo_scale(cr.get(), kPointsPerUnit, kPointsPerUnit);
+    if (typeSamplesFirst) drawTypeSamplesOf(cr.get(), sheets, first);
     for (size_t i = first; i < sheets.size(); ++i) {
         cairo_pdf_surface_set_size(surface.get(), sheets[i].width * kPointsPerUnit, sheets[i].length * kPointsPerUnit);
         drawPage(cr.get(), sheets[i], sheets.before(i));
@@ -201,10 +209,10 @@ void writePdfDocument(const std::vector<Page>& pages, const std::string& path) {
     file.commit();
 }
 
-std::string renderPdfSheets(const std::vector<Page>& pages, size_t first) {
+std::string renderPdfSheets(const std::vector<Page>& pages, size_t first, bool typeSamplesFirst) {
     const Sheets sheets(pages);
     std::string pdf;
-    if (first < sheets.size()) renderSheets(writeToString, &pdf, sheets, first, "the pages");
+    if (first < sheets.size()) renderSheets(writeToString, &pdf, sheets, first, "the pages", typeSamplesFirst);
     return pdf;
 }
 

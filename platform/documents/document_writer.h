@@ -32,8 +32,9 @@ size_t sheetCount(const std::vector<Page>& pages);
 
 // Throws std::runtime_error when a file cannot be written.
 void writePdfDocument(const std::vector<Page>& pages, const std::string& path);
-// The sheets from index first on, as a PDF in memory.
-std::string renderPdfSheets(const std::vector<Page>& pages, size_t first);
+// The sheets from index first on, as a PDF in memory. typeSamplesFirst: a page of type samples
+// (see drawTypeSamples) comes before them, which is not one of the document's sheets.
+std::string renderPdfSheets(const std::vector<Page>& pages, size_t first, bool typeSamplesFirst = false);
 
 // Where a run's PNG pages go: sheet i is file firstFile + i of the document; every page records
 // the paper.

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/cp437/cp437_unicode.h"
@@ -91,6 +93,27 @@ void drawOutlines(cairo_t* cr, const std::vector<Outline>& outlines, Ink ink) {
 }
 
 }  // namespace
+
+void drawTypeSamples(cairo_t* cr, const std::vector<const Page*>& pages) {
+    // What picks a font and its size; the rest of a style changes only how it is drawn.
+    using FontKey = std::tuple<bool, bool, bool, int32_t, int32_t>;
+    std::set<FontKey> fonts;
+    for (const Page* page : pages) {
+        for (const GlyphRun& run : page->runs) {
+            const TypeStyle& s = run.style;
+            fonts.emplace(s.emphasized, s.italic, s.doubleStrike, s.advance, s.height);
+        }
+    }
+    GlyphRun samples;
+    for (int byte = 0x20; byte < 0x7f; ++byte) samples.text += static_cast<char>(byte);
+    for (const auto& [emphasized, italic, doubleStrike, advance, height] : fonts) {
+        samples.style = TypeStyle{advance, height, Script::normal, Quality::nearLetter, emphasized, doubleStrike, italic,
+                                  false};
+        samples.baseline += height;
+        selectType(cr, samples.style, Ink::grey);
+        drawGlyphs(cr, samples, 0);
+    }
+}
 
 bool overflowsPage(const Page& page) {
     for (auto it = page.runs.rbegin(); it != page.runs.rend(); ++it) {

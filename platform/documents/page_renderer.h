@@ -3,6 +3,8 @@
 
 #include <cairo.h>
 
+#include <vector>
+
 #include "platform/escp/page_model.h"
 
 namespace escp {
@@ -14,6 +16,11 @@ enum class Ink { grey, alphaCut };
 
 // previous: the page before, whose last line may reach across the perforation onto this one.
 void drawPage(cairo_t* cr, const Page& page, const Page* previous, Ink ink = Ink::grey);
+
+// Every printable ASCII character in each type style the pages use, the styles in a fixed
+// order: drawn before them, it makes a PDF's font subsets alike in every rendering whose text
+// is ASCII, so that a later session can use the fonts an earlier one wrote.
+void drawTypeSamples(cairo_t* cr, const std::vector<const Page*>& pages);
 
 // Whether the type of the page's last lines reaches past its end.
 bool overflowsPage(const Page& page);

@@ -7,6 +7,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -15,6 +16,7 @@
 #include <stdexcept>
 
 #include "platform/documents/pdf_object_copier.h"
+#include "platform/documents/pdf_shared_resources.h"
 #include "platform/documents/pdf_update.h"
 #include "platform/documents/staged_files.h"
 
@@ -48,17 +50,14 @@ PdfDocument::DrawnPage drawnPageOf(QPDFObjectHandle page) {
 
 // Draws the form XObject placeholder stands for under everything on the page.
 void drawUnder(QPDF& pdf, QPDFObjectHandle page, QPDFObjectHandle placeholder) {
+    // Copies: the rendering may share its resources between pages.
     QPDFObjectHandle resources = page.getKey("/Resources");
-    if (!resources.isDictionary()) {
-        resources = QPDFObjectHandle::newDictionary();
-        page.replaceKey("/Resources", resources);
-    }
+    resources = resources.isDictionary() ? resources.shallowCopy() : QPDFObjectHandle::newDictionary();
     QPDFObjectHandle forms = resources.getKey("/XObject");
-    if (!forms.isDictionary()) {
-        forms = QPDFObjectHandle::newDictionary();
-        resources.replaceKey("/XObject", forms);
-    }
+    forms = forms.isDictionary() ? forms.shallowCopy() : QPDFObjectHandle::newDictionary();
     forms.replaceKey("/QuorvexEarlier", placeholder);
+    resources.replaceKey("/XObject", forms);
+    page.replaceKey("/Resources", resources);
     QPDFPageObjectHelper(page).addPageContents(QPDFObjectHandle::newStream(&pdf, "q /QuorvexEarlier Do Q\n"), true);
 }
 
@@ -123,6 +122,17 @@ void copyBytes(int from, int to, uint64_t length, const std::string& path) {
 
 }  // namespace
 
+// The document as it was opened stays readable for the session: the nodes of its page tree
+// are read from it when an update first needs them.
+struct PdfDocument::Opened {
+    void* mapped = MAP_FAILED;
+    size_t length = 0;
+    QPDF pdf;
+    ~Opened() {
+        if (mapped != MAP_FAILED) munmap(mapped, length);
+    }
+};
+
 PdfDocument::PdfDocument(std::string path) : path_(std::move(path)) {
     const int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat status {};
@@ -146,23 +156,50 @@ void PdfDocument::startAfresh() {
     xref_ = skeleton_.find("\nxref\n") + 1;
     size_ = 3;
     root_ = 1;
-    pages_ = 2;
+    treeTop_ = 2;
+    tree_.emplace(2, [](int id) {
+        if (id != 2) throw std::runtime_error("no such page tree node");
+        return PdfPageTree::Node{};
+    });
+    shared_ = std::make_unique<PdfSharedResources>();
 }
+
+namespace {
+
+PdfPageTree::Node pageTreeNode(QPDF& pdf, int id) {
+    QPDFObjectHandle node = pdf.getObjectByID(id, 0);
+    if (!node.isDictionary() || !node.getKey("/Type").isNameAndEquals("/Pages")) {
+        throw std::runtime_error("its page tree is damaged");
+    }
+    QPDFObjectHandle kids = node.getKey("/Kids");
+    QPDFObjectHandle count = node.getKey("/Count");
+    if (!kids.isArray() || !count.isInteger() || count.getIntValue() < kids.getArrayNItems()) {
+        throw std::runtime_error("its pages are not where this printer puts them");
+    }
+    PdfPageTree::Node read;
+    read.parent = node.getKey("/Parent").isIndirect() ? node.getKey("/Parent").getObjectID() : 0;
+    read.count = count.getIntValue();
+    for (QPDFObjectHandle kid : kids.aitems()) {
+        if (!kid.isIndirect()) throw std::runtime_error("its page tree is damaged");
+        read.kids.push_back(kid.getObjectID());
+    }
+    read.holdsPages = read.kids.empty() || !kids.getArrayItem(0).getKey("/Type").isNameAndEquals("/Pages");
+    return read;
+}
+
+}  // namespace
 
 void PdfDocument::readExisting(int fd) {
     // Read from memory: qpdf reading the file itself seeks once for every object it looks at.
-    void* mapped = mmap(nullptr, length_, PROT_READ, MAP_PRIVATE, fd, 0);
-    if (mapped == MAP_FAILED) throw std::runtime_error("cannot read " + path_ + ": " + std::strerror(errno));
-    const struct Unmap {
-        void* at;
-        size_t length;
-        ~Unmap() { munmap(at, length); }
-    } unmap{mapped, length_};
-    QPDF pdf;
+    opened_ = std::make_unique<Opened>();
+    opened_->mapped = mmap(nullptr, length_, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (opened_->mapped == MAP_FAILED) throw std::runtime_error("cannot read " + path_ + ": " + std::strerror(errno));
+    opened_->length = length_;
+    QPDF& pdf = opened_->pdf;
     pdf.setSuppressWarnings(true);
     pdf.setAttemptRecovery(false);
     try {
-        pdf.processMemoryFile(path_.c_str(), static_cast<const char*>(mapped), length_);
+        pdf.processMemoryFile(path_.c_str(), static_cast<const char*>(opened_->mapped), length_);
         if (pdf.isEncrypted()) throw DocumentRefused{"it is encrypted"};
         QPDFObjectHandle trailer = pdf.getTrailer();
         QPDFObjectHandle info = trailer.getKey("/Info");
@@ -172,24 +209,22 @@ void PdfDocument::readExisting(int fd) {
         }
         QPDFObjectHandle root = trailer.getKey("/Root");
         QPDFObjectHandle pages = root.getKey("/Pages");
-        QPDFObjectHandle kids = pages.getKey("/Kids");
-        if (!root.isIndirect() || !pages.isIndirect() || !info.isIndirect() || !kids.isArray() ||
-            !pages.getKey("/Count").isInteger() || pages.getKey("/Count").getIntValue() != kids.getArrayNItems()) {
+        if (!root.isIndirect() || !pages.isIndirect() || !info.isIndirect()) {
             throw DocumentRefused{"its pages are not where this printer puts them"};
         }
-        // Pages are not read one by one (that would make the first run wait on a long
-        // document); the last one, which a later update may draw on again, is.
-        for (QPDFObjectHandle kid : kids.aitems()) {
-            if (!kid.isIndirect()) throw DocumentRefused{"its page tree is damaged"};
-            kids_.push_back(kid.unparse());
-        }
-        if (!kids_.empty()) {
-            QPDFObjectHandle last = kids.getArrayItem(kids.getArrayNItems() - 1);
-            if (!last.isPageObject()) throw DocumentRefused{"its last page is damaged"};
-            lastPage_ = drawnPageOf(last);
+        // Only the path to the last page is read (reading every page would make the first run
+        // wait on a long document); the last page, which a later update may draw on again, too.
+        tree_.emplace(pages.getObjectID(), [&pdf](int id) { return pageTreeNode(pdf, id); });
+        pageCount_ = static_cast<size_t>(tree_->pageCount());
+        if (const int last = tree_->lastPage(); last != 0) {
+            QPDFObjectHandle page = pdf.getObjectByID(last, 0);
+            if (!page.isPageObject()) throw DocumentRefused{"its last page is damaged"};
+            lastPage_ = drawnPageOf(page);
+        } else if (pageCount_ != 0) {
+            throw DocumentRefused{"its page tree is damaged"};
         }
         root_ = root.getObjectID();
-        pages_ = pages.getObjectID();
+        treeTop_ = pages.getObjectID();
         info_ = info.getObjectID();
         size_ = static_cast<int>(trailer.getKey("/Size").getIntValueAsInt());
         if (info.getKey("/CreationDate").isString()) created_ = info.getKey("/CreationDate").getStringValue();
@@ -197,47 +232,83 @@ void PdfDocument::readExisting(int fd) {
         if (info.getKey("/QuorvexCells").isInteger()) {
             record_.cellsUsed = static_cast<size_t>(std::max<long long>(0, info.getKey("/QuorvexCells").getIntValue()));
         }
+        QPDFObjectHandle shared = info.getKey("/QuorvexShared");
+        if (shared.isIndirect()) sharedList_ = shared.getObjectID();
+        shared_ = std::make_unique<PdfSharedResources>(shared);
         if (pdf.anyWarnings()) throw DocumentRefused{"it is damaged"};
     } catch (const QPDFExc& e) {
         throw DocumentRefused{std::string("it is damaged (") + e.getMessageDetail() + ")"};
     } catch (const std::logic_error& e) {
         throw DocumentRefused{std::string("it is damaged (") + e.what() + ")"};
+    } catch (const std::runtime_error& e) {
+        throw DocumentRefused{e.what()};
     }
     xref_ = lastXrefOffset(fd, length_);
 }
+
+namespace {
+
+std::string compressed(const std::string& data) {
+    uLongf length = compressBound(data.size());
+    std::string out(length, '\0');
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &length, reinterpret_cast<const Bytef*>(data.data()),
+                  data.size(), Z_BEST_COMPRESSION) != Z_OK) {
+        throw std::runtime_error("cannot compress a page");
+    }
+    out.resize(length);
+    return out;
+}
+
+}  // namespace
 
 void PdfDocument::replacePagesFrom(size_t first, const std::string& rendered, const PaperRecord& record) {
     QPDF pages;
     pages.setSuppressWarnings(true);
     pages.processMemoryFile("rendered pages", rendered.data(), rendered.size());
+    std::vector<QPDFObjectHandle> drawn = pages.getAllPages();
+    if (!drawn.empty()) drawn.erase(drawn.begin());  // the type samples
     PdfUpdate update(length_);
     int next = size_;
+    const auto newNumber = [&next] { return next++; };
     PdfObjectCopier copier(update, next);
+    PdfPageTree tree = *tree_;
+    PdfSharedResources shared = *shared_;
     copier.mapTo(pages.getRoot(), root_);
-    copier.mapTo(pages.getRoot().getKey("/Pages"), pages_);
-    std::vector<std::string> kids(kids_.begin(), kids_.begin() + static_cast<long>(std::min(first, kids_.size())));
-    if (first == underneathAt_ && pages.getAllPages().size() > 0) {
+    copier.mapTo(pages.getRoot().getKey("/Pages"), tree.top());
+    while (static_cast<size_t>(tree.pageCount()) > first) tree.removeLastPage();
+    if (first == underneathAt_ && !drawn.empty()) {
         const int form = next++;
+        const std::string data = compressed(lastPage_.content);
         update.addStream(form,
                          " /Type /XObject /Subtype /Form /BBox " + lastPage_.mediaBox + " /Resources " +
-                             lastPage_.resources,
-                         lastPage_.content.data(), lastPage_.content.size());
+                             lastPage_.resources + " /Filter /FlateDecode",
+                         data.data(), data.size());
         QPDFObjectHandle placeholder = pages.makeIndirectObject(QPDFObjectHandle::newDictionary());
         copier.mapTo(placeholder, form);
-        drawUnder(pages, pages.getAllPages().front(), placeholder);
+        drawUnder(pages, drawn.front(), placeholder);
     }
-    for (QPDFObjectHandle page : pages.getAllPages()) kids.push_back(reference(copier.copyPage(page, pages_)));
+    std::vector<QPDFObjectHandle> resources;
+    for (QPDFObjectHandle page : drawn) resources.push_back(page.getKey("/Resources"));
+    shared.share(resources, copier);
+    for (QPDFObjectHandle page : drawn) {
+        const int id = next++;
+        copier.copyPage(page, id, tree.append(id, newNumber));
+    }
     copier.flush();
-
-    std::string tree = "<< /Type /Pages /Kids [";
-    for (const std::string& kid : kids) tree += " " + kid;
-    update.addObject(pages_, tree + " ] /Count " + std::to_string(kids.size()) + " >>");
+    for (const auto& [id, body] : tree.takeChanged()) update.addObject(id, body);
+    if (tree.top() != treeTop_) update.addObject(root_, "<< /Type /Catalog /Pages " + reference(tree.top()) + " >>");
+    int sharedList = sharedList_;
+    if (shared.changed()) {
+        if (sharedList == 0) sharedList = next++;
+        update.addObject(sharedList, shared.dictionary());
+    }
     const int info = info_ != 0 ? info_ : next++;
     const std::string now = dateNow();
     update.addObject(info, "<< /Creator " + textOf(kDocumentCreator) + " /CreationDate " +
                                textOf(created_.empty() ? now : created_) + " /ModDate " + textOf(now) +
                                " /QuorvexLayout " + textOf(record.layout) + " /QuorvexCells " +
-                               std::to_string(record.cellsUsed) + " >>");
+                               std::to_string(record.cellsUsed) +
+                               (sharedList != 0 ? " /QuorvexShared " + reference(sharedList) : std::string()) + " >>");
     uint64_t xref = 0;
     const std::string& bytes =
         update.finish({next, " /Root " + reference(root_) + " /Info " + reference(info), xref_}, xref);
@@ -247,8 +318,12 @@ void PdfDocument::replacePagesFrom(size_t first, const std::string& rendered, co
     xref_ = xref;
     size_ = next;
     info_ = info;
+    sharedList_ = sharedList;
     if (created_.empty()) created_ = now;
-    kids_ = std::move(kids);
+    treeTop_ = tree.top();
+    pageCount_ = static_cast<size_t>(tree.pageCount());
+    *tree_ = std::move(tree);
+    *shared_ = std::move(shared);
     record_ = record;
 }
 

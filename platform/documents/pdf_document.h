@@ -1,13 +1,17 @@
 // A PDF document on disk that grows by incremental updates: a print run's pages are appended
 // (or replace the last few, which the run went on drawing) without the old pages being read,
-// drawn or copied object by object, so the wait after a run does not grow with the document.
-// Each update is written to a staged copy that replaces the document in one step.
+// drawn or copied object by object. The pages hang in a balanced tree and the fonts are shared
+// with the earlier sessions', so an update's size and the wait after a run do not grow with the
+// document. Each update is written to a staged copy that replaces the document in one step.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "platform/documents/pdf_page_tree.h"
 #include "platform/paper/paper_record.h"
 
 namespace escp {
@@ -30,22 +34,23 @@ public:
     PdfDocument(const PdfDocument&) = delete;
     PdfDocument& operator=(const PdfDocument&) = delete;
 
-    size_t pageCount() const { return kids_.size(); }
+    size_t pageCount() const { return pageCount_; }
     const PaperRecord& record() const { return record_; }
 
     // The document keeps its pages before first; the pages of rendered (a whole PDF in memory,
-    // as cairo writes it) follow them. Throws std::runtime_error when it cannot be written; the
+    // as renderPdfSheets writes it with its type samples first, which are not copied) follow them. Throws std::runtime_error when it cannot be written; the
     // document on disk is then the one before.
     void replacePagesFrom(size_t first, const std::string& rendered, const PaperRecord& record);
     // The document's last page as it is now is drawn under whatever page replaces it, so that
     // a sheet partly used by an earlier session keeps its labels.
-    void keepLastPageUnderneath() { underneathAt_ = kids_.empty() ? kNoPage : kids_.size() - 1; }
+    void keepLastPageUnderneath() { underneathAt_ = pageCount_ == 0 ? kNoPage : pageCount_ - 1; }
 
 private:
     static constexpr size_t kNoPage = static_cast<size_t>(-1);
     void startAfresh();
     void readExisting(int fd);
     void writeDocument(const std::string& update);
+    struct Opened;
 
     std::string path_;
     int committed_ = -1;        // the document as last written, read for the next update
@@ -53,11 +58,15 @@ private:
     std::string skeleton_;      // the bytes of an empty document, before the first write
     uint64_t xref_ = 0;         // where its last cross-reference section starts
     int size_ = 0;              // one more than its highest object number
-    int root_ = 0;
-    int pages_ = 0;
+    int root_ = 0;              // the catalog
     int info_ = 0;
+    int sharedList_ = 0;        // the digests of its shared resources; 0 before there are any
     std::string created_;       // CreationDate of the first session
-    std::vector<std::string> kids_;  // references to its pages, in order
+    std::unique_ptr<Opened> opened_;  // the document as it was opened, for the nodes of its page tree
+    std::optional<PdfPageTree> tree_;
+    int treeTop_ = 0;           // the catalog's /Pages
+    size_t pageCount_ = 0;
+    std::unique_ptr<class PdfSharedResources> shared_;
     PaperRecord record_;
     DrawnPage lastPage_;
     size_t underneathAt_ = kNoPage;

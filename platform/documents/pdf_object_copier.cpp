@@ -39,11 +39,9 @@ std::string PdfObjectCopier::dictionaryEntries(QPDFObjectHandle dictionary, cons
     return out;
 }
 
-int PdfObjectCopier::copyPage(QPDFObjectHandle page, int parent) {
-    const int id = nextId_++;
+void PdfObjectCopier::copyPage(QPDFObjectHandle page, int id, int parent) {
     numbers_[page.getObjGen()] = id;
     update_.addObject(id, "<<" + dictionaryEntries(page, "/Parent") + " /Parent " + std::to_string(parent) + " 0 R >>");
-    return id;
 }
 
 void PdfObjectCopier::write(int id, QPDFObjectHandle object) {

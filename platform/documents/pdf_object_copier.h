@@ -22,8 +22,10 @@ public:
     void mapTo(QPDFObjectHandle object, int target);
     // The number object gets in the update; it is copied by flush().
     int numberOf(QPDFObjectHandle object);
-    // A page dictionary copied with /Parent set to parent; returns its number.
-    int copyPage(QPDFObjectHandle page, int parent);
+    // Whether object already has its number (mapped, or reached before).
+    bool isNumbered(QPDFObjectHandle object) const { return numbers_.count(object.getObjGen()) != 0; }
+    // A page dictionary copied as object id, with /Parent set to parent.
+    void copyPage(QPDFObjectHandle page, int id, int parent);
     // Writes every object reached so far that is not written yet.
     void flush();
 

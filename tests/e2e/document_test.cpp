@@ -102,7 +102,7 @@ TEST_P(DocumentOnAFullDisk, TheErrorStopWaitsForItsKeyAndTheLastCompleteDocument
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, DocumentOnAFullDisk,
-                         ::testing::Values(FullDiskCase{"Pdf", "labels.pdf", 10}, FullDiskCase{"Png", "labels.png", 40}),
+                         ::testing::Values(FullDiskCase{"Pdf", "labels.pdf", 24}, FullDiskCase{"Png", "labels.png", 40}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

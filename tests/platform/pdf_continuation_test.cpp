@@ -1,0 +1,132 @@
+// SPDX-License-Identifier: MIT
+// A PDF continued by many sessions stays sound and grows by about one label's bytes a session:
+// the fonts are written once, the page tree stays shallow; a document as earlier versions of the
+// printer wrote it is continued too.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <string>
+
+#include "host/sheet_choice.h"
+#include "host/sheet_templates.h"
+#include "platform/documents/document_printer.h"
+#include "tests/platform/document_probe.h"
+#include "tests/support/file_and_shell_text.h"
+
+namespace {
+
+const std::string CRLF = "\r\n";
+
+void printSession(const std::string& path, const std::string& bytes, const escp::PaperSetup& paper = {}) {
+    auto sink = openDocumentPrinter(path, "ibm", paper);
+    sink->startLabelRun({3, 12});
+    sink->write(bytes);
+    sink->close();
+}
+
+// One 3x1 label whose heading names the session.
+std::string labelOf(int session) {
+    return "\x1b"
+           "E"
+           "SESSION" +
+           std::to_string(session) +
+           "\x1b"
+           "F" +
+           CRLF + "A.TXT B.TXT" + CRLF;
+}
+
+// qpdf's own check, warnings included.
+std::string qpdfCheck(const std::string& pdf) {
+    int status = -1;
+    const std::string out = commandOutput("qpdf --check " + shellQuoted(pdf) + " 2>&1", &status);
+    return status == 0 && out.find("WARNING") == std::string::npos ? "" : out;
+}
+
+// The object numbers of the embedded fonts pdffonts lists, each once.
+std::set<std::string> fontObjects(const std::string& pdf) {
+    std::set<std::string> ids;
+    const std::string listing = escp_probe::fonts(pdf);
+    const std::regex row(R"((\d+)\s+0\s*$)");
+    std::istringstream lines(listing);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch match;
+        if (std::regex_search(line, match, row)) ids.insert(match[1]);
+    }
+    return ids;
+}
+
+class PdfContinuationTest : public ::testing::Test {
+protected:
+    escp_probe::TempFolder folder;
+};
+
+// 300 pages take three levels of a tree of at most 16 kids a node.
+TEST_F(PdfContinuationTest, ThreeHundredSessionsKeepEveryLabelInOrderWithTheirFontsWrittenOnce) {
+    const std::string pdf = folder.file("labels.pdf");
+    constexpr int kSessions = 300;
+    uintmax_t afterSecond = 0, secondUpdate = 0, lastUpdate = 0;
+    for (int i = 1; i <= kSessions; ++i) {
+        const uintmax_t before = std::filesystem::exists(pdf) ? std::filesystem::file_size(pdf) : 0;
+        printSession(pdf, labelOf(i));
+        const uintmax_t update = std::filesystem::file_size(pdf) - before;
+        if (i == 2) secondUpdate = update, afterSecond = std::filesystem::file_size(pdf);
+        if (i == kSessions) lastUpdate = update;
+    }
+    EXPECT_EQ(qpdfCheck(pdf), "");
+    EXPECT_TRUE(escp_probe::strictlyValidPdf(pdf));
+    ASSERT_EQ(escp_probe::pageCount(pdf), kSessions);
+    const std::vector<escp_probe::Word> words = escp_probe::words(pdf);
+    int found = 0;
+    for (const escp_probe::Word& w : words) {
+        if (w.text == "SESSION" + std::to_string(w.page)) ++found;
+    }
+    EXPECT_EQ(found, kSessions) << "each page holds its own session's label";
+    EXPECT_LE(fontObjects(pdf).size(), 2u) << "an upright and a bold face, once each:\n" << escp_probe::fonts(pdf);
+    // The update of the 300th session costs what the second's did, give or take the few tree
+    // nodes on the way to its page.
+    EXPECT_LT(lastUpdate, secondUpdate + 600) << "second " << secondUpdate << ", last " << lastUpdate;
+    EXPECT_LT(std::filesystem::file_size(pdf), afterSecond + kSessions * (secondUpdate + 600));
+}
+
+// Documents the printer wrote before its pages were kept in a tree and its fonts shared: two
+// one-label sessions on label stock, and one label on an Avery 5160 sheet.
+struct EarlierDocument {
+    const char* name;
+    const char* fixture;
+    int pagesAfter;
+    std::vector<std::string> wordsAfter;
+};
+
+void PrintTo(const EarlierDocument& c, std::ostream* os) { *os << c.name; }
+
+class EarlierDocumentTest : public PdfContinuationTest, public ::testing::WithParamInterface<EarlierDocument> {};
+
+TEST_P(EarlierDocumentTest, IsContinuedWithItsLabelsKept) {
+    const EarlierDocument& c = GetParam();
+    const std::string pdf = folder.file("labels.pdf");
+    std::filesystem::copy_file(std::string(QUORVEX_SOURCE_DIR) + "/tests/fixtures/documents/" + c.fixture, pdf);
+    const std::string before = readFile(pdf);
+    escp::PaperSetup paper;
+    if (std::string(c.name) == "sheet") {
+        const TemplateFolder database = readTemplateFolder(kSystemTemplateFolder);
+        const SheetMatch avery = findSheet(database.sheets, "Avery 5160");
+        ASSERT_NE(avery.sheet, nullptr) << avery.error;
+        paper.sheet = avery.sheet->sheet;
+    }
+    for (int i = 1; i <= 20; ++i) printSession(pdf, labelOf(i), paper);
+    EXPECT_EQ(readFile(pdf).substr(0, before.size()), before) << "the earlier bytes stay as they were";
+    EXPECT_EQ(qpdfCheck(pdf), "");
+    EXPECT_EQ(escp_probe::pageCount(pdf), c.pagesAfter);
+    const std::string text = escp_probe::plainText(pdf);
+    for (const std::string& word : c.wordsAfter) EXPECT_NE(text.find(word), std::string::npos) << word << "\n" << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, EarlierDocumentTest,
+    ::testing::Values(EarlierDocument{"stock", "earlier-two-sessions.pdf", 22, {"OLDDISK", "SESSION1", "SESSION20"}},
+                      EarlierDocument{"sheet", "earlier-sheet-one-label.pdf", 1, {"OLDDISK", "SESSION1", "SESSION20"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace

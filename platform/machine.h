@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/disk_images/sealed_helper.h"
 #include "platform/display/presenter.h"
 #include "platform/dos.h"
 #include "platform/display/video.h"
@@ -34,6 +35,7 @@ struct VirtualPc {
     PrinterPort printer;
     Speaker speaker;
     DriveMap drives;
+    SealedHelper imageHelper;  // converts the images of every stack, one after another
     WorkDrive workDrive;
     OpenFileTable openFiles;
     ExitNotes exitNotes;

@@ -5,21 +5,37 @@
 #include "platform/disk_images/archive_stream.h"
 #include "platform/disk_images/byte_source.h"
 #include "platform/drives/fat_volume.h"
-#include "platform/disk_images/image_formats.h"
 #include "platform/disk_images/packed_image.h"
 #include "platform/disk_images/sector_image.h"
 #include "platform/exit_notes/exit_notes.h"
 
 namespace {
 
+struct ImageReading {
+    const std::string& member;
+    const std::string& hostPath;
+    const std::vector<std::string>& directoryPath;
+    SealedHelper& helper;
+};
+
+// An image in one of libdsk's formats, converted by the sealed helper; a helper's failure is
+// the image's reason on standard error.
+DriveReading readConverted(const ImageReading& where, const std::vector<uint8_t>& image) {
+    Conversion conversion = where.helper.convert(ConverterKind::libdsk, image);
+    if (!conversion.sectors) {
+        if (!conversion.reason.empty()) addExitNote(packedSourceName(where.hostPath, where.member) + ": " + conversion.reason);
+        return driveFault(conversion.fault);
+    }
+    SectorImage sectors = std::move(*conversion.sectors);
+    return readFatVolume(sectors, where.directoryPath);
+}
+
 // A disk that is not FAT as it stands may be a FAT disk inside a sector-image format.
-DriveReading readImageBytes(const std::vector<uint8_t>& image, const std::vector<std::string>& directoryPath) {
+DriveReading readImageBytes(const ImageReading& where, const std::vector<uint8_t>& image) {
     MemorySource raw(image.data(), image.size());
-    DriveReading reading = readFatVolume(raw, directoryPath);
+    DriveReading reading = readFatVolume(raw, where.directoryPath);
     if (reading.fault != DriveFault::invalidMedia) return reading;
-    FormattedImage formatted = readFormattedImage(image);
-    if (!formatted.sectors) return driveFault(formatted.fault);
-    return readFatVolume(*formatted.sectors, directoryPath);
+    return readConverted(where, image);
 }
 
 bool readWhole(int fd, uint64_t size, std::vector<uint8_t>& out) {
@@ -47,14 +63,15 @@ std::string packedSourceName(const std::string& hostPath, const std::string& mem
 }
 
 DriveReading readPackedMember(const PackedMember& member, const std::string& hostPath,
-                              const std::vector<std::string>& directoryPath) {
+                              const std::vector<std::string>& directoryPath, SealedHelper& helper) {
     if (!member.reason.empty()) addExitNote(packedSourceName(hostPath, member.name) + ": " + member.reason);
     if (member.fault != DriveFault::none) return driveFault(member.fault);
-    return readImageBytes(member.bytes, directoryPath);
+    return readImageBytes(ImageReading{member.name, hostPath, directoryPath, helper}, member.bytes);
 }
 
 DriveReading readDiskImage(int fd, uint64_t size, const std::string& member, const std::string& hostPath,
-                           const std::vector<std::string>& directoryPath) {
+                           const std::vector<std::string>& directoryPath, SealedHelper& helper) {
+    const ImageReading where{member, hostPath, directoryPath, helper};
     uint8_t head[512] = {};
     FileSource file(fd, size);
     const size_t headLength = static_cast<size_t>(std::min<uint64_t>(size, sizeof head));
@@ -65,13 +82,11 @@ DriveReading readDiskImage(int fd, uint64_t size, const std::string& member, con
         if (reading.fault != DriveFault::invalidMedia || size > kLargestDiskBytes) return reading;
         std::vector<uint8_t> image;
         if (!readWhole(fd, size, image)) return driveFault(DriveFault::generalFailure);
-        FormattedImage formatted = readFormattedImage(image);
-        if (!formatted.sectors) return driveFault(formatted.fault);
-        return readFatVolume(*formatted.sectors, directoryPath);
+        return readConverted(where, image);
     }
-    if (packing == Packing::archive) return readPackedMember(archiveMember(fd, member), hostPath, directoryPath);
+    if (packing == Packing::archive) return readPackedMember(archiveMember(fd, member), hostPath, directoryPath, helper);
     const Unpacked unpacked = unpackGzip(fd);
     if (unpacked.tooLarge) addExitNote(hostPath + ": " + tooLargeReason());
     if (unpacked.fault != DriveFault::none) return driveFault(unpacked.fault);
-    return readImageBytes(unpacked.bytes, directoryPath);
+    return readImageBytes(where, unpacked.bytes);
 }

@@ -1,20 +1,12 @@
 #include "platform/disk_images/image_formats.h"
 
 #include <fcntl.h>
-#include <linux/magic.h>
-#include <poll.h>
-#include <signal.h>
 #include <sys/mman.h>
-#include <sys/statfs.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstddef>
-#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 // libdsk.h uses size_t without including its header.
@@ -23,12 +15,6 @@
 #include "platform/posix/unique_fd.h"
 
 namespace {
-
-// A reader that has given nothing for this long is taken to hang on a hostile image.
-constexpr int kReaderTimeoutMs = 10000;
-// How the reader process ends when it has not sent sectors.
-constexpr int kUnknownFormat = 10, kUnreadable = 11;
-constexpr int kStreamFd = 3, kImageFd = 4;
 
 bool writeAll(int fd, const uint8_t* data, size_t length) {
     while (length > 0) {
@@ -50,40 +36,6 @@ UniqueFd sealedCopy(const std::vector<uint8_t>& image) {
     return fd;
 }
 
-bool inMemory(const std::string& folder) {
-    struct statfs info {};
-    return !folder.empty() && ::statfs(folder.c_str(), &info) == 0 &&
-           (info.f_type == TMPFS_MAGIC || info.f_type == RAMFS_MAGIC);
-}
-
-// A private folder in memory for libdsk's temporary files, removed with everything in it.
-class MemoryFolder {
-public:
-    MemoryFolder() {
-        const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-        for (const std::string& base : {std::string(runtime != nullptr ? runtime : ""), std::string("/dev/shm")}) {
-            if (!inMemory(base)) continue;
-            std::string pattern = base + "/quorvex-dsk-XXXXXX";
-            if (::mkdtemp(pattern.data()) != nullptr) {
-                path_ = pattern;
-                return;
-            }
-        }
-    }
-    ~MemoryFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    MemoryFolder(const MemoryFolder&) = delete;
-    MemoryFolder& operator=(const MemoryFolder&) = delete;
-    // Where no memory file system is at hand, a place where no file can be made: a
-    // compressed image then fails to open rather than being unpacked onto a disk.
-    std::string path() const { return path_.empty() ? "/proc/quorvex-no-temporary-files" : path_; }
-
-private:
-    std::string path_;
-};
-
 void quietReport(const char*) {}
 void quietReportEnd() {}
 
@@ -94,8 +46,29 @@ bool readsAnyFile(const char* driver) {
     return false;
 }
 
-DSK_PDRIVER openByContent(const char* path) {
+// The driver a format's signature names: libdsk's own search by content opens the image once
+// for every driver it knows, which costs far more than reading a floppy's sectors.
+const char* driverBySignature(const std::vector<uint8_t>& image) {
+    struct Signature {
+        const char* bytes;
+        size_t length;
+        const char* driver;
+    };
+    static const Signature kSignatures[] = {
+        {"IMD ", 4, "imd"},     {"TD", 2, "tele"}, {"CQ\x14", 3, "copyqm"},
+        {"LBS\x01", 4, "ldbs"}, {"ACT Apricot disk image\x1a\x04", 24, "apridisk"},
+    };
+    for (const Signature& s : kSignatures)
+        if (image.size() >= s.length && std::memcmp(image.data(), s.bytes, s.length) == 0) return s.driver;
+    return nullptr;
+}
+
+DSK_PDRIVER openByContent(const char* path, const std::vector<uint8_t>& image) {
     DSK_PDRIVER disk = nullptr;
+    if (const char* driver = driverBySignature(image); driver != nullptr) {
+        if (dsk_open(&disk, path, driver, nullptr) == DSK_ERR_OK) return disk;
+        disk = nullptr;
+    }
     if (dsk_open(&disk, path, nullptr, nullptr) == DSK_ERR_OK && !readsAnyFile(dsk_drvname(disk))) return disk;
     if (disk != nullptr) dsk_close(&disk);
     // CFI has no signature, so no search by content finds it; it is the last one tried.
@@ -104,95 +77,31 @@ DSK_PDRIVER openByContent(const char* path) {
     return nullptr;
 }
 
-int sendSectors(DSK_PDRIVER disk) {
+Conversion unreadable() { return Conversion{DriveFault::generalFailure, {}, "libdsk could not read its sectors"}; }
+
+Conversion readSectors(DSK_PDRIVER disk) {
     DSK_GEOMETRY geometry{};
-    if (dsk_getgeom(disk, &geometry) != DSK_ERR_OK) return kUnreadable;
+    if (dsk_getgeom(disk, &geometry) != DSK_ERR_OK) return unreadable();
     const uint64_t count = uint64_t{geometry.dg_cylinders} * geometry.dg_heads * geometry.dg_sectors;
-    if (!validSectorLayout(geometry.dg_secsize, count)) return kUnreadable;
-    const auto header = sectorStreamHeader(static_cast<uint32_t>(geometry.dg_secsize), static_cast<uint32_t>(count));
-    if (!writeAll(kStreamFd, header.data(), header.size())) return kUnreadable;
-    std::vector<uint8_t> record(1 + geometry.dg_secsize);
-    for (uint64_t s = 0; s < count; ++s) {
-        const bool read = dsk_lread(disk, &geometry, record.data() + 1, static_cast<dsk_lsect_t>(s)) == DSK_ERR_OK;
-        record[0] = read ? 1 : 0;
-        if (!writeAll(kStreamFd, record.data(), read ? record.size() : 1)) return kUnreadable;
-    }
-    return 0;
-}
-
-[[noreturn]] void runReader(int image, int stream, const std::string& temporaryFolder) {
-    ::setpgid(0, 0);  // the terminal's signals are for the program, not for its helper
-    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGPIPE}) ::signal(s, SIG_DFL);
-    const int nothing = ::open("/dev/null", O_RDWR);
-    if (nothing < 0 || ::dup2(stream, kStreamFd) < 0 || ::dup2(image, kImageFd) < 0) ::_exit(kUnreadable);
-    for (int fd = 0; fd <= 2; ++fd) ::dup2(nothing, fd);
-    ::close_range(kImageFd + 1, ~0U, 0);
-    ::setenv("TMPDIR", temporaryFolder.c_str(), 1);
-    dsk_reportfunc_set(quietReport, quietReportEnd);
-    const std::string path = "/proc/self/fd/" + std::to_string(kImageFd);
-    DSK_PDRIVER disk = openByContent(path.c_str());
-    if (disk == nullptr) ::_exit(kUnknownFormat);
-    dsk_set_retry(disk, 1);
-    const int result = sendSectors(disk);
-    dsk_close(&disk);
-    ::_exit(result);
-}
-
-int64_t nowMs() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-// Everything the reader sends, at most limit bytes; false when it overran or went silent.
-bool receive(int fd, std::vector<uint8_t>& out, uint64_t limit) {
-    uint8_t buffer[65536];
-    for (int64_t deadline = nowMs() + kReaderTimeoutMs;;) {
-        pollfd input{fd, POLLIN, 0};
-        const int64_t left = deadline - nowMs();
-        const int ready = left > 0 ? ::poll(&input, 1, static_cast<int>(left)) : 0;
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) return false;
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return false;
-        if (n == 0) return true;
-        if (out.size() + static_cast<size_t>(n) > limit) return false;
-        out.insert(out.end(), buffer, buffer + n);
-        deadline = nowMs() + kReaderTimeoutMs;
-    }
-}
-
-int waitForExit(pid_t pid) {
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return -1;
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (!validSectorLayout(geometry.dg_secsize, count)) return unreadable();
+    Conversion conversion{DriveFault::none, SectorImage(static_cast<uint32_t>(geometry.dg_secsize), static_cast<uint32_t>(count)), {}};
+    SectorImage& sectors = *conversion.sectors;
+    for (uint32_t s = 0; s < sectors.sectorCount(); ++s)
+        if (dsk_lread(disk, &geometry, sectors.sector(s), s) == DSK_ERR_OK) sectors.markReadable(s);
+    return conversion;
 }
 
 }  // namespace
 
-FormattedImage readFormattedImage(const std::vector<uint8_t>& image) {
-    FormattedImage result;
-    result.fault = DriveFault::generalFailure;
+Conversion convertWithLibdsk(const std::vector<uint8_t>& image) {
     const UniqueFd copy = sealedCopy(image);
-    int ends[2];
-    if (copy.get() < 0 || ::pipe2(ends, O_CLOEXEC) != 0) return result;
-    UniqueFd from(ends[0]), to(ends[1]);
-    const MemoryFolder temporary;
-    const pid_t pid = ::fork();
-    if (pid < 0) return result;
-    if (pid == 0) runReader(copy.get(), to.get(), temporary.path());
-    to = UniqueFd();
-    std::vector<uint8_t> stream;
-    const bool complete = receive(from.get(), stream, kLargestSectorStream);
-    if (!complete) ::kill(pid, SIGKILL);
-    const int exitCode = waitForExit(pid);
-    if (exitCode == kUnknownFormat) {
-        result.fault = DriveFault::invalidMedia;
-    } else if (complete && exitCode == 0) {
-        result.sectors = parseSectorStream(stream.data(), stream.size());
-        if (result.sectors) result.fault = DriveFault::none;
-    }
-    return result;
+    if (!copy.valid()) return Conversion{DriveFault::generalFailure, {}, "no copy of the image could be made in memory"};
+    dsk_reportfunc_set(quietReport, quietReportEnd);
+    const std::string path = "/proc/self/fd/" + std::to_string(copy.get());
+    DSK_PDRIVER disk = openByContent(path.c_str(), image);
+    if (disk == nullptr) return Conversion{DriveFault::invalidMedia, {}, {}};
+    dsk_set_retry(disk, 1);
+    Conversion conversion = readSectors(disk);
+    dsk_close(&disk);
+    return conversion;
 }

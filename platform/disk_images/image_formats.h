@@ -3,21 +3,13 @@
 // disk in logical order for the FAT reader.
 //
 // libdsk is C that parses what an image says, opens its file read-write, prints to standard
-// error and unpacks compressed images into temporary files. So it runs in a child process of
-// its own: its output goes nowhere, it sees a sealed copy of the image that cannot be written,
-// its temporary files go to a private folder in memory, and a crash or a hang costs only that
-// disk ("General failure").
+// error and unpacks compressed images into temporary files. So this converter runs only in
+// the sealed helper (sealed_helper.h): it sees a sealed copy of the image that cannot be
+// written, and its temporary files go to the helper's private folder in memory.
 #pragma once
 
-#include <optional>
 #include <vector>
 
-#include "platform/drives/disk_listing.h"
-#include "platform/disk_images/sector_image.h"
+#include "platform/disk_images/sealed_helper.h"
 
-struct FormattedImage {
-    DriveFault fault = DriveFault::none;  // invalidMedia when no format knows the image
-    std::optional<SectorImage> sectors;
-};
-
-FormattedImage readFormattedImage(const std::vector<uint8_t>& image);
+Conversion convertWithLibdsk(const std::vector<uint8_t>& image);

@@ -40,6 +40,16 @@ std::vector<uint8_t> sectorStreamHeader(uint32_t sectorSize, uint32_t sectorCoun
     return header;
 }
 
+void putSectorStream(const SectorImage& image, std::vector<uint8_t>& stream) {
+    stream.clear();
+    putU32(stream, image.sectorSize());
+    putU32(stream, image.sectorCount());
+    for (uint32_t s = 0; s < image.sectorCount(); ++s) {
+        stream.push_back(image.readable(s) ? 1 : 0);
+        if (image.readable(s)) stream.insert(stream.end(), image.sector(s), image.sector(s) + image.sectorSize());
+    }
+}
+
 std::optional<SectorImage> parseSectorStream(const uint8_t* data, size_t size) {
     if (size < 8) return std::nullopt;
     const uint32_t sectorSize = u32(data), sectorCount = u32(data + 4);

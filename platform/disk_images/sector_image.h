@@ -23,7 +23,9 @@ public:
     uint32_t sectorSize() const { return sectorSize_; }
     uint32_t sectorCount() const { return static_cast<uint32_t>(readable_.size()); }
     uint8_t* sector(uint32_t index) { return &bytes_[size_t{index} * sectorSize_]; }
+    const uint8_t* sector(uint32_t index) const { return &bytes_[size_t{index} * sectorSize_]; }
     void markReadable(uint32_t index) { readable_[index] = true; }
+    bool readable(uint32_t index) const { return readable_[index]; }
 
 private:
     uint32_t sectorSize_;
@@ -35,6 +37,8 @@ private:
 // that says whether it was read (1, followed by its bytes) or not (0).
 bool validSectorLayout(uint64_t sectorSize, uint64_t sectorCount);
 std::vector<uint8_t> sectorStreamHeader(uint32_t sectorSize, uint32_t sectorCount);
+// Replaces what stream held (keeping its memory for the next image).
+void putSectorStream(const SectorImage& image, std::vector<uint8_t>& stream);
 // The reader process may have been taken over by a hostile image: every field is checked.
 std::optional<SectorImage> parseSectorStream(const uint8_t* data, size_t size);
 // The most bytes a valid stream can have, so that the receiver never holds more.

@@ -43,7 +43,8 @@ DriveReading readDisk(char letter, int fd, const DiskRef& inserted, const std::v
     if (::fstat(fd, &info) != 0) return driveFault(DriveFault::generalFailure);
     uint64_t size = 0;
     if (S_ISREG(info.st_mode)) {
-        return readDiskImage(fd, static_cast<uint64_t>(info.st_size), inserted.member, inserted.hostPath, directoryPath);
+        return readDiskImage(fd, static_cast<uint64_t>(info.st_size), inserted.member, inserted.hostPath, directoryPath,
+                             pc().imageHelper);
     } else if (S_ISBLK(info.st_mode)) {
         const off_t end = ::lseek(fd, 0, SEEK_END);
         if (end < 0) return driveFault(refusal(letter, inserted.hostPath, errno));
@@ -102,7 +103,7 @@ DriveReading readAsStored(char letter, const std::vector<std::string>& directory
     const DiskRef disk = drives()[i].disk;
     const std::string& path = disk.hostPath;
     if (path.empty()) return driveFault(DriveFault::notReady);
-    if (disk.unpacked) return readPackedMember(*disk.unpacked, path, directoryPath);
+    if (disk.unpacked) return readPackedMember(*disk.unpacked, path, directoryPath, pc().imageHelper);
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return driveFault(refusal(letter, path, errno));
     if (S_ISDIR(info.st_mode)) return readFolderDrive(path, directoryPath, pc().drives.folderLabels[i]);

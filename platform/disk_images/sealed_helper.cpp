@@ -1,0 +1,209 @@
+// SPDX-License-Identifier: MIT
+#include "platform/disk_images/sealed_helper.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <string.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+
+#include "platform/disk_images/helper_seal.h"
+#include "platform/disk_images/helper_service.h"
+#include "platform/disk_images/helper_wire.h"
+#include "platform/disk_images/memory_folder.h"
+#include "platform/posix/unique_fd.h"
+
+struct SealedHelper::Process {
+    pid_t pid = -1;
+    UniqueFd socket;
+    MemoryFolder scratch;
+    bool retiring = false;
+    std::vector<uint8_t> stream;  // kept from image to image, as large as the largest
+};
+
+namespace {
+
+// A helper that takes or gives nothing for this long is taken to hang on a hostile image.
+constexpr int kHelperSilenceMs = 10000;
+
+int64_t nowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// How a transfer to or from the helper ended.
+enum class Io { done, broken, silent };
+
+// Waits until fd is ready for events; false after kHelperSilenceMs.
+bool waitFor(int fd, short events) {
+    for (const int64_t deadline = nowMs() + kHelperSilenceMs;;) {
+        pollfd ready{fd, events, 0};
+        const int64_t left = deadline - nowMs();
+        const int n = left > 0 ? ::poll(&ready, 1, static_cast<int>(left)) : 0;
+        if (n < 0 && errno == EINTR) continue;
+        return n > 0;
+    }
+}
+
+Io sendAll(int fd, const void* data, size_t length) {
+    const auto* at = static_cast<const uint8_t*>(data);
+    while (length > 0) {
+        const ssize_t n = ::send(fd, at, length, MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) {
+            if (!waitFor(fd, POLLOUT)) return Io::silent;
+            continue;
+        }
+        if (n <= 0) return Io::broken;
+        at += n;
+        length -= static_cast<size_t>(n);
+    }
+    return Io::done;
+}
+
+Io receiveExactly(int fd, void* out, size_t length) {
+    auto* at = static_cast<uint8_t*>(out);
+    while (length > 0) {
+        const ssize_t n = ::recv(fd, at, length, 0);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EAGAIN) {
+            if (!waitFor(fd, POLLIN)) return Io::silent;
+            continue;
+        }
+        if (n <= 0) return Io::broken;
+        at += n;
+        length -= static_cast<size_t>(n);
+    }
+    return Io::done;
+}
+
+// Why a transfer failed, when the helper's end does not say it: empty for a broken socket.
+std::string transferReason(Io io) {
+    return io == Io::silent ? "the image reader gave no answer for " + std::to_string(kHelperSilenceMs / 1000) + " s"
+                            : "";
+}
+
+int endProcess(pid_t pid) {
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR) return -1;
+    return status;
+}
+
+std::string deathReason(int status) {
+    if (status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == kHelperUnsealed)
+        return "the image reader could not be sealed, so it did not read the image";
+    if (status < 0 || !WIFSIGNALED(status)) return "the image reader ended without an answer";
+    switch (WTERMSIG(status)) {
+        case SIGSYS: return "the image reader was killed: it made a system call outside its allow-list";
+        case SIGXCPU:
+            return "the image reader was stopped after " + std::to_string(kImageCpuSeconds) + " s of CPU time";
+        case SIGXFSZ:
+            return "the image reader was stopped: a temporary file grew past " +
+                   std::to_string(kHelperFileBytes >> 20) + " MiB";
+        case SIGKILL: return "the image reader was killed";
+        default:
+            const char* name = ::sigabbrev_np(WTERMSIG(status));
+            return std::string("the image reader crashed (SIG") + (name != nullptr ? name : "?") + ")";
+    }
+}
+
+// What the helper says is printed on the user's terminal: printable ASCII only.
+std::string printable(std::string text) {
+    for (char& c : text)
+        if (c < ' ' || c > '~') c = '?';
+    return text;
+}
+
+bool validReply(const ReplyHeader& reply) {
+    const auto fault = static_cast<DriveFault>(reply.fault);
+    if (reply.retiring > 1 || reply.reasonLength > kLongestReason) return false;
+    if (fault == DriveFault::none) return reply.streamLength >= 8 && reply.streamLength <= kLargestSectorStream;
+    return (fault == DriveFault::generalFailure || fault == DriveFault::invalidMedia) && reply.streamLength == 0;
+}
+
+}  // namespace
+
+SealedHelper::SealedHelper(ConverterTable converters) : converters_(converters) {}
+
+SealedHelper::~SealedHelper() { stop(); }
+
+SealedHelper::SealedHelper(SealedHelper&& other) noexcept
+    : converters_(other.converters_), process_(std::move(other.process_)), pid_(other.pid_.exchange(-1)) {}
+
+SealedHelper& SealedHelper::operator=(SealedHelper&& other) noexcept {
+    if (this != &other) {
+        stop();
+        converters_ = other.converters_;
+        process_ = std::move(other.process_);
+        pid_ = other.pid_.exchange(-1);
+    }
+    return *this;
+}
+
+bool SealedHelper::start() {
+    auto process = std::make_unique<Process>();
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return false;
+    UniqueFd mine(ends[0]), theirs(ends[1]);
+    const pid_t pid = ::fork();
+    if (pid < 0) return false;
+    if (pid == 0) serveConversions(theirs.get(), converters_, process->scratch.path());
+    ::fcntl(mine.get(), F_SETFL, ::fcntl(mine.get(), F_GETFL) | O_NONBLOCK);
+    process->pid = pid;
+    process->socket = std::move(mine);
+    process_ = std::move(process);
+    pid_ = pid;
+    return true;
+}
+
+void SealedHelper::stop() {
+    if (!process_) return;
+    endProcess(process_->pid);
+    process_.reset();
+    pid_ = -1;
+}
+
+// The helper is put down; its death (or its silence, or its lie) is the image's reason.
+Conversion SealedHelper::failed(const std::string& why) {
+    const int status = endProcess(process_->pid);
+    process_.reset();
+    pid_ = -1;
+    return Conversion{DriveFault::generalFailure, {}, why.empty() ? deathReason(status) : why};
+}
+
+Conversion SealedHelper::convert(ConverterKind kind, const std::vector<uint8_t>& image) {
+    int status = 0;
+    if (process_ && (process_->retiring || ::waitpid(process_->pid, &status, WNOHANG) != 0)) stop();
+    if (!process_ && !start())
+        return Conversion{DriveFault::generalFailure, {}, "the image reader could not be started"};
+    const int fd = process_->socket.get();
+    RequestHeader request;
+    request.kind = static_cast<uint32_t>(kind);
+    request.imageLength = image.size();
+    ReplyHeader reply;
+    Io io = sendAll(fd, &request, sizeof request);
+    if (io == Io::done) io = sendAll(fd, image.data(), image.size());
+    if (io == Io::done) io = receiveExactly(fd, &reply, sizeof reply);
+    if (io != Io::done) return failed(transferReason(io));
+    if (!validReply(reply)) return failed("the image reader gave a malformed answer");
+    std::string reason(reply.reasonLength, '\0');
+    std::vector<uint8_t>& stream = process_->stream;
+    if (stream.size() < reply.streamLength) stream.resize(reply.streamLength);
+    io = receiveExactly(fd, reason.data(), reason.size());
+    if (io == Io::done) io = receiveExactly(fd, stream.data(), reply.streamLength);
+    if (io != Io::done) return failed(transferReason(io));
+    process_->retiring = reply.retiring == 1;
+    process_->scratch.empty();
+    Conversion conversion{static_cast<DriveFault>(reply.fault), {}, printable(reason)};
+    if (conversion.fault != DriveFault::none) return conversion;
+    conversion.sectors = parseSectorStream(stream.data(), reply.streamLength);
+    if (!conversion.sectors) return failed("the image reader gave a malformed answer");
+    return conversion;
+}

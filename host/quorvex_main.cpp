@@ -8,6 +8,7 @@
 #include "host/catalogue.h"
 #include "host/host_options.h"
 #include "host/machine_setup.h"
+#include "host/options_file.h"
 #include "host/paper_choice.h"
 #include "host/sheet_templates.h"
 #include "host/version_text.h"
@@ -90,7 +91,13 @@ std::optional<int> chooseSheet(const HostOptions& options, escp::PaperSetup& pap
 
 int main(int argc, char** argv) {
     HostOptions options;
-    if (auto error = parseHostOptions(std::vector<std::string>(argv + 1, argv + argc), options))
+    // The user's own file is a usage error of its own: it names the line, and --help would
+    // not mend it.
+    if (auto error = readOptionsFile(optionsFilePath(), options)) {
+        std::fprintf(stderr, "quorvex: %s\n", error->c_str());
+        return kUsageError;
+    }
+    if (auto error = parseHostOptionsOver(std::vector<std::string>(argv + 1, argv + argc), options))
         return usageError(*error);
     if (options.help) {
         std::fputs(hostUsageText().c_str(), stdout);

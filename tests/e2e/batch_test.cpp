@@ -55,6 +55,30 @@ protected:
     ScratchFolder scratch;
 };
 
+// The user's options file gives the usual printer; the command line's wins over it; a bad
+// line stops everything before the first disk.
+TEST_F(BatchTest, TheOptionsFileGivesTheUsualOptionsAndTheCommandLineWins) {
+    makeDisk("disk.img", "GAMES");
+    std::filesystem::create_directories(scratch / "config/quorvex");
+    writeFile(scratch / "config/quorvex/options", "# usual\nprinter=usual.prn\ncopies 2\n");
+    const std::string config = "XDG_CONFIG_HOME=" + shellQuoted(scratch / "config");
+    Outcome outcome = runBatch("--drive-a=disk.img L4", scratch.path(), config);
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    EXPECT_EQ(outcome.errors, "quorvex: 2 labels in usual.prn\n");
+    outcome = runBatch("--drive-a=disk.img --printer=given.prn L4", scratch.path(), config);
+    EXPECT_EQ(outcome.errors, "quorvex: 2 labels in given.prn\n");
+    EXPECT_EQ(countOf(readFile(scratch / "given.prn"), draftHeading("GAMES      ")), 2u);
+
+    writeFile(scratch / "config/quorvex/options", "printer=usual.prn\nsheet-start=0\n");
+    std::filesystem::remove(scratch / "usual.prn");
+    outcome = runBatch("--drive-a=disk.img L4", scratch.path(), config);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_EQ(outcome.errors, "quorvex: " + (scratch / "config/quorvex/options") +
+                                  ":2: --sheet-start needs the number of a label on the sheet (1 is the top "
+                                  "left one), not '0'\n");
+    EXPECT_FALSE(std::filesystem::exists(scratch / "usual.prn"));
+}
+
 TEST_F(BatchTest, OneDiskPrintsItsLabelsAndEndsWithZero) {
     makeDisk("disk.img", "GAMES");
     const Outcome outcome = runBatch("--drive-a=disk.img --printer=labels.prn L4", scratch.path());

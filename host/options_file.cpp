@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "host/options_file.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -34,12 +36,12 @@ std::string optionsFilePath() {
 }
 
 std::optional<std::string> readOptionsFile(const std::string& path, HostOptions& options) {
-    if (path.empty()) return std::nullopt;
+    // A file that cannot even be looked at (another user's home, as under setpriv) is none.
+    struct stat status {};
+    if (path.empty() || ::stat(path.c_str(), &status) != 0) return std::nullopt;
+    if (S_ISDIR(status.st_mode)) return path + ": is a folder, not a file of options";
     std::FILE* probe = std::fopen(path.c_str(), "r");
-    if (probe == nullptr) {
-        if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
-        return path + ": " + std::strerror(errno);
-    }
+    if (probe == nullptr) return path + ": " + std::strerror(errno);
     std::fclose(probe);
     std::ifstream in(path);
     std::string text;

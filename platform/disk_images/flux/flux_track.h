@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: MIT
+// What a flux container gives for one track of one side: the times between transitions, in
+// the container's own unit, over every revolution it holds, one after the other.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct FluxTrack {
+    bool present = false;  // false: the file holds no such track
+    std::vector<uint32_t> intervals;
+};
+
+// Where the file's tracks are and how to read each; reason says why it cannot be read.
+struct FluxLayout {
+    std::string reason;  // empty when the file is whole enough to read its tracks
+    int cylinders = 0;   // tracks per side, as the head steps
+    int heads = 0;
+};

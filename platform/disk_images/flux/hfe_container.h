@@ -1,0 +1,18 @@
+// SPDX-License-Identifier: MIT
+// HxC's HFE images (version 1, "HXCPICFE"): a 512-byte header, a table of where each
+// cylinder's track lies, and the tracks as bit cells, both sides' bytes interleaved in
+// blocks of 256, each byte's cells from its lowest bit.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/disk_images/flux/flux_track.h"
+
+bool isHfe(const uint8_t* data, size_t size);
+// The later HFE version ("HXCHFEV3"), whose tracks carry opcodes this reader does not know.
+bool isHfeVersion3(const uint8_t* data, size_t size);
+
+FluxLayout hfeLayout(const uint8_t* data, size_t size);
+// The cells of a track as intervals counted in cells (a 1 two cells after a 1 is 2).
+FluxTrack hfeTrack(const uint8_t* data, size_t size, int cylinder, int head);

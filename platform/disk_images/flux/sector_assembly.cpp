@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: MIT
+#include "platform/disk_images/flux/sector_assembly.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// PC floppies have two sides at most and a few more than 80 cylinders.
+constexpr int kMostHeads = 2, kMostCylinders = 86, kMostSectorsPerTrack = 63;
+
+uint16_t u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
+}  // namespace
+
+void SectorAssembly::add(FoundSector sector) {
+    const SectorId& id = sector.id;
+    if (id.head >= kMostHeads || id.record == 0 || id.sizeCode > kLargestSizeCode) return;
+    const Place place{id.cylinder, id.head, id.record, id.sizeCode};
+    if (seen_.insert(place).second) ++sizeCodes_[id.sizeCode];
+    if (sector.dataGood && !good_.contains(place)) good_.emplace(place, std::move(sector.data));
+}
+
+std::optional<SectorAssembly::Layout> SectorAssembly::layout() const {
+    if (sizeCodes_.empty()) return std::nullopt;
+    Layout layout;
+    layout.sizeCode = std::max_element(sizeCodes_.begin(), sizeCodes_.end(), [](const auto& a, const auto& b) {
+                          return a.second < b.second;
+                      })->first;
+    for (const Place& place : seen_) {
+        const auto [cylinder, head, record, sizeCode] = place;
+        if (sizeCode != layout.sizeCode) continue;
+        layout.cylinders = std::max(layout.cylinders, cylinder + 1);
+        layout.heads = std::max(layout.heads, head + 1);
+        layout.sectorsPerTrack = std::max(layout.sectorsPerTrack, int{record});
+    }
+    if (layout.cylinders > kMostCylinders || layout.sectorsPerTrack > kMostSectorsPerTrack) return std::nullopt;
+    widenByBootSector(layout);
+    return layout;
+}
+
+// A disk whose last cylinders gave no sector at all is still as long as its boot sector says,
+// when that agrees with the IDs found; the sectors nobody found are then unreadable.
+void SectorAssembly::widenByBootSector(Layout& layout) const {
+    const auto boot = good_.find(Place{0, 0, 1, layout.sizeCode});
+    if (boot == good_.end() || boot->second.size() < 512) return;
+    const uint8_t* bpb = boot->second.data();
+    if (u16(bpb + 11) != 128u << layout.sizeCode || u16(bpb + 24) != layout.sectorsPerTrack ||
+        u16(bpb + 26) != layout.heads)
+        return;
+    const int trackSectors = layout.sectorsPerTrack * layout.heads;
+    const int bpbCylinders = (u16(bpb + 19) + trackSectors - 1) / trackSectors;
+    if (bpbCylinders <= kMostCylinders) layout.cylinders = std::max(layout.cylinders, bpbCylinders);
+}
+
+std::optional<SectorImage> SectorAssembly::image() const {
+    const std::optional<Layout> found = layout();
+    if (!found) return std::nullopt;
+    const uint32_t sectorSize = 128u << found->sizeCode;
+    const uint32_t perTrack = static_cast<uint32_t>(found->sectorsPerTrack);
+    const uint32_t count = static_cast<uint32_t>(found->cylinders * found->heads) * perTrack;
+    if (!validSectorLayout(sectorSize, count)) return std::nullopt;
+    SectorImage image(sectorSize, count);
+    for (const auto& [place, data] : good_) {
+        const auto [cylinder, head, record, sizeCode] = place;
+        if (sizeCode != found->sizeCode) continue;
+        const uint32_t index =
+            (uint32_t{cylinder} * static_cast<uint32_t>(found->heads) + head) * perTrack + (record - 1u);
+        std::memcpy(image.sector(index), data.data(), sectorSize);
+        image.markReadable(index);
+    }
+    return image;
+}

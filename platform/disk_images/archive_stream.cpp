@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/disk_images/flux/flux_image.h"
 #include "platform/disk_images/sector_image.h"
 #include "platform/drives/fat_volume.h"
 
@@ -22,14 +23,14 @@ bool startsWith(const std::vector<uint8_t>& head, std::string_view magic) {
     return head.size() >= magic.size() && std::memcmp(head.data(), magic.data(), magic.size()) == 0;
 }
 
-// Signatures of the sector-image formats; a FAT disk is known by its boot sector.
+// Signatures of the sector-image and flux formats; a FAT disk is known by its boot sector.
 bool looksLikeDiskImage(const std::vector<uint8_t>& head) {
     static constexpr std::string_view kSignatures[] = {
         "IMD ", {"TD\0", 3}, {"td\0", 3}, "CQ\x14", "ACT Apricot disk image", "LBS\x01", "MV - CPC", "EXTENDED CPC DSK",
     };
     for (std::string_view s : kSignatures)
         if (startsWith(head, s)) return true;
-    return looksLikeFatDisk(head.data(), head.size());
+    return isFluxImage(head.data(), head.size()) || looksLikeFatDisk(head.data(), head.size());
 }
 
 // Only the filters built into libarchive: none of them may start an outside program.

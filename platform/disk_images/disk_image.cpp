@@ -2,8 +2,12 @@
 
 #include <unistd.h>
 
+#include <cctype>
+#include <string>
+
 #include "platform/disk_images/archive_stream.h"
 #include "platform/disk_images/byte_source.h"
+#include "platform/disk_images/flux/flux_image.h"
 #include "platform/drives/fat_volume.h"
 #include "platform/disk_images/packed_image.h"
 #include "platform/disk_images/sector_image.h"
@@ -18,24 +22,38 @@ struct ImageReading {
     SealedHelper& helper;
 };
 
-// An image in one of libdsk's formats, converted by the sealed helper; a helper's failure is
-// the image's reason on standard error.
-DriveReading readConverted(const ImageReading& where, const std::vector<uint8_t>& image) {
-    Conversion conversion = where.helper.convert(ConverterKind::libdsk, image);
+bool endsWith(const std::string& name, const char* extension) {
+    const size_t length = std::char_traits<char>::length(extension);
+    if (name.size() < length) return false;
+    for (size_t i = 0; i < length; ++i)
+        if (std::tolower(static_cast<unsigned char>(name[name.size() - length + i])) != extension[i]) return false;
+    return true;
+}
+
+// An image converted by the sealed helper: one in libdsk's formats, or a flux image; a
+// helper's failure is the image's reason on standard error. A file called a flux image that
+// no reader knows is told why, since it was meant as one.
+DriveReading readConverted(const ImageReading& where, ConverterKind kind, const std::vector<uint8_t>& image) {
+    Conversion conversion = where.helper.convert(kind, image);
     if (!conversion.sectors) {
-        if (!conversion.reason.empty()) addExitNote(packedSourceName(where.hostPath, where.member) + ": " + conversion.reason);
+        const std::string source = packedSourceName(where.hostPath, where.member);
+        if (conversion.fault == DriveFault::invalidMedia && (endsWith(source, ".scp") || endsWith(source, ".hfe")))
+            conversion.reason = "not a flux image (neither HFE nor SCP)";
+        if (!conversion.reason.empty()) addExitNote(source + ": " + conversion.reason);
         return driveFault(conversion.fault);
     }
     SectorImage sectors = std::move(*conversion.sectors);
     return readFatVolume(sectors, where.directoryPath);
 }
 
-// A disk that is not FAT as it stands may be a FAT disk inside a sector-image format.
+// A disk that is not FAT as it stands may be a FAT disk inside a sector-image format; a flux
+// image is known by its signature alone.
 DriveReading readImageBytes(const ImageReading& where, const std::vector<uint8_t>& image) {
+    if (isFluxImage(image.data(), image.size())) return readConverted(where, ConverterKind::flux, image);
     MemorySource raw(image.data(), image.size());
     DriveReading reading = readFatVolume(raw, where.directoryPath);
     if (reading.fault != DriveFault::invalidMedia) return reading;
-    return readConverted(where, image);
+    return readConverted(where, ConverterKind::libdsk, image);
 }
 
 bool readWhole(int fd, uint64_t size, std::vector<uint8_t>& out) {
@@ -77,12 +95,22 @@ DriveReading readDiskImage(int fd, uint64_t size, const std::string& member, con
     const size_t headLength = static_cast<size_t>(std::min<uint64_t>(size, sizeof head));
     if (!file.read(0, headLength, head)) return driveFault(DriveFault::generalFailure);
     const Packing packing = packingOfFile(fd, head, headLength);
+    if (packing == Packing::none && isFluxImage(head, headLength)) {
+        if (size > kLargestFluxBytes) {
+            addExitNote(hostPath + ": more than " + std::to_string(kLargestFluxBytes >> 20) +
+                        " MiB, too large for a flux image of a floppy");
+            return driveFault(DriveFault::generalFailure);
+        }
+        std::vector<uint8_t> image;
+        if (!readWhole(fd, size, image)) return driveFault(DriveFault::generalFailure);
+        return readConverted(where, ConverterKind::flux, image);
+    }
     if (packing == Packing::none) {
         DriveReading reading = readFatVolume(file, directoryPath);
         if (reading.fault != DriveFault::invalidMedia || size > kLargestDiskBytes) return reading;
         std::vector<uint8_t> image;
         if (!readWhole(fd, size, image)) return driveFault(DriveFault::generalFailure);
-        return readConverted(where, image);
+        return readConverted(where, ConverterKind::libdsk, image);
     }
     if (packing == Packing::archive) return readPackedMember(archiveMember(fd, member), hostPath, directoryPath, helper);
     const Unpacked unpacked = unpackGzip(fd);

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/disk_images/flux/flux_image.h"
 #include "platform/disk_images/helper_seal.h"
 #include "platform/disk_images/helper_wire.h"
 
@@ -94,7 +95,8 @@ void serveConversions(int socket, const ConverterTable& converters, const std::s
     if (!sealThisProcess()) ::_exit(kHelperUnsealed);
     std::vector<uint8_t> image, stream;
     for (RequestHeader request; readExactly(&request, sizeof request);) {
-        if (request.imageLength > kLargestDiskBytes) ::_exit(EXIT_FAILURE);
+        const bool flux = request.kind == static_cast<uint32_t>(ConverterKind::flux);
+        if (request.imageLength > (flux ? kLargestFluxBytes : kLargestDiskBytes)) ::_exit(EXIT_FAILURE);
         image.resize(request.imageLength);
         if (!readExactly(image.data(), image.size())) break;
         const Conversion conversion = convertOne(converters, request.kind, image);

@@ -12,6 +12,7 @@
 
 #include "tests/platform/drive_test_support.h"
 #include "tests/platform/document_probe.h"
+#include "tests/support/mfm_flux_writer.h"
 
 namespace {
 
@@ -301,6 +302,48 @@ TEST_F(BatchTest, AnEndingSignalLeavesNoPrivateFolderBehind) {
         EXPECT_EQ(status, std::to_string(128 + signal.number) + "\n");
         EXPECT_TRUE(std::filesystem::is_empty(runtime)) << "the private drive C: is left in " << runtime;
     }
+}
+
+// A flux image that holds no MFM: track 0 present, its one revolution a steady run of
+// transitions far too long apart for any MFM.
+std::string unformattedScp() {
+    std::string out("SCP\x19\x80\x01\x00\x00\x01\x00\x00\x00\x00\x00\x00\x00", 16);
+    out.resize(0x10 + 168 * 4, '\0');
+    out.replace(0x10, 4, std::string("\xb0\x02\x00\x00", 4));  // track 0's header at 0x2b0
+    out += std::string("TRK\x00", 4) + std::string("\x40\x0d\x03\x00", 4) + std::string("\xe8\x03\x00\x00", 4) +
+           std::string("\x10\x00\x00\x00", 4);
+    for (int i = 0; i < 1000; ++i) out += std::string("\x30\x00", 2);
+    return out;
+}
+
+// Flux images in a stack of raw ones: each decoded to its disk; one with no MFM on it is
+// named with the reason, and the disks after it are still labelled.
+TEST_F(BatchTest, FluxImagesAreReadAndOneWithoutMfmIsNamedWithItsReason) {
+    makeDisk("first.img", "FIRST");
+    makeImage(scratch / "second.img", 720, "SECOND");
+    addFile(scratch, scratch / "second.img", "SAVE.DAT", 3000);
+    makeDisk("third.img", "THIRD");
+    writeFile(scratch / "second.hfe", flux_writer::hfeImage(readFile(scratch / "second.img"), flux_writer::k720K));
+    writeFile(scratch / "third.scp",
+              flux_writer::scpImage(readFile(scratch / "third.img"), flux_writer::k1440K, 2, {0.03, 0.08, 7}));
+    writeFile(scratch / "disk.scp", unformattedScp());
+    const Outcome outcome = runBatch(
+        "--drive-a=first.img --drive-a=disk.scp --drive-a=second.hfe --drive-a=third.scp --printer=labels.prn L1",
+        scratch.path());
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.errors,
+              "disk.scp: General failure reading drive A\n"
+              "quorvex: 3 of 4 disks labelled, 1 failed\n"
+              "quorvex: disk.scp: no MFM sectors found on track 0\n");
+    const std::string printed = readFile(scratch / "labels.prn");
+    const size_t first = printed.find(draftHeading("FIRST      "));
+    const size_t second = printed.find(draftHeading("SECOND     "));
+    const size_t third = printed.find(draftHeading("THIRD      "));
+    ASSERT_NE(third, std::string::npos);
+    EXPECT_LT(first, second);
+    EXPECT_LT(second, third);
+    EXPECT_NE(printed.find("SAVE.DAT"), std::string::npos);
+    EXPECT_EQ(countOf(printed, "\x1bx0"), 3u);
 }
 
 }  // namespace

@@ -13,7 +13,9 @@
 
 #include "platform/disk_images/flux/clock_recovery.h"
 #include "platform/disk_images/flux/mfm_sectors.h"
+#include "platform/drives/drive_map.h"
 #include "platform/drives/fat_volume.h"
+#include "platform/exit_notes/exit_notes.h"
 #include "tests/platform/drive_test_support.h"
 #include "tests/support/mfm_flux_writer.h"
 
@@ -212,6 +214,38 @@ TEST(FluxReasonTest, AFileWithNoMfmSectorsOrNoFluxSaysSo) {
         EXPECT_FALSE(decoded.sectors) << c.what;
         EXPECT_EQ(decoded.reason, c.reason) << c.what;
     }
+}
+
+// Through drive A, as the program reads a disk: a flux image found by its first bytes,
+// whatever its name and however it is packed; a file called a flux image that is none says so.
+class FluxDriveTest : public ::testing::Test {
+protected:
+    void SetUp() override { clearExitNotes(); }
+    void TearDown() override { mapDrive('A', ""); }
+    ScratchFolder scratch;
+};
+
+TEST_F(FluxDriveTest, AFluxImageIsADiskHoweverItIsKept) {
+    writeFile(scratch / "disk.scp", scpImage(rawDisk(scratch, k360K), k360K, 1, {0.02, 0.05, 41}));
+    const std::string q = shellQuoted(scratch.path());
+    shell("cd " + q + " && cp disk.scp disk.bin && gzip -k disk.scp && zip -q box.zip disk.scp");
+    for (const char* name : {"disk.scp", "disk.bin", "disk.scp.gz", "box.zip"}) {
+        mapDrive('A', scratch / name);
+        const DriveReading reading = readDriveDirectory('A');
+        ASSERT_EQ(reading.fault, DriveFault::none) << name;
+        EXPECT_EQ(reading.listing.label, "FLUX360K   ") << name;
+        ASSERT_EQ(reading.listing.entries.size(), 3u) << name;
+        EXPECT_EQ(reading.listing.entries[0].name + reading.listing.entries[0].extension, "COMMAND COM") << name;
+    }
+    EXPECT_EQ(exitNotes().size(), 0u);
+}
+
+TEST_F(FluxDriveTest, AFileCalledAFluxImageThatIsNoneSaysSo) {
+    writeFile(scratch / "disk.scp", std::string(4096, 'x'));
+    mapDrive('A', scratch / "disk.scp");
+    EXPECT_EQ(readDriveDirectory('A').fault, DriveFault::invalidMedia);
+    ASSERT_EQ(exitNotes().size(), 1u);
+    EXPECT_EQ(exitNotes()[0], scratch / "disk.scp" + ": not a flux image (neither HFE nor SCP)");
 }
 
 }  // namespace

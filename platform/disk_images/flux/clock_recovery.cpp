@@ -15,7 +15,9 @@ constexpr double kPhaseGain = 0.6;
 constexpr double kRateGain = 0.05;
 // A gap longer than this many cells is no MFM at all (a blank stretch): it does not steer.
 constexpr long kLongestSteeringGap = 5;
-constexpr long kLongestGap = 4096;
+// Longer gaps are written shorter: any run of zeros this long already breaks every sync, and
+// a hostile file of long gaps cannot make a track of billions of cells.
+constexpr long kLongestGap = 16;
 constexpr size_t kEstimateSample = 20000;
 // How far from its centre an interval may lie and still count as that many cells: short of
 // halfway to the next (three cells are 1.5 times two).

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/disk_images/flux/flux_image.h"
 
+#include <algorithm>
+
 #include "platform/disk_images/flux/clock_recovery.h"
 #include "platform/disk_images/flux/hfe_container.h"
 #include "platform/disk_images/flux/scp_container.h"
@@ -8,7 +10,31 @@
 
 namespace {
 
-using TrackReader = FluxTrack (*)(const uint8_t*, size_t, int, int);
+using TrackReader = FluxTrack (*)(const uint8_t*, size_t, int, int, size_t);
+
+// A track of more flux than forty revolutions of a high-density disk is cut there; and a file
+// whose track table points many tracks at the same bytes gets no more decoding in all than
+// a file of that size can honestly hold (an HFE byte holds under three transitions).
+constexpr size_t kMostIntervalsPerTrack = size_t{4} << 20;
+constexpr size_t kIntervalsPerFileByte = 4;
+
+// The tracks one after the other, each within what is left of the file's allowance.
+class TrackFeed {
+public:
+    TrackFeed(const uint8_t* data, size_t size, TrackReader readTrack)
+        : data_(data), size_(size), readTrack_(readTrack), left_(size * kIntervalsPerFileByte) {}
+    FluxTrack operator()(int cylinder, int head) {
+        FluxTrack track = readTrack_(data_, size_, cylinder, head, std::min(left_, kMostIntervalsPerTrack));
+        left_ -= std::min(left_, track.intervals.size());
+        return track;
+    }
+
+private:
+    const uint8_t* data_;
+    size_t size_;
+    TrackReader readTrack_;
+    size_t left_;
+};
 
 std::vector<FoundSector> sectorsOf(const FluxTrack& track) {
     const double cell = estimateCellLength(track.intervals.data(), track.intervals.size());
@@ -17,10 +43,10 @@ std::vector<FoundSector> sectorsOf(const FluxTrack& track) {
 
 FluxDecoding because(std::string reason) { return FluxDecoding{std::nullopt, std::move(reason)}; }
 
-FluxDecoding decodeTracks(const uint8_t* data, size_t size, const FluxLayout& layout, TrackReader readTrack) {
+FluxDecoding decodeTracks(const FluxLayout& layout, TrackFeed readTrack) {
     // Track 0 first: a file with no MFM there is no PC disk, and is told so without
     // decoding the rest.
-    const FluxTrack first = readTrack(data, size, 0, 0);
+    const FluxTrack first = readTrack(0, 0);
     if (!first.present) return because("the flux image has no track 0");
     std::vector<FoundSector> found = sectorsOf(first);
     if (found.empty()) return because("no MFM sectors found on track 0");
@@ -29,7 +55,7 @@ FluxDecoding decodeTracks(const uint8_t* data, size_t size, const FluxLayout& la
     for (int cylinder = 0; cylinder < layout.cylinders; ++cylinder) {
         for (int head = 0; head < layout.heads; ++head) {
             if (cylinder == 0 && head == 0) continue;
-            const FluxTrack track = readTrack(data, size, cylinder, head);
+            const FluxTrack track = readTrack(cylinder, head);
             if (!track.present) continue;
             for (FoundSector& sector : sectorsOf(track)) assembly.add(std::move(sector));
         }
@@ -51,5 +77,5 @@ FluxDecoding decodeFluxImage(const uint8_t* data, size_t size) {
     if (!hfe && !isScp(data, size)) return because("not a flux image (neither HFE nor SCP)");
     const FluxLayout layout = hfe ? hfeLayout(data, size) : scpLayout(data, size);
     if (!layout.reason.empty()) return because(layout.reason);
-    return decodeTracks(data, size, layout, hfe ? hfeTrack : scpTrack);
+    return decodeTracks(layout, TrackFeed(data, size, hfe ? hfeTrack : scpTrack));
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // What a flux container gives for one track of one side: the times between transitions, in
-// the container's own unit, over every revolution it holds, one after the other.
+// the container's own unit, over every revolution it holds, one after the other. A reader is
+// given the most intervals it may return, and stops there.
 #pragma once
 
 #include <cstdint>

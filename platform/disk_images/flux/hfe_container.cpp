@@ -46,14 +46,14 @@ FluxLayout hfeLayout(const uint8_t* data, size_t size) {
     return layout;
 }
 
-FluxTrack hfeTrack(const uint8_t* data, size_t size, int cylinder, int head) {
+FluxTrack hfeTrack(const uint8_t* data, size_t size, int cylinder, int head, size_t mostIntervals) {
     FluxTrack track;
     const TrackPlace place = placeOf(data, size, cylinder);
     if (place.length == 0 || head < 0 || head >= data[kSideCount]) return track;
     track.present = true;
     const size_t sideBytes = place.length / 2;
     uint32_t sinceLast = 0;
-    for (size_t i = 0; i < sideBytes; ++i) {
+    for (size_t i = 0; i < sideBytes && track.intervals.size() < mostIntervals; ++i) {
         const size_t at =
             place.offset + i / kSideBytesPerBlock * kBlock + size_t(head) * kSideBytesPerBlock + i % kSideBytesPerBlock;
         if (at >= size) break;

@@ -15,4 +15,4 @@ bool isHfeVersion3(const uint8_t* data, size_t size);
 
 FluxLayout hfeLayout(const uint8_t* data, size_t size);
 // The cells of a track as intervals counted in cells (a 1 two cells after a 1 is 2).
-FluxTrack hfeTrack(const uint8_t* data, size_t size, int cylinder, int head);
+FluxTrack hfeTrack(const uint8_t* data, size_t size, int cylinder, int head, size_t mostIntervals);

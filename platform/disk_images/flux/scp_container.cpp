@@ -23,9 +23,9 @@ size_t trackHeaderAt(const uint8_t* data, size_t size, size_t number) {
     return at;
 }
 
-void appendRevolution(const uint8_t* flux, size_t entries, std::vector<uint32_t>& out) {
+void appendRevolution(const uint8_t* flux, size_t entries, size_t mostIntervals, std::vector<uint32_t>& out) {
     uint32_t carried = 0;
-    for (size_t i = 0; i < entries; ++i) {
+    for (size_t i = 0; i < entries && out.size() < mostIntervals; ++i) {
         const uint32_t time = uint32_t{flux[2 * i]} << 8 | flux[2 * i + 1];
         if (time == 0) {
             carried += 0x10000;
@@ -60,17 +60,18 @@ FluxLayout scpLayout(const uint8_t* data, size_t size) {
     return layout;
 }
 
-FluxTrack scpTrack(const uint8_t* data, size_t size, int cylinder, int head) {
+FluxTrack scpTrack(const uint8_t* data, size_t size, int cylinder, int head, size_t mostIntervals) {
     FluxTrack track;
     const size_t at = trackHeaderAt(data, size, size_t(cylinder) * 2 + size_t(head));
     if (at == 0) return track;
     track.present = true;
-    for (size_t revolution = 0; revolution < data[kRevolutions]; ++revolution) {
+    for (size_t revolution = 0; revolution < data[kRevolutions] && track.intervals.size() < mostIntervals;
+         ++revolution) {
         const size_t entry = at + kTrackHeaderSize + revolution * kRevolutionEntry;
         if (!within(entry, kRevolutionEntry, size)) break;
         const size_t entries = u32(data + entry + 4), offset = at + size_t{u32(data + entry + 8)};
         if (offset < at || entries > size / 2 || !within(offset, entries * 2, size)) continue;
-        appendRevolution(data + offset, entries, track.intervals);
+        appendRevolution(data + offset, entries, mostIntervals, track.intervals);
     }
     return track;
 }

@@ -13,4 +13,4 @@ bool isScp(const uint8_t* data, size_t size);
 
 FluxLayout scpLayout(const uint8_t* data, size_t size);
 // Every revolution of the track, one after the other, in the file's ticks.
-FluxTrack scpTrack(const uint8_t* data, size_t size, int cylinder, int head);
+FluxTrack scpTrack(const uint8_t* data, size_t size, int cylinder, int head, size_t mostIntervals);

@@ -334,7 +334,8 @@ TEST_F(BatchTest, FluxImagesAreReadAndOneWithoutMfmIsNamedWithItsReason) {
     EXPECT_EQ(outcome.errors,
               "disk.scp: General failure reading drive A\n"
               "quorvex: 3 of 4 disks labelled, 1 failed\n"
-              "quorvex: disk.scp: no MFM sectors found on track 0\n");
+              "quorvex: disk.scp: no MFM sectors found on track 0\n"
+              "quorvex: 3 labels in labels.prn\n");
     const std::string printed = readFile(scratch / "labels.prn");
     const size_t first = printed.find(draftHeading("FIRST      "));
     const size_t second = printed.find(draftHeading("SECOND     "));

@@ -6,6 +6,7 @@
 
 #include "platform/console.h"
 #include "platform/machine.h"
+#include "platform/machine/virtual_pc.h"
 #include "platform/terminal/terminal_presenter.h"
 #include "screen/menu_panel.h"
 #include "state/app_state.h"

@@ -6,6 +6,7 @@
 
 #include "platform/console.h"
 #include "platform/machine.h"
+#include "platform/machine/virtual_pc.h"
 
 namespace {
 

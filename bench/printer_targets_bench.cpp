@@ -10,6 +10,7 @@
 
 #include "labels/label_layouts.h"
 #include "labels/printer_channel.h"
+#include "platform/printer/printer_sink.h"
 #include "platform/printer_port.h"
 #include "state/app_state.h"
 

@@ -19,6 +19,7 @@
 #include "platform/exit_notes/exit_notes.h"
 #include "platform/failure.h"
 #include "platform/interpreter/critical_error.h"
+#include "platform/keyboard/keyboard.h"
 #include "platform/machine.h"
 #include "platform/printer_port.h"
 #include "state/app_state.h"
@@ -96,7 +97,7 @@ std::optional<std::string> setUpBatchMachine(HostOptions options, const escp::Pa
     configurePrinterPaper(paper);
     // The document is written as the batch goes, not drawn again after each of its disks.
     spaceOutDocumentUpdates(kDocumentUpdateInterval);
-    pc().keys = std::make_unique<NoOneAtTheKeyboard>();
+    replaceKeySource(std::make_unique<NoOneAtTheKeyboard>());
     answerCriticalErrorsUnasked(true);
     try {
         initAppState();

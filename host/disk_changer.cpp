@@ -75,4 +75,4 @@ std::string diskStatusText() {
     return text;
 }
 
-void showDiskStatus() { pc().presenter->showStatusLine(diskStatusText()); }
+void showDiskStatus() { showHostStatusLine(diskStatusText()); }

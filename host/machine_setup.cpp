@@ -9,6 +9,7 @@
 #include "platform/drives/work_drive.h"
 #include "platform/documents/document_printer.h"
 #include "platform/machine.h"
+#include "platform/machine/virtual_pc.h"
 #include "platform/printer_port.h"
 #include "platform/speaker.h"
 #include "state/app_state.h"

@@ -127,13 +127,13 @@ int main(int argc, char** argv) {
         takeDownVirtualPc();
         return usageError(reason);
     }
-    if (auto error = attachTerminal(pc()); !error.empty()) return startFailure(error);
+    if (auto error = attachUserTerminal(); !error.empty()) return startFailure(error);
     const int exitCode = runProgram();
     takeDownVirtualPc();
     // Ended by a signal (128+N), the user wanted out: no advice.
     if (exitCode < kEndedBySignal)
         for (const std::string& hint : noDriveHints(options, installedSampleDisk())) addExitNote(hint);
-    pc().presenter->restore();
+    restoreUserTerminal();
     printExitNotes();
     return exitCode;
 }

@@ -1,48 +1,12 @@
-// The virtual PC that stands in for DOS and the PC's hardware. It holds every device's
-// state; each device's code lives in its own folder and reaches that state through pc().
+// The machine as the program's entry and the host see it: a fresh machine, the user's view,
+// the idle step before a key wait, and what a signal that ends the program lets go of.
+// The devices themselves and their state are the machine's own (platform/machine/).
 #pragma once
 
 #include <memory>
 #include <string>
 
-#include "platform/disk_images/sealed_helper.h"
-#include "platform/display/presenter.h"
-#include "platform/dos.h"
-#include "platform/display/video.h"
-#include "platform/dos/open_files.h"
-#include "platform/drives/drive_map.h"
-#include "platform/drives/work_drive.h"
-#include "platform/exit_notes/exit_notes.h"
-#include "platform/interpreter/critical_error.h"
-#include "platform/keyboard/keyboard.h"
-#include "platform/printer/printer_port_device.h"
-#include "platform/sound/speaker_device.h"
-
-struct ConsoleState {
-    CursorPosition cursor;
-    int foreground = 7;  // 0-31, 16-31 blinking
-    int background = 0;  // 0-7
-};
-
-struct VirtualPc {
-    VideoAdapter video;
-    ConsoleState console;
-    Keyboard keyboard;
-    std::unique_ptr<KeySource> keys = std::make_unique<NoKeySource>();
-    std::unique_ptr<Presenter> presenter = std::make_unique<HeadlessPresenter>();
-    std::string commandTail;
-    DosDate fixedDate{0, 0, 0};  // year 0: the host's date
-    PrinterPort printer;
-    Speaker speaker;
-    DriveMap drives;
-    SealedHelper imageHelper;  // converts the images of every stack, one after another
-    WorkDrive workDrive;
-    OpenFileTable openFiles;
-    ExitNotes exitNotes;
-    CriticalErrors criticalErrors;
-};
-
-VirtualPc& pc();
+class KeySource;
 
 // A fresh machine with a headless presenter, no keyboard, no drives, the printer port and
 // the speaker unconfigured: what unit tests start from. The old machine's drive C: files and
@@ -60,3 +24,15 @@ void presentAndIdleDevices();
 // otherwise outlive the process are let go: the speaker falls silent, drive C:'s files go, and
 // so do the staged files of a document write under way.
 void releaseDevicesFromSignal();
+// The terminal's signal handlers, letting go of the machine's devices as above at an end.
+void installMachineSignalHandlers();
+
+// Puts the user's terminal in as the machine's screen and keyboard (see attachTerminal);
+// an error text when standard input and output are not a terminal.
+std::string attachUserTerminal();
+// Gives the user's terminal back as it was found; safe to call more than once.
+void restoreUserTerminal();
+// A line of the host's own beside the PC's screen (which disk is in the drive).
+void showHostStatusLine(const std::string& text);
+// Where keys come from from now on (batch mode: no one at the keyboard).
+void replaceKeySource(std::unique_ptr<KeySource> keys);

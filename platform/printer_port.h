@@ -7,8 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/paper/paper_setup.h"
-#include "platform/printer/printer_sink.h"
+namespace escp {
+struct PaperSetup;
+}
+struct LabelRun;
+class PrinterSink;
 
 // A file, a character device, "|COMMAND" for a spooler; empty for the default file.
 void configurePrinterPort(const std::string& target, const std::string& model = "ibm");

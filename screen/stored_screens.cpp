@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "platform/console.h"
-#include "platform/machine.h"
+#include "platform/display.h"
 
 namespace {
 
@@ -156,10 +156,10 @@ uint16_t headerWord(ScreenImageRef image, int bytesBefore) {
 bool waitsForRetrace(uint16_t segment) { return segment == kColourSegment; }
 
 // The colour adapter shows snow when memory is written while the display reads it.
-void waitForRetrace(VideoAdapter& video) {
-    while (video.readStatusPort() & 0x01) {
+void waitForRetrace() {
+    while (readVideoStatusPort() & 0x01) {
     }
-    while (video.readStatusPort() & 0x09) {
+    while (readVideoStatusPort() & 0x09) {
     }
 }
 
@@ -169,9 +169,8 @@ ScreenImageRef MenuScreen() { return kMenuScreen.data() + kHeaderBytes; }
 ScreenImageRef ExitScreen() { return kExitScreen.data() + kHeaderBytes; }
 
 void showScreenImage(ScreenImageRef image, uint16_t startOffset) {
-    VideoAdapter& video = pc().video;
     uint16_t segment = 0;
-    switch (video.mode()) {
+    switch (videoMode()) {
         case 7: segment = kMonoSegment; break;
         case 2:
         case 3: segment = kColourSegment; break;
@@ -184,8 +183,8 @@ void showScreenImage(ScreenImageRef image, uint16_t startOffset) {
     for (uint16_t row = 0; row < rows; ++row) {
         uint16_t offset = static_cast<uint16_t>(startOffset + row * 160);
         for (uint16_t col = 0; col < columns; ++col, cell += 2, offset += 2) {
-            if (waitsForRetrace(segment)) waitForRetrace(video);
-            video.storeCell(segment, offset, static_cast<uint16_t>(cell[0] | (cell[1] << 8)));
+            if (waitsForRetrace(segment)) waitForRetrace();
+            storeScreenCell(segment, offset, static_cast<uint16_t>(cell[0] | (cell[1] << 8)));
         }
     }
 }

@@ -1,8 +1,9 @@
 #include "platform/console.h"
 
 #include "platform/console/buffered_keys.h"
+#include "platform/console/console_wiring.h"
+#include "platform/display/screen_view.h"
 #include "platform/failure.h"
-#include "platform/machine.h"
 #include "platform/speaker.h"
 
 namespace {
@@ -10,10 +11,13 @@ namespace {
 constexpr int kScrollBottom = 24;
 constexpr char kBell = 7;
 
-ConsoleState& con() { return pc().console; }
+constinit ConsoleWiring wiring{};
+
+ConsoleState& con() { return *wiring.state; }
+Keyboard& keyboardOf() { return *wiring.keyboard; }
 
 void scrollUp() {
-    VideoAdapter& video = pc().video;
+    VideoAdapter& video = screenMemory();
     for (int row = 1; row < kScrollBottom; ++row)
         for (int col = 1; col <= kScreenColumns; ++col)
             video.putCell(row, col, video.charAt(row + 1, col), video.attrAt(row + 1, col));
@@ -36,11 +40,14 @@ void newLine() {
 void putCharacter(char ch) {
     CursorPosition& c = con().cursor;
     if (c.column > kScreenColumns) newLine();
-    pc().video.putCell(c.row, c.column, static_cast<uint8_t>(ch), static_cast<uint8_t>(currentAttribute()));
+    screenMemory().putCell(c.row, c.column, static_cast<uint8_t>(ch), static_cast<uint8_t>(currentAttribute()));
     ++c.column;
 }
 
 }  // namespace
+
+void plugConsole(const ConsoleWiring& plugged) { wiring = plugged; }
+const ConsoleWiring& consoleWiring() { return wiring; }
 
 int cursorRow() { return con().cursor.row; }
 int cursorColumn() { return con().cursor.column; }
@@ -51,7 +58,7 @@ int currentAttribute() {
 }
 
 void selectTextMode0() {
-    VideoAdapter& video = pc().video;
+    VideoAdapter& video = screenMemory();
     if (video.mode() == video.textMode()) return;
     video.setMode(video.textMode());
     video.clear(7);
@@ -105,22 +112,21 @@ void writeStandardOutput(std::string_view bytes) {
 
 namespace {
 void fillKeyboard() {
-    VirtualPc& m = pc();
-    if (m.keyboard.hasKey()) return;
+    if (keyboardOf().hasKey()) return;
     // Nothing else is under way once the devices have caught up: the machine sleeps until
     // a key, a resize or a signal comes.
-    presentAndIdleDevices();
-    m.keys->pump(m.keyboard, KeySource::kUntilInput);
+    wiring.idleDevices();
+    (*wiring.keys)->pump(keyboardOf(), KeySource::kUntilInput);
 }
 }  // namespace
 
 void ringForRefusedPaste() {
-    if (pc().keyboard.takeRefusalBell()) pc().presenter->ringBell();
+    if (keyboardOf().takeRefusalBell()) screenPresenter().ringBell();
 }
 
 std::string readKeyNoWait() {
     fillKeyboard();
-    Keyboard& keyboard = pc().keyboard;
+    Keyboard& keyboard = keyboardOf();
     // A paste is text for a prompt, never a string of commands.
     while (const int paste = keyboard.nextPaste()) keyboard.refusePaste(paste);
     ringForRefusedPaste();
@@ -131,7 +137,7 @@ BufferedKey waitForBufferedKey() {
     for (;;) {
         fillKeyboard();
         ringForRefusedPaste();
-        if (pc().keyboard.hasKey()) return pc().keyboard.takeBuffered();
+        if (keyboardOf().hasKey()) return keyboardOf().takeBuffered();
     }
 }
 

@@ -1,7 +1,7 @@
 #include "platform/console/line_echo.h"
 
 #include "platform/console.h"
-#include "platform/machine.h"
+#include "platform/display/screen_view.h"
 
 namespace {
 constexpr int kScrollBottom = 24;
@@ -39,7 +39,7 @@ void LineEcho::show(const std::string& text, size_t cursor) {
         const Cell cell = cellOf(i);
         if (cell.row > kScreenRows) break;
         const char ch = i < text.size() && text[i] != kTab ? text[i] : ' ';
-        pc().video.putCell(cell.row, cell.column, static_cast<uint8_t>(ch), attribute);
+        screenMemory().putCell(cell.row, cell.column, static_cast<uint8_t>(ch), attribute);
     }
     shownLength_ = text.size();
     const Cell at = cellOf(cursor);

@@ -1,9 +1,9 @@
 #include "platform/console.h"
 #include "platform/console/buffered_keys.h"
+#include "platform/console/console_wiring.h"
 #include "platform/console/line_echo.h"
 #include "platform/console/line_editor.h"
 #include "platform/error_stop/error_stop.h"
-#include "platform/machine.h"
 #include "platform/speaker.h"
 
 namespace {
@@ -34,14 +34,14 @@ std::string readLine() {
                     consoleBell();
                 } else {
                     // A paste longer than the line: the bell once, and the rest goes.
-                    pc().keyboard.refusePaste(key.paste, true);
+                    consoleWiring().keyboard->refusePaste(key.paste, true);
                     ringForRefusedPaste();
                 }
                 break;
             case LineEditor::Outcome::ignored: break;
             case LineEditor::Outcome::finished:
                 // The first line end of a paste ends the entry; what follows it is dropped.
-                pc().keyboard.refusePaste(key.paste);
+                consoleWiring().keyboard->refusePaste(key.paste);
                 ringForRefusedPaste();
                 echo.leave();
                 return editor.text();

@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "platform/disk_images/drive_fault.h"
 #include "platform/disk_images/sealed_helper.h"
 
 Conversion convertWithLibdsk(const std::vector<uint8_t>& image);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/disk_images/boot_sector.h"
 #include "platform/disk_images/sector_image.h"
 #include "platform/posix/unique_fd.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/drives/disk_listing.h"
+#include "platform/disk_images/drive_fault.h"
 
 enum class Packing { none, gzip, archive };
 // head: the first bytes of the file (265 or more tell every kind apart).

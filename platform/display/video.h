@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr uint16_t kColourSegment = 0xB800;
-constexpr uint16_t kMonoSegment = 0xB000;
+#include "platform/display.h"
+
 constexpr int kScreenColumns = 80;
 constexpr int kScreenRows = 25;
 constexpr int kScreenBytes = kScreenColumns * kScreenRows * 2;

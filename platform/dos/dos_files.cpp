@@ -8,14 +8,14 @@
 #include <utility>
 
 #include "platform/dos/dos_path.h"
+#include "platform/dos/dos_wiring.h"
 #include "platform/dos/open_files.h"
 #include "platform/drives/drive_map.h"
 #include "platform/drives/work_drive.h"
-#include "platform/machine.h"
 
 namespace {
 
-std::map<DosHandle, OpenFile>& openFiles() { return pc().openFiles.files; }
+std::map<DosHandle, OpenFile>& openFiles() { return dosWiring().openFiles->files; }
 
 OpenFile& fileOf(DosHandle handle, FailureAddress at) {
     auto it = openFiles().find(handle);
@@ -24,7 +24,7 @@ OpenFile& fileOf(DosHandle handle, FailureAddress at) {
 }
 
 DosHandle remember(UniqueFd fd, bool writing) {
-    const DosHandle handle = pc().openFiles.nextHandle++;
+    const DosHandle handle = dosWiring().openFiles->nextHandle++;
     openFiles()[handle] = OpenFile{std::move(fd), writing, {}, 0, false};
     return handle;
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/disk_images/drive_fault.h"
+
 struct DirectoryEntry {
     std::string name;       // 8 bytes, blank-filled
     std::string extension;  // 3 bytes, blank-filled
@@ -22,15 +24,6 @@ struct DiskListing {
     uint32_t serial = 0;
     std::vector<DirectoryEntry> entries;  // visible entries, in directory order
     uint64_t freeBytes = 0;
-};
-
-// Why a drive could not be read, in the terms of DOS's critical-error messages.
-enum class DriveFault {
-    none,
-    notReady,        // no disk: unmapped drive, missing image, device without medium
-    generalFailure,  // unformatted, truncated, corrupt or unreadable
-    invalidMedia,    // a disk, but not one with a FAT file system
-    pathNotFound,    // the disk is fine, the directory asked for is not there
 };
 
 struct DriveReading {

@@ -8,16 +8,19 @@
 
 #include "platform/device_access/device_access.h"
 #include "platform/disk_images/byte_source.h"
-#include "platform/disk_images/disk_image.h"
+#include "platform/drives/disk_image.h"
 #include "platform/drives/disk_title.h"
 #include "platform/drives/fat_volume.h"
 #include "platform/drives/folder_drive.h"
-#include "platform/machine.h"
+#include "platform/exit_notes/exit_notes.h"
 #include "platform/posix/unique_fd.h"
 
 namespace {
 
-std::array<DriveMap::Drive, 3>& drives() { return pc().drives.drives; }
+constinit DriveMap* plugged = nullptr;
+constinit SealedHelper* imageHelper = nullptr;
+
+std::array<DriveMap::Drive, 3>& drives() { return plugged->drives; }
 
 int driveIndex(char letter) {
     if (letter >= 'a' && letter <= 'z') letter = static_cast<char>(letter - 'a' + 'A');
@@ -44,7 +47,7 @@ DriveReading readDisk(char letter, int fd, const DiskRef& inserted, const std::v
     uint64_t size = 0;
     if (S_ISREG(info.st_mode)) {
         return readDiskImage(fd, static_cast<uint64_t>(info.st_size), inserted.member, inserted.hostPath, directoryPath,
-                             pc().imageHelper);
+                             *imageHelper);
     } else if (S_ISBLK(info.st_mode)) {
         const off_t end = ::lseek(fd, 0, SEEK_END);
         if (end < 0) return driveFault(refusal(letter, inserted.hostPath, errno));
@@ -61,6 +64,11 @@ DriveReading readDisk(char letter, int fd, const DiskRef& inserted, const std::v
 }
 
 }  // namespace
+
+void plugDriveMap(DriveMap& drives, SealedHelper& helper) {
+    plugged = &drives;
+    imageHelper = &helper;
+}
 
 bool isDrive(char letter) { return driveIndex(letter) >= 0; }
 
@@ -83,10 +91,10 @@ bool driveReadSinceInsert(char letter) {
 }
 
 void setFolderLabel(char letter, const std::string& text) {
-    if (const int i = driveIndex(letter); i >= 0) pc().drives.folderLabels[i] = text;
+    if (const int i = driveIndex(letter); i >= 0) plugged->folderLabels[i] = text;
 }
 
-void setDiskTitle(DiskTitle title) { pc().drives.title = title; }
+void setDiskTitle(DiskTitle title) { plugged->title = title; }
 
 bool isFolderDrive(char letter) {
     const std::string path = driveHostPath(letter);
@@ -103,10 +111,10 @@ DriveReading readAsStored(char letter, const std::vector<std::string>& directory
     const DiskRef disk = drives()[i].disk;
     const std::string& path = disk.hostPath;
     if (path.empty()) return driveFault(DriveFault::notReady);
-    if (disk.unpacked) return readPackedMember(*disk.unpacked, path, directoryPath, pc().imageHelper);
+    if (disk.unpacked) return readPackedMember(*disk.unpacked, path, directoryPath, *imageHelper);
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return driveFault(refusal(letter, path, errno));
-    if (S_ISDIR(info.st_mode)) return readFolderDrive(path, directoryPath, pc().drives.folderLabels[i]);
+    if (S_ISDIR(info.st_mode)) return readFolderDrive(path, directoryPath, plugged->folderLabels[i]);
     // Only images and block devices are disks; a FIFO or a terminal given by mistake would
     // hang the read. A block device is opened blocking, so that its driver looks for a disk;
     // an image non-blocking, in case it has been swapped for a FIFO since the stat.
@@ -122,7 +130,7 @@ DriveReading readDriveDirectory(char letter, const std::vector<std::string>& dir
     DriveReading reading = readAsStored(letter, directoryPath);
     const int i = driveIndex(letter);
     // C: is the program's own work drive, never a disk to be labelled.
-    if (reading.fault == DriveFault::none && i < 2) applyDiskTitle(pc().drives.title, drives()[i].disk, reading.listing);
+    if (reading.fault == DriveFault::none && i < 2) applyDiskTitle(plugged->title, drives()[i].disk, reading.listing);
     return reading;
 }
 

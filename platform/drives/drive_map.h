@@ -10,6 +10,8 @@
 #include "platform/disk_images/archive_stream.h"
 #include "platform/drives/disk_listing.h"
 
+class SealedHelper;
+
 enum class DiskTitle;
 
 // A disk a drive can hold: the host path of an image file, a block device or a folder, and
@@ -32,6 +34,10 @@ struct DriveMap {
     std::array<std::string, 3> folderLabels;  // given by the host; empty: the folder's name
     DiskTitle title{};                        // the label A: and B: show (disk_title.h)
 };
+
+// The machine plugs its drive map in when it is built, with the helper that converts the
+// images of every stack.
+void plugDriveMap(DriveMap& drives, SealedHelper& imageHelper);
 
 // The PC has drives A:, B: and C:; any other letter is no drive at all.
 bool isDrive(char letter);

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/disk_images/boot_sector.h"
+
 namespace {
 
 constexpr size_t kEntryBytes = 32;
@@ -13,18 +15,6 @@ constexpr uint8_t kAttrLongName = 0x0F;
 
 uint16_t u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t u32(const uint8_t* p) { return u16(p) | (static_cast<uint32_t>(u16(p + 2)) << 16); }
-
-struct Geometry {
-    uint32_t bytesPerSector = 0;
-    uint32_t sectorsPerCluster = 0;
-    uint32_t reservedSectors = 0;
-    uint32_t fatCount = 0;
-    uint32_t rootEntries = 0;
-    uint32_t totalSectors = 0;
-    uint32_t sectorsPerFat = 0;
-    bool hasSerial = false;
-    uint32_t serial = 0;
-};
 
 // The layout worked out from a geometry: byte offsets and the number of data clusters.
 struct Layout {
@@ -38,65 +28,13 @@ struct Layout {
     int fatBits = 0;
 };
 
-bool powerOfTwo(uint32_t v) { return v != 0 && (v & (v - 1)) == 0; }
-
-std::optional<Geometry> geometryFromBpb(const uint8_t* boot) {
-    Geometry g;
-    g.bytesPerSector = u16(boot + 11);
-    g.sectorsPerCluster = boot[13];
-    g.reservedSectors = u16(boot + 14);
-    g.fatCount = boot[16];
-    g.rootEntries = u16(boot + 17);
-    g.totalSectors = u16(boot + 19) != 0 ? u16(boot + 19) : u32(boot + 32);
-    g.sectorsPerFat = u16(boot + 22);
-    const uint8_t media = boot[21];
-    const bool sane = g.bytesPerSector >= 128 && g.bytesPerSector <= 4096 && powerOfTwo(g.bytesPerSector) &&
-                      powerOfTwo(g.sectorsPerCluster) && g.reservedSectors >= 1 && g.fatCount >= 1 && g.fatCount <= 4 &&
-                      g.rootEntries >= 1 && g.totalSectors >= 1 && g.sectorsPerFat >= 1 &&
-                      (media == 0xF0 || media >= 0xF8);
-    if (!sane) return std::nullopt;
-    if (boot[38] == 0x29) {
-        g.hasSerial = true;
-        g.serial = u32(boot + 39);
-    }
-    return g;
-}
-
-// DOS 1.x disks have no BPB: the media byte at the start of the FAT names the format.
-std::optional<Geometry> geometryFromMediaByte(const uint8_t* fatStart) {
-    if (fatStart[1] != 0xFF || fatStart[2] != 0xFF) return std::nullopt;
-    struct Format {
-        uint8_t media;
-        uint32_t sectors, perCluster, perFat, rootEntries;
-    };
-    static constexpr Format kFormats[] = {
-        {0xFE, 320, 1, 1, 64},   // 160 KB, single-sided, 8 sectors a track
-        {0xFC, 360, 1, 2, 64},   // 180 KB, single-sided, 9 sectors a track
-        {0xFF, 640, 2, 1, 112},  // 320 KB, double-sided, 8 sectors a track
-        {0xFD, 720, 2, 2, 112},  // 360 KB, double-sided, 9 sectors a track
-    };
-    for (const Format& f : kFormats) {
-        if (f.media != fatStart[0]) continue;
-        Geometry g;
-        g.bytesPerSector = 512;
-        g.sectorsPerCluster = f.perCluster;
-        g.reservedSectors = 1;
-        g.fatCount = 2;
-        g.rootEntries = f.rootEntries;
-        g.totalSectors = f.sectors;
-        g.sectorsPerFat = f.perFat;
-        return g;
-    }
-    return std::nullopt;
-}
-
 // The bytes of the FAT that hold entries 0 to the last cluster's.
 uint64_t fatBytesUsed(const Layout& l) {
     const uint64_t last = uint64_t{l.clusterCount} + 1;
     return l.fatBits == 16 ? 2 * last + 2 : last + last / 2 + 2;
 }
 
-std::optional<Layout> layoutOf(const Geometry& g, DriveFault& fault) {
+std::optional<Layout> layoutOf(const DiskGeometry& g, DriveFault& fault) {
     Layout l;
     const uint64_t bps = g.bytesPerSector;
     l.fatStart = g.reservedSectors * bps;
@@ -229,7 +167,7 @@ bool blankSector(const uint8_t* sector) {
     return std::all_of(sector, sector + 512, [](uint8_t b) { return b == 0; });
 }
 
-std::optional<Geometry> readGeometry(ByteSource& disk, DriveFault& fault) {
+std::optional<DiskGeometry> readGeometry(ByteSource& disk, DriveFault& fault) {
     uint8_t boot[512];
     fault = DriveFault::generalFailure;
     if (!disk.read(0, sizeof boot, boot)) return std::nullopt;
@@ -244,11 +182,6 @@ std::optional<Geometry> readGeometry(ByteSource& disk, DriveFault& fault) {
 }
 
 }  // namespace
-
-bool looksLikeFatDisk(const uint8_t* start, size_t length) {
-    if (length < 515) return false;
-    return geometryFromBpb(start).has_value() || geometryFromMediaByte(start + 512).has_value();
-}
 
 DriveReading readFatVolume(ByteSource& disk, const std::vector<std::string>& directoryPath) {
     DriveFault fault = DriveFault::none;

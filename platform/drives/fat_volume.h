@@ -11,10 +11,6 @@
 #include "platform/disk_images/byte_source.h"
 #include "platform/drives/disk_listing.h"
 
-// Whether the first 515 bytes of a disk are those of a FAT disk: a sane BPB, or the media
-// byte of a DOS 1.x disk at the start of its FAT.
-bool looksLikeFatDisk(const uint8_t* start, size_t length);
-
 // directoryPath: the subdirectories from the root down, each as the 11 bytes of its directory
 // entry ("UTILS      "); empty for the root.
 DriveReading readFatVolume(ByteSource& disk, const std::vector<std::string>& directoryPath = {});

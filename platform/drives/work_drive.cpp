@@ -10,7 +10,6 @@
 #include <cstring>
 
 #include "platform/drives/drive_map.h"
-#include "platform/machine.h"
 #include "platform/posix/private_folder.h"
 #include "platform/posix/unique_fd.h"
 
@@ -20,9 +19,13 @@ constexpr size_t kPathBytes = WorkDrive::kPathBytes;
 constexpr int kFileSlots = WorkDrive::kFileSlots;
 constexpr size_t kNameBytes = WorkDrive::kNameBytes;
 
-WorkDrive& drive() { return pc().workDrive; }
+constinit WorkDrive* plugged = nullptr;
+
+WorkDrive& drive() { return *plugged; }
 
 }  // namespace
+
+void plugWorkDrive(WorkDrive& workDrive) { plugged = &workDrive; }
 
 std::string setUpWorkDrive(const std::string& folder) {
     removeWorkDrive();
@@ -71,6 +74,7 @@ void forgetWorkDriveFile(const std::string& hostName) {
 }
 
 void removeWorkDrive() {
+    if (plugged == nullptr) return;  // a signal before the machine was built
     WorkDrive& c = drive();
     if (!c.folderSet) return;
     c.folderSet = 0;

@@ -21,6 +21,9 @@ struct WorkDrive {
     volatile sig_atomic_t fileInUse[kFileSlots] = {};
 };
 
+// The machine plugs its drive C: in when it is built.
+void plugWorkDrive(WorkDrive& workDrive);
+
 // folder empty: make the private one. Maps C: to it. Returns an error text, empty on success.
 std::string setUpWorkDrive(const std::string& folder);
 

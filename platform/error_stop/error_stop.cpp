@@ -3,15 +3,18 @@
 #include <cstdio>
 
 #include "platform/console.h"
-#include "platform/machine.h"
 
 namespace {
+constinit ErrorStopWiring wiring{};
+
 std::string addressText(FailureAddress address) {
     char text[16];
     std::snprintf(text, sizeof text, "%04X:%04X", address.segment, address.offset);
     return text;
 }
 }  // namespace
+
+void plugErrorStop(const ErrorStopWiring& plugged) { wiring = plugged; }
 
 int performErrorStop(const PlatformFailure& failure, std::string_view moduleName) {
     if (dynamic_cast<const BreakRequest*>(&failure)) {
@@ -27,10 +30,10 @@ int performErrorStop(const PlatformFailure& failure, std::string_view moduleName
     }
     writeText("", true);
     writeText("Hit any key to return to system", false);
-    pc().keyboard.flush();
+    wiring.flushTypeAhead();
     waitForKey();
     writeText("", true);
-    present();
+    wiring.present();
     // A failure is not a success: the exit status says so.
     return 1;
 }

@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
-#include "platform/machine.h"
-
 namespace {
-std::vector<std::string>& notes() { return pc().exitNotes.lines; }
+// The device's own: nothing else is needed to take a note, so programs that build no machine
+// (the render tool) take them too.
+std::vector<std::string> lines;
+std::vector<std::string>& notes() { return lines; }
 }  // namespace
 
 void addExitNote(const std::string& line) {

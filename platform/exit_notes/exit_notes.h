@@ -6,10 +6,6 @@
 #include <string>
 #include <vector>
 
-struct ExitNotes {
-    std::vector<std::string> lines;
-};
-
 void addExitNote(const std::string& line);
 const std::vector<std::string>& exitNotes();
 void clearExitNotes();

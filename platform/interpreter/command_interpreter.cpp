@@ -3,13 +3,13 @@
 #include <optional>
 
 #include "platform/console.h"
+#include "platform/display/screen_view.h"
 #include "platform/dos_files.h"
 #include "platform/drives/drive_map.h"
 #include "platform/interpreter/command_line.h"
 #include "platform/interpreter/critical_error.h"
 #include "platform/interpreter/dir_command.h"
 #include "platform/interpreter/sort_filter.h"
-#include "platform/machine.h"
 
 namespace {
 
@@ -131,7 +131,7 @@ void runPipeline(const std::vector<PipelineStage>& stages, const std::vector<std
 void runCommandInterpreter(const std::string& commandTail) {
     // The program waits for the interpreter now; the user sees what it showed before (the
     // status box) for as long as a large directory takes.
-    present();
+    presentScreen();
     std::string error;
     const std::vector<PipelineStage> stages = parseCommandLine(commandLineOf(commandTail), error);
     if (!error.empty()) {

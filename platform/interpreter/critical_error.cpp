@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "platform/console.h"
-#include "platform/machine.h"
 
 std::string criticalErrorMessage(DriveFault fault, char drive) {
     const std::string reading = std::string(" reading drive ") + drive;
@@ -15,9 +14,15 @@ std::string criticalErrorMessage(DriveFault fault, char drive) {
     }
 }
 
+namespace {
+constinit CriticalErrors* plugged = nullptr;
+}  // namespace
+
+void plugCriticalErrors(CriticalErrors& errors) { plugged = &errors; }
+
 CriticalAnswer askCriticalError(const std::string& message) {
     writeStandardOutput("\r\n" + message + "\r\nAbort, Retry, Fail?");
-    if (CriticalErrors& errors = pc().criticalErrors; errors.failUnasked) {
+    if (CriticalErrors& errors = *plugged; errors.failUnasked) {
         writeStandardOutput("F\r\n");
         errors.unaskedFailure = message;
         return CriticalAnswer::fail;
@@ -42,8 +47,8 @@ CriticalAnswer askCriticalError(const std::string& message) {
 }
 
 void answerCriticalErrorsUnasked(bool on) {
-    pc().criticalErrors.failUnasked = on;
-    pc().criticalErrors.unaskedFailure.reset();
+    plugged->failUnasked = on;
+    plugged->unaskedFailure.reset();
 }
 
-std::optional<std::string> takeUnaskedFailure() { return std::exchange(pc().criticalErrors.unaskedFailure, std::nullopt); }
+std::optional<std::string> takeUnaskedFailure() { return std::exchange(plugged->unaskedFailure, std::nullopt); }

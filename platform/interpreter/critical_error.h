@@ -15,6 +15,9 @@ struct CriticalErrors {
     std::optional<std::string> unaskedFailure;  // the message of the last one answered unasked
 };
 
+// The machine plugs its own in when it is built.
+void plugCriticalErrors(CriticalErrors& errors);
+
 // "Not ready reading drive A" and the like; empty for a fault that is no critical error.
 std::string criticalErrorMessage(DriveFault fault, char drive);
 

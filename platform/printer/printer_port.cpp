@@ -7,32 +7,31 @@
 #include <utility>
 #include <stdexcept>
 
-#include "platform/documents/document_printer.h"
-#include "platform/machine.h"
-#include "platform/documents/cups_sink.h"
+#include "platform/display/screen_view.h"
 #include "platform/exit_notes/exit_notes.h"
 #include "platform/printer/device_sink.h"
 #include "platform/printer/file_sink.h"
+#include "platform/printer/printer_port_device.h"
 #include "platform/printer/spooler_sink.h"
 
 namespace {
 
-PrinterPort& port() { return pc().printer; }
+constinit PrinterPortWiring wiring{};
 
-std::unique_ptr<PrinterSink> openTarget(const std::string& target, const std::string& model,
-                                        const escp::PaperSetup& paper) {
+PrinterPort& port() { return *wiring.port; }
+
+std::unique_ptr<PrinterSink> openTarget(const std::string& target, const std::string& model) {
     // A spooler or reader that goes away must end in the printer's message, not kill the program.
     ::signal(SIGPIPE, SIG_IGN);
     if (target.front() == '|') return makeSpoolerSink(target.substr(1));
-    if (isCupsTarget(target)) return openCupsPrinter(target, model, paper);
-    if (isDocumentTarget(target)) return openDocumentPrinter(target, model, paper);
+    if (auto drawn = wiring.openDrawnTarget(target, model)) return drawn;
     if (isCharacterDevice(target)) return openDeviceSink(target);
     return openFileSink(target);
 }
 
 // Only a document may wait: a spooler's job and a device's bytes go out at the job's end.
 bool documentUpdateMayWait(PrinterPort& p) {
-    if (p.documentUpdateInterval.count() == 0 || !isDocumentTarget(p.target)) return false;
+    if (p.documentUpdateInterval.count() == 0 || !wiring.isDocumentTarget(p.target)) return false;
     const auto now = std::chrono::steady_clock::now();
     if (now - p.lastDocumentUpdate < p.documentUpdateInterval) return true;
     p.lastDocumentUpdate = now;
@@ -40,6 +39,8 @@ bool documentUpdateMayWait(PrinterPort& p) {
 }
 
 }  // namespace
+
+void plugPrinterPort(const PrinterPortWiring& plugged) { wiring = plugged; }
 
 void configurePrinterPort(const std::string& target, const std::string& model) {
     if (target == "|") throw std::invalid_argument("--printer=| needs a spooler command after the bar");
@@ -61,11 +62,11 @@ void printerWrite(std::string_view bytes) {
     try {
         if (!p.sink) {
             if (p.target.empty()) p.target = defaultPrinterTarget();
-            p.sink = openTarget(p.target, p.model, p.paper);
+            p.sink = openTarget(p.target, p.model);
         }
         if (jobStarts && p.labelRun) p.sink->startLabelRun(*p.labelRun);
         // The user sees the PRINTING box while the labels go out, however long that takes.
-        if (jobStarts) present();
+        if (jobStarts) presentScreen();
         p.sink->write(bytes);
     } catch (...) {
         p.jobFailed = true;
@@ -88,8 +89,6 @@ void printerIdle() {
     if (jobEnded && !p.jobFailed && p.labelRun) p.labelsPrinted += std::max(0, p.labelRun->labels);
     if (jobEnded && p.observer.ended) p.observer.ended();
 }
-
-void configurePrinterPaper(const escp::PaperSetup& paper) { port().paper = paper; }
 
 void announceLabelRun(const LabelRun& labels) { port().labelRun = labels; }
 

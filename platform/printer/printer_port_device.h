@@ -17,8 +17,19 @@ struct PrinterPort {
     bool jobFailed = false;  // the job under way lost bytes: its labels are not counted
     int labelsPrinted = 0;   // in jobs that went out whole
     PrintJobObserver observer;
-    escp::PaperSetup paper;
     std::optional<LabelRun> labelRun;
     std::chrono::milliseconds documentUpdateInterval{0};
     std::chrono::steady_clock::time_point lastDocumentUpdate{};
 };
+
+// What the port asks of the devices above it, plugged in by the machine: the targets the
+// virtual printer draws (documents, CUPS queues) are opened there.
+struct PrinterPortWiring {
+    PrinterPort* port = nullptr;
+    // nullptr when the target is none of them.
+    std::unique_ptr<PrinterSink> (*openDrawnTarget)(const std::string& target, const std::string& model) = nullptr;
+    // A document file (.pdf, .png), brought up to date when a job ends.
+    bool (*isDocumentTarget)(const std::string& target) = nullptr;
+};
+
+void plugPrinterPort(const PrinterPortWiring& wiring);

@@ -7,8 +7,9 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/console/console_wiring.h"
+#include "platform/display/screen_view.h"
 #include "platform/error_stop/error_stop.h"
-#include "platform/machine.h"
 #include "platform/terminal/terminal_signals.h"
 
 namespace {
@@ -42,19 +43,20 @@ std::string stallLimitText(std::chrono::milliseconds limit) {
 }
 
 void checkForBreak() {
-    VirtualPc& machine = pc();
-    if (const int fd = machine.keys->inputFd(); fd >= 0) {
+    const ConsoleWiring& console = consoleWiring();
+    KeySource& keys = **console.keys;
+    if (const int fd = keys.inputFd(); fd >= 0) {
         pollfd input{fd, POLLIN, 0};
-        if (::poll(&input, 1, 0) > 0) machine.keys->pump(machine.keyboard, 0);
+        if (::poll(&input, 1, 0) > 0) keys.pump(*console.keyboard, 0);
     }
-    if (machine.keyboard.takeBreakKey()) throw BreakRequest();
+    if (console.keyboard->takeBreakKey()) throw BreakRequest();
 }
 
 bool waitForPrinter(int fd, short events, PrinterClock::time_point deadline, const PrinterChatter& chatter) {
     int chatterFd = chatter.fd;
     for (;;) {
         pollfd entries[4] = {{fd, events, 0},
-                             {pc().keys->inputFd(), POLLIN, 0},
+                             {(*consoleWiring().keys)->inputFd(), POLLIN, 0},
                              {chatterFd, POLLIN, 0},
                              {signalWakeFd(), POLLIN, 0}};
         const int ready = ::poll(entries, 4, msUntil(deadline));
@@ -62,7 +64,7 @@ bool waitForPrinter(int fd, short events, PrinterClock::time_point deadline, con
         if (ready < 0 || readable(entries[3])) {
             // A resize (or a resume) asks for a redraw; the PRINTING box stays in view.
             drainSignalWakes();
-            present();
+            presentScreen();
             continue;
         }
         if (readable(entries[2])) {

@@ -4,10 +4,11 @@
 #include <vector>
 
 #include "platform/failure.h"
-#include "platform/machine.h"
+#include "platform/display/screen_view.h"
 #include "platform/sound/background_player.h"
 #include "platform/sound/music_string.h"
 #include "platform/sound/sound_clock.h"
+#include "platform/sound/speaker_device.h"
 
 namespace {
 
@@ -17,7 +18,9 @@ constexpr int kLowestTone = 37, kHighestTone = 32767, kLongestTone = 65535;
 constexpr double kLongestWaitAtEnd = 5;
 constexpr double kNoLimit = std::numeric_limits<double>::infinity();
 
-Speaker& speaker() { return pc().speaker; }
+constinit Speaker* plugged = nullptr;
+
+Speaker& speaker() { return *plugged; }
 
 // Until it is configured, the speaker is silent but keeps its timing.
 BackgroundPlayer& player() {
@@ -29,7 +32,7 @@ BackgroundPlayer& player() {
 }
 
 void waitUntilQuiet() {
-    player().waitUntilQuiet([] { present(); }, kNoLimit);
+    player().waitUntilQuiet([] { presentScreen(); }, kNoLimit);
 }
 
 std::vector<Sound> soundsOf(const std::vector<MusicNote>& notes) {
@@ -43,6 +46,8 @@ std::vector<Sound> soundsOf(const std::vector<MusicNote>& notes) {
 
 }  // namespace
 
+void plugSpeaker(Speaker& speaker) { plugged = &speaker; }
+
 void configureSpeaker(const std::string& mode) { configureSpeaker(mode, std::make_shared<MonotonicSoundClock>()); }
 
 void configureSpeaker(const std::string& mode, std::shared_ptr<SoundClock> clock) {
@@ -54,8 +59,8 @@ void configureSpeaker(const std::string& mode, std::shared_ptr<SoundClock> clock
 
 void consoleBell() {
     waitUntilQuiet();
-    present();
-    pc().presenter->ringBell();
+    presentScreen();
+    screenPresenter().ringBell();
 }
 
 void soundTone(int frequency, int ticks) {

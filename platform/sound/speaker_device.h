@@ -11,3 +11,6 @@ struct Speaker {
     std::unique_ptr<BackgroundPlayer> player;
     MusicSettings music;
 };
+
+// The machine plugs its speaker in when it is built.
+void plugSpeaker(Speaker& speaker);

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "platform/machine.h"
+#include "platform/display/screen_view.h"
 #include "platform/terminal/terminal_key_source.h"
 #include "platform/terminal/terminal_modes.h"
 #include "platform/terminal/terminal_output.h"
@@ -43,7 +43,7 @@ public:
     void restore() override {
         if (!rawModeOn()) return;
         // The closing screen stays in view with the cursor where the program left it.
-        present(pc().video, pc().console.cursor);
+        present(screenMemory(), screenCursor());
         presenter_.restore();
         // Ended by a signal, the program leaves the screen as it was; the shell goes on below
         // it rather than over the menu at the cursor.
@@ -67,13 +67,14 @@ std::string terminalMissing() {
 
 std::string terminalTypeProblem() { return cursorMotionMissing(std::getenv("TERM")); }
 
-std::string attachTerminal(VirtualPc& machine) {
+std::string attachTerminal(const TerminalSlots& machine) {
     if (!isatty(STDIN_FILENO) || !isatty(STDOUT_FILENO)) return "standard input and output must be a terminal";
-    installTerminalSignalHandlers();
+    installTerminalSignalHandlers(machine.releases);
     if (!enterRawMode(STDIN_FILENO)) return "standard input and output must be a terminal";
-    const std::string statusLine = machine.presenter->statusLine;  // set up before the terminal came
-    machine.presenter = std::make_unique<TerminalConnection>();
-    machine.presenter->showStatusLine(statusLine);
-    machine.keys = std::make_unique<TerminalKeySource>(STDIN_FILENO);
+    std::unique_ptr<Presenter>& presenter = *machine.presenter;
+    const std::string statusLine = presenter->statusLine;  // set up before the terminal came
+    presenter = std::make_unique<TerminalConnection>();
+    presenter->showStatusLine(statusLine);
+    *machine.keys = std::make_unique<TerminalKeySource>(STDIN_FILENO);
     return {};
 }

@@ -9,7 +9,7 @@
 #include <chrono>
 
 #include "platform/failure.h"
-#include "platform/machine.h"
+#include "platform/display/screen_view.h"
 #include "platform/terminal/terminal_signals.h"
 
 namespace {
@@ -81,7 +81,7 @@ void TerminalKeySource::readInput() {
 }
 
 void TerminalKeySource::deliverKeys(Keyboard& keyboard) {
-    Presenter& presenter = *pc().presenter;
+    Presenter& presenter = screenPresenter();
     for (int n = decoder_.takeRefusedCharacters(); n > 0; --n) presenter.ringBell();
     // Behind the notice of a terminal too small the user types blind: such keys are refused.
     const bool refuse = presenter.screenHidden();

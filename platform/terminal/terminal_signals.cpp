@@ -7,8 +7,6 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "platform/machine.h"
-#include "platform/speaker.h"
 #include "platform/terminal/terminal_modes.h"
 
 namespace {
@@ -20,6 +18,8 @@ volatile sig_atomic_t suspended = 0;
 // A pipe the handlers write a byte into, so that a key wait that has not yet begun to sleep
 // still wakes for a signal that came just before it.
 int wakePipe[2] = {-1, -1};
+// Set before the handlers go in, read only by them.
+SignalReleases releases;
 
 constexpr int kEndingSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr int kFatalSignals[] = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
@@ -42,7 +42,7 @@ void wakeKeyWait() {
 
 void dieOf(int signal) {
     restoreTerminalFromSignal();
-    releaseDevicesFromSignal();
+    if (releases.atEnd) releases.atEnd();
     install(signal, SIG_DFL, 0);
     sigset_t set;
     sigemptyset(&set);
@@ -67,7 +67,7 @@ void onStop(int) {
     const int savedErrno = errno;
     restoreTerminalFromSignal();
     // The PC-speaker device would go on beeping all the time the program is stopped.
-    silenceSpeakerAtOnce();
+    if (releases.atStop) releases.atStop();
     suspended = 1;
     install(SIGTSTP, SIG_DFL, 0);
     sigset_t set;
@@ -100,7 +100,8 @@ void restoreAtExit() { restoreTerminalFromSignal(); }
 
 }  // namespace
 
-void installTerminalSignalHandlers() {
+void installTerminalSignalHandlers(SignalReleases machineReleases) {
+    releases = machineReleases;
     if (wakePipe[0] < 0 && pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) wakePipe[0] = wakePipe[1] = -1;
     for (int signal : kEndingSignals) install(signal, onEndingSignal, 0);
     for (int signal : kFatalSignals) install(signal, onFatalSignal, SA_RESETHAND | SA_NODEFER);

@@ -2,8 +2,15 @@
 // suspend and resume, window size changes. Every end puts the terminal back first.
 #pragma once
 
+// What the machine lets go of from a handler (async-signal-safe): at an end, the devices that
+// would outlive the process; at a stop, a sound that would go on. Either may be empty.
+struct SignalReleases {
+    void (*atEnd)() = nullptr;
+    void (*atStop)() = nullptr;
+};
+
 // Installs the handlers; SIGPIPE is ignored, so a closed pipe is a write error, not an end.
-void installTerminalSignalHandlers();
+void installTerminalSignalHandlers(SignalReleases releases = {});
 
 // While the program sleeps waiting for a key, an ending signal is only noted, so that the
 // program can end through its normal way out; at any other time it ends the program at once.

@@ -5,6 +5,7 @@
 
 #include "control/command_line.h"
 #include "platform/machine.h"
+#include "platform/machine/virtual_pc.h"
 #include "state/app_state.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "platform/console.h"
 #include "platform/failure.h"
 #include "platform/machine.h"
+#include "platform/machine/virtual_pc.h"
 #include "screen/entry_reading.h"
 
 namespace {

@@ -10,6 +10,7 @@
 
 #include "capture/listing_capture.h"
 #include "platform/drives/drive_map.h"
+#include "platform/machine.h"
 #include "state/app_state.h"
 
 namespace {
@@ -25,6 +26,8 @@ const std::string& driveC() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // The drives are the machine's: each input gets a fresh one.
+    resetVirtualPc();
     mapDrive('C', driveC());
     initAppState();
     const std::string path = driveC() + "/QUORVEX.TMP";

@@ -7,6 +7,7 @@
 #include "host/machine_setup.h"
 #include "platform/drives/drive_map.h"
 #include "platform/machine.h"
+#include "platform/machine/virtual_pc.h"
 #include "platform/printer_port.h"
 #include "state/app_state.h"
 #include "tests/platform/drive_test_support.h"

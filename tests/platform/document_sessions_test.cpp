@@ -14,6 +14,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/machine.h"
 #include "platform/documents/document_printer.h"
 #include "platform/documents/staged_files.h"
 #include "platform/documents/staging_registry.h"
@@ -251,7 +252,7 @@ TEST(EscpStagedFiles, ProgramEndedBySignalDuringAWriteLeavesNothingBesideTheDocu
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        installTerminalSignalHandlers();
+        installMachineSignalHandlers();
         auto sink = openDocumentPrinter(png, "ibm");
         std::string pages;
         for (int i = 0; i < 40; ++i) pages += heavyPage();

@@ -15,6 +15,7 @@
 #include "platform/exit_notes/exit_notes.h"
 #include "platform/failure.h"
 #include "platform/machine.h"
+#include "platform/machine/virtual_pc.h"
 #include "platform/printer_port.h"
 #include "platform/terminal/terminal_key_source.h"
 #include "platform/terminal/terminal_signals.h"
@@ -94,7 +95,7 @@ TEST_F(PrinterWaitTest, AJobThatTimesOutIsEndedWithEveryCommandOfIt) {
 
 TEST_F(PrinterWaitTest, AResizeWhileWaitingRedrawsTheScreen) {
     // The program's own handlers; the resize comes just as the printer stops taking bytes.
-    installTerminalSignalHandlers();
+    installMachineSignalHandlers();
     drainSignalWakes();
     configurePrinterPort(spooler("head -c 1 >/dev/null; sleep 0.2; printf '\\003' > '" + keysPath + "'; exec sleep 60"));
     auto& presenter = static_cast<HeadlessPresenter&>(*pc().presenter);

@@ -10,6 +10,7 @@
 #include "platform/console.h"
 #include "platform/failure.h"
 #include "platform/machine.h"
+#include "platform/machine/virtual_pc.h"
 #include "platform/sound/sound_clock.h"
 #include "platform/speaker.h"
 #include "tests/support/wav_analysis.h"

@@ -13,6 +13,7 @@
 #include "platform/display/presenter.h"
 #include "platform/failure.h"
 #include "platform/machine.h"
+#include "platform/machine/virtual_pc.h"
 #include "platform/terminal/terminal_signals.h"
 
 namespace {
@@ -105,7 +106,7 @@ int waitUntilInputInChild(int slave, void (*beforeWait)()) {
     const pid_t child = fork();
     if (child == 0) {
         alarm(10);
-        installTerminalSignalHandlers();
+        installMachineSignalHandlers();
         beforeWait();
         Keyboard keyboard;
         TerminalKeySource source(slave);

@@ -1,5 +1,7 @@
 #include "platform/terminal/terminal_signals.h"
 
+#include "platform/machine.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -22,7 +24,7 @@ TEST(TerminalSignals, AResizeDoesNotCutShortABlockingRead) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        installTerminalSignalHandlers();
+        installMachineSignalHandlers();
         (void)!write(ready[1], "r", 1);
         char byte = 0;
         const ssize_t n = read(data[0], &byte, 1);

@@ -9,6 +9,7 @@
 
 #include "platform/keyboard/keyboard.h"
 #include "platform/machine.h"
+#include "platform/machine/virtual_pc.h"
 
 // Thrown when the program asks for a key that the script does not have.
 struct KeyScriptEnded {};

@@ -1,4 +1,4 @@
-#include "platform/disk_images/disk_image.h"
+#include "platform/drives/disk_image.h"
 
 #include <unistd.h>
 

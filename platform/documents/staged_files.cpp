@@ -1,6 +1,8 @@
 #include "platform/documents/staged_files.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,9 +36,16 @@ mode_t documentMode() {
 
 StagedFiles::StagedFiles(const std::string& documentPath) {
     std::string pattern = folderOf(documentPath) + "/.quorvex-print-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) throw failure("cannot write in the folder of", documentPath, errno);
+    // A signal between making the folder and registering it would leave the folder behind.
+    sigset_t all, before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_BLOCK, &all, &before);
+    const bool made = mkdtemp(pattern.data()) != nullptr;
+    const int error = errno;
+    if (made) slot_ = registerStagingFolder(pattern.c_str());
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    if (!made) throw failure("cannot write in the folder of", documentPath, error);
     folder_ = pattern;
-    slot_ = registerStagingFolder(folder_.c_str());
 }
 
 StagedFiles::~StagedFiles() { removeAll(); }
@@ -77,8 +86,9 @@ void StagedFiles::removeAll() {
         unlink(stagedName(i).c_str());
     }
     entries_.clear();
-    unregisterStagingFolder(slot_);
+    // Gone before it is forgotten, so that a signal in between still removes it.
     rmdir(folder_.c_str());
+    unregisterStagingFolder(slot_);
 }
 
 }  // namespace escp

@@ -1,6 +1,25 @@
+# SPDX-License-Identifier: MIT
 # Fails when a file includes a header its layer may not see. The program reaches the virtual PC
 # only through platform/*.h; the virtual PC never sees the program; only host/ sees both sides.
+# Inside the virtual PC a device includes only devices below it, and the interfaces
+# (platform/*.h) include no device at all. Every spelling counts: "#  include", <...> and
+# paths relative to the including file.
 # Run as: cmake -DSOURCE_DIR=... -P check_layers.cmake
+
+# The devices of the virtual PC, bottom to top: each may include only those before it.
+set(device_order
+  posix cp437 device_access exit_notes error_stop
+  display keyboard sound
+  terminal console
+  disk_images drives
+  dos interpreter
+  printer
+  escp
+  paper
+  documents
+  machine)
+
+set(project_folders platform state screen capture labels control host)
 set(allowed_platform "platform/")
 set(allowed_state "state/;platform/[^/]+\\.h$")
 set(allowed_screen "state/;screen/;platform/[^/]+\\.h$")
@@ -9,13 +28,56 @@ set(allowed_labels "state/;labels/;capture/;screen/;platform/[^/]+\\.h$")
 set(allowed_control "state/;control/;screen/;capture/;labels/;platform/[^/]+\\.h$")
 set(allowed_host "state/;control/;screen/;capture/;labels/;host/;platform/")
 
+# The header as a path from the top of the tree; empty for a system or library header.
+function(resolve_header file delimiter header out)
+  get_filename_component(dir "${file}" DIRECTORY)
+  string(REGEX MATCH "^[^/]+" first "${header}")
+  list(FIND project_folders "${first}" known)
+  if(header MATCHES "^\\.\\.?/" OR (known EQUAL -1 AND EXISTS "${SOURCE_DIR}/${dir}/${header}"))
+    get_filename_component(absolute "${header}" ABSOLUTE BASE_DIR "${SOURCE_DIR}/${dir}")
+    file(RELATIVE_PATH header "${SOURCE_DIR}" "${absolute}")
+  elseif(known EQUAL -1 AND delimiter STREQUAL "<")
+    set(header "")
+  endif()
+  set(${out} "${header}" PARENT_SCOPE)
+endfunction()
+
+# Why a file of the virtual PC may not include the header; empty when it may.
+function(device_violation file header out)
+  set(reason "")
+  string(REGEX MATCH "^platform/([^/]+)/" from_match "${file}")
+  set(from "${CMAKE_MATCH_1}")
+  string(REGEX MATCH "^platform/([^/]+)/" to_match "${header}")
+  set(to "${CMAKE_MATCH_1}")
+  if(NOT to_match)
+    # An interface, or no device header at all.
+  elseif(NOT from_match)
+    set(reason "an interface includes a device")
+  elseif(NOT from STREQUAL to)
+    list(FIND device_order "${from}" from_level)
+    list(FIND device_order "${to}" to_level)
+    if(from_level EQUAL -1 OR to_level EQUAL -1)
+      set(reason "a device missing from the device order")
+    elseif(to_level GREATER from_level)
+      set(reason "an upward include")
+    endif()
+  endif()
+  set(${out} "${reason}" PARENT_SCOPE)
+endfunction()
+
 set(violations "")
-foreach(layer platform state screen capture labels control host)
+foreach(layer ${project_folders})
   file(GLOB_RECURSE files RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/${layer}/*.cpp ${SOURCE_DIR}/${layer}/*.h)
   foreach(file ${files})
-    file(STRINGS ${SOURCE_DIR}/${file} includes REGEX "^#include \"")
+    file(STRINGS ${SOURCE_DIR}/${file} includes REGEX "^[ \t]*#[ \t]*include")
     foreach(line ${includes})
-      string(REGEX REPLACE "^#include \"([^\"]+)\".*" "\\1" header "${line}")
+      if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]*([<\"])([^>\"]+)[>\"]")
+        continue()
+      endif()
+      resolve_header("${file}" "${CMAKE_MATCH_1}" "${CMAKE_MATCH_2}" header)
+      if(header STREQUAL "")
+        continue()
+      endif()
       set(ok FALSE)
       foreach(pattern ${allowed_${layer}})
         if(header MATCHES "^${pattern}")
@@ -23,7 +85,12 @@ foreach(layer platform state screen capture labels control host)
         endif()
       endforeach()
       if(NOT ok)
-        string(APPEND violations "  ${file} includes ${header}\n")
+        string(APPEND violations "  ${file} includes ${header}: across a wall\n")
+      elseif(layer STREQUAL "platform")
+        device_violation("${file}" "${header}" reason)
+        if(reason)
+          string(APPEND violations "  ${file} includes ${header}: ${reason}\n")
+        endif()
       endif()
     endforeach()
   endforeach()

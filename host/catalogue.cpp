@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 #include "host/catalogue_formats.h"
-#include "platform/disk_images/disk_image.h"
+#include "platform/drives/disk_image.h"
 #include "platform/documents/atomic_file.h"
 #include "platform/drives/drive_map.h"
 #include "platform/exit_notes/exit_notes.h"

@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/disk_images/disk_image.h"
+#include "platform/drives/disk_image.h"
 #include "platform/disk_images/packed_image.h"
 #include "platform/posix/unique_fd.h"
 

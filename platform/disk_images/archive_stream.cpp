@@ -11,7 +11,7 @@
 
 #include "platform/disk_images/flux/flux_image.h"
 #include "platform/disk_images/sector_image.h"
-#include "platform/drives/fat_volume.h"
+#include "platform/disk_images/boot_sector.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/drives/disk_listing.h"
+#include "platform/disk_images/drive_fault.h"
 #include "platform/posix/unique_fd.h"
 
 struct PackedMember {

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "platform/disk_images/sector_image.h"
-#include "platform/drives/disk_listing.h"
+#include "platform/disk_images/drive_fault.h"
 
 // What a converter made of an image: its sectors, or a fault (invalidMedia when it does not
 // know the image) and for anything but that a reason for the user.

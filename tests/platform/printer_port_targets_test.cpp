@@ -8,6 +8,7 @@
 
 #include "platform/exit_notes/exit_notes.h"
 #include "platform/failure.h"
+#include "platform/printer/printer_sink.h"
 #include "platform/printer_port.h"
 #include "tests/platform/printer_port_temp_folder.h"
 

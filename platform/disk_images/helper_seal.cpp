@@ -29,6 +29,7 @@ bool limit(int resource, uint64_t soft, uint64_t hard) {
     return ::setrlimit(resource, &value) == 0;
 }
 
+#ifndef QUORVEX_SEAL_UNDER_ASAN
 uint64_t addressSpaceInUse() {
     unsigned long long pages = 0;
     FILE* statm = std::fopen("/proc/self/statm", "r");
@@ -37,6 +38,7 @@ uint64_t addressSpaceInUse() {
     std::fclose(statm);
     return read ? pages * static_cast<uint64_t>(::sysconf(_SC_PAGESIZE)) : 0;
 }
+#endif
 
 bool limitResources() {
     const bool limited = limit(RLIMIT_CORE, 0, 0) && limit(RLIMIT_NOFILE, kHelperFiles, kHelperFiles) &&

@@ -57,31 +57,67 @@ void takeOwnDescriptors(int socket, const std::string& scratchFolder) {
     for (int fd = 0; fd <= 2; ++fd) ::dup2(nothing, fd);
     ::close_range(kSocketFd + 1, ~0U, 0);
     ::setenv("TMPDIR", scratchFolder.c_str(), 1);
-    if (::chdir(scratchFolder.c_str()) != 0) ::chdir("/");
+    if (::chdir(scratchFolder.c_str()) != 0 && ::chdir("/") != 0) ::_exit(kHelperUnsealed);
 }
 
-Conversion convertOne(const ConverterTable& converters, uint32_t kind, const std::vector<uint8_t>& image) {
-    if (kind >= converters.size() || converters[kind] == nullptr)
-        return Conversion{DriveFault::generalFailure, {}, "no converter for it"};
-    allowCpuForNextImage();
-    return converters[kind](image);
+class Service {
+public:
+    explicit Service(const ConverterTable& converters) : converters_(converters) {}
+    bool answer(const RequestHeader& request);
+
+private:
+    bool open(const RequestHeader& request);
+    bool read(const RequestHeader& request);
+
+    const ConverterTable& converters_;
+    std::vector<uint8_t> image_, sectors_;
+    std::unique_ptr<OpenedDisk> disk_;
+};
+
+bool Service::answer(const RequestHeader& request) {
+    if (request.op == HelperOp::open) return open(request);
+    return request.op == HelperOp::read && read(request);
 }
 
-bool reply(const Conversion& conversion, bool retiring, std::vector<uint8_t>& stream) {
-    stream.clear();
-    ReplyHeader header;
-    header.fault = static_cast<uint8_t>(conversion.sectors ? DriveFault::none : conversion.fault);
-    if (conversion.sectors) {
-        putSectorStream(*conversion.sectors, stream);
-        header.streamLength = stream.size();
-    } else if (conversion.fault == DriveFault::none) {
-        header.fault = static_cast<uint8_t>(DriveFault::generalFailure);
+bool Service::open(const RequestHeader& request) {
+    disk_.reset();
+    const bool flux = request.kind == static_cast<uint32_t>(ConverterKind::flux);
+    if (request.imageLength > (flux ? kLargestFluxBytes : kLargestDiskBytes)) return false;
+    image_.resize(request.imageLength);
+    if (!readExactly(image_.data(), image_.size())) return false;
+    Opening opening{DriveFault::generalFailure, {}, "no converter for it"};
+    if (request.kind < converters_.size() && converters_[request.kind] != nullptr) {
+        allowCpuForNextImage();
+        opening = converters_[request.kind](image_);
     }
-    const size_t reasonLength = conversion.sectors ? 0 : std::min(conversion.reason.size(), kLongestReason);
-    header.reasonLength = static_cast<uint16_t>(reasonLength);
-    header.retiring = retiring ? 1 : 0;
-    return writeAll(&header, sizeof header) && writeAll(conversion.reason.data(), reasonLength) &&
-           writeAll(stream.data(), stream.size());
+    OpenReply reply;
+    if (opening.disk && validSectorLayout(opening.disk->sectorSize(), opening.disk->sectorCount())) {
+        reply.fault = static_cast<uint8_t>(DriveFault::none);
+        reply.sectorSize = opening.disk->sectorSize();
+        reply.sectorCount = opening.disk->sectorCount();
+        disk_ = std::move(opening.disk);
+        opening.reason.clear();
+    } else {
+        const bool unknown = !opening.disk && opening.fault == DriveFault::invalidMedia;
+        reply.fault = static_cast<uint8_t>(unknown ? DriveFault::invalidMedia : DriveFault::generalFailure);
+        if (opening.disk) opening.reason = "the converter gave a disk of no possible shape";
+    }
+    reply.reasonLength = static_cast<uint16_t>(std::min(opening.reason.size(), kLongestReason));
+    reply.retiring = cpuLeftForAnotherImage() ? 0 : 1;
+    return writeAll(&reply, sizeof reply) && writeAll(opening.reason.data(), reply.reasonLength);
+}
+
+bool Service::read(const RequestHeader& request) {
+    if (!disk_) return false;
+    const uint32_t size = disk_->sectorSize();
+    if (request.count == 0 || request.first >= disk_->sectorCount() ||
+        request.count > disk_->sectorCount() - request.first || uint64_t{request.count} * size > kLargestSectorRead)
+        return false;
+    sectors_.assign(request.count + size_t{request.count} * size, 0);
+    uint8_t* bytes = sectors_.data() + request.count;
+    for (uint32_t i = 0; i < request.count; ++i)
+        sectors_[i] = disk_->readSector(request.first + i, bytes + size_t{i} * size) ? 1 : 0;
+    return writeAll(sectors_.data(), sectors_.size());
 }
 
 }  // namespace
@@ -93,15 +129,8 @@ void serveConversions(int socket, const ConverterTable& converters, const std::s
     ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
     ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
     if (!sealThisProcess()) ::_exit(kHelperUnsealed);
-    std::vector<uint8_t> image, stream;
-    for (RequestHeader request; readExactly(&request, sizeof request);) {
-        const bool flux = request.kind == static_cast<uint32_t>(ConverterKind::flux);
-        if (request.imageLength > (flux ? kLargestFluxBytes : kLargestDiskBytes)) ::_exit(EXIT_FAILURE);
-        image.resize(request.imageLength);
-        if (!readExactly(image.data(), image.size())) break;
-        const Conversion conversion = convertOne(converters, request.kind, image);
-        const bool retiring = !cpuLeftForAnotherImage();
-        if (!reply(conversion, retiring, stream) || retiring) break;
-    }
+    Service service(converters);
+    for (RequestHeader request; readExactly(&request, sizeof request);)
+        if (!service.answer(request)) break;
     ::_exit(0);
 }

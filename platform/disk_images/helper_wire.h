@@ -1,25 +1,33 @@
 // SPDX-License-Identifier: MIT
-// What the program and its image helper say to each other over their socket, one exchange
-// per image: a request (the converter's kind and the image), then a reply (a fault, whether
-// the helper is retiring, a reason and the disk as a sector stream). Both ends are this
-// program on this machine, so the headers are in its own byte order.
+// What the program and its image helper say to each other over their socket. An open
+// request (the converter's kind and the image) is answered with the disk's shape or a fault
+// and a reason; a read request (a run of sectors of the disk opened last) with a flag byte
+// per sector (1 read, 0 not) and then every sector's bytes (zeros where not read). Both ends
+// are this program on this machine, so the headers are in its own byte order.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
+enum class HelperOp : uint32_t { open = 1, read = 2 };
+
 struct RequestHeader {
+    HelperOp op = HelperOp::open;
     uint32_t kind = 0;
-    uint32_t unused = 0;
-    uint64_t imageLength = 0;
+    uint64_t imageLength = 0;  // open: the image's bytes follow
+    uint32_t first = 0;        // read
+    uint32_t count = 0;
 };
 
-struct ReplyHeader {
+struct OpenReply {
     uint8_t fault = 0;     // a DriveFault
-    uint8_t retiring = 0;  // 1: the helper ends after this reply; the next image needs a new one
+    uint8_t retiring = 0;  // 1: the next image needs a new helper (its CPU time is nearly spent)
     uint16_t reasonLength = 0;
+    uint32_t sectorSize = 0;  // when fault is none
+    uint32_t sectorCount = 0;
     uint32_t unused = 0;
-    uint64_t streamLength = 0;  // 0 unless fault is none
 };
 
 constexpr size_t kLongestReason = 512;
+// The most bytes one read request asks for.
+constexpr uint32_t kLargestSectorRead = 64 << 10;

@@ -55,8 +55,11 @@ const char* driverBySignature(const std::vector<uint8_t>& image) {
         const char* driver;
     };
     static const Signature kSignatures[] = {
-        {"IMD ", 4, "imd"},     {"TD", 2, "tele"}, {"CQ\x14", 3, "copyqm"},
-        {"LBS\x01", 4, "ldbs"}, {"ACT Apricot disk image\x1a\x04", 24, "apridisk"},
+        {"IMD ", 4, "imd"},
+        {"TD", 2, "tele"},
+        {"CQ\x14", 3, "copyqm"},
+        {"LBS\x01", 4, "ldbs"},
+        {"ACT Apricot disk image\x1a\x04", 24, "apridisk"},
     };
     for (const Signature& s : kSignatures)
         if (image.size() >= s.length && std::memcmp(image.data(), s.bytes, s.length) == 0) return s.driver;
@@ -77,31 +80,43 @@ DSK_PDRIVER openByContent(const char* path, const std::vector<uint8_t>& image) {
     return nullptr;
 }
 
-Conversion unreadable() { return Conversion{DriveFault::generalFailure, {}, "libdsk could not read its sectors"}; }
+// The image open in libdsk, with the sealed copy libdsk reads it from.
+class LibdskDisk : public OpenedDisk {
+public:
+    LibdskDisk(UniqueFd copy, DSK_PDRIVER disk, const DSK_GEOMETRY& geometry)
+        : copy_(std::move(copy)), disk_(disk), geometry_(geometry) {}
+    ~LibdskDisk() override { dsk_close(&disk_); }
+    LibdskDisk(const LibdskDisk&) = delete;
+    LibdskDisk& operator=(const LibdskDisk&) = delete;
+    uint32_t sectorSize() const override { return static_cast<uint32_t>(geometry_.dg_secsize); }
+    uint32_t sectorCount() const override {
+        const uint64_t count = uint64_t{geometry_.dg_cylinders} * geometry_.dg_heads * geometry_.dg_sectors;
+        return count > UINT32_MAX ? 0 : static_cast<uint32_t>(count);
+    }
+    bool readSector(uint32_t index, uint8_t* out) override {
+        return dsk_lread(disk_, &geometry_, out, static_cast<dsk_lsect_t>(index)) == DSK_ERR_OK;
+    }
 
-Conversion readSectors(DSK_PDRIVER disk) {
-    DSK_GEOMETRY geometry{};
-    if (dsk_getgeom(disk, &geometry) != DSK_ERR_OK) return unreadable();
-    const uint64_t count = uint64_t{geometry.dg_cylinders} * geometry.dg_heads * geometry.dg_sectors;
-    if (!validSectorLayout(geometry.dg_secsize, count)) return unreadable();
-    Conversion conversion{DriveFault::none, SectorImage(static_cast<uint32_t>(geometry.dg_secsize), static_cast<uint32_t>(count)), {}};
-    SectorImage& sectors = *conversion.sectors;
-    for (uint32_t s = 0; s < sectors.sectorCount(); ++s)
-        if (dsk_lread(disk, &geometry, sectors.sector(s), s) == DSK_ERR_OK) sectors.markReadable(s);
-    return conversion;
-}
+private:
+    UniqueFd copy_;
+    DSK_PDRIVER disk_;
+    DSK_GEOMETRY geometry_;
+};
 
 }  // namespace
 
-Conversion convertWithLibdsk(const std::vector<uint8_t>& image) {
-    const UniqueFd copy = sealedCopy(image);
-    if (!copy.valid()) return Conversion{DriveFault::generalFailure, {}, "no copy of the image could be made in memory"};
+Opening openWithLibdsk(const std::vector<uint8_t>& image) {
+    UniqueFd copy = sealedCopy(image);
+    if (!copy.valid()) return Opening{DriveFault::generalFailure, {}, "no copy of the image could be made in memory"};
     dsk_reportfunc_set(quietReport, quietReportEnd);
     const std::string path = "/proc/self/fd/" + std::to_string(copy.get());
     DSK_PDRIVER disk = openByContent(path.c_str(), image);
-    if (disk == nullptr) return Conversion{DriveFault::invalidMedia, {}, {}};
+    if (disk == nullptr) return Opening{DriveFault::invalidMedia, {}, {}};
     dsk_set_retry(disk, 1);
-    Conversion conversion = readSectors(disk);
-    dsk_close(&disk);
-    return conversion;
+    DSK_GEOMETRY geometry{};
+    if (dsk_getgeom(disk, &geometry) != DSK_ERR_OK) {
+        dsk_close(&disk);
+        return Opening{DriveFault::generalFailure, {}, "libdsk found no disk geometry in it"};
+    }
+    return Opening{DriveFault::none, std::make_unique<LibdskDisk>(std::move(copy), disk, geometry), {}};
 }

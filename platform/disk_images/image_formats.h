@@ -13,4 +13,4 @@
 #include "platform/disk_images/drive_fault.h"
 #include "platform/disk_images/sealed_helper.h"
 
-Conversion convertWithLibdsk(const std::vector<uint8_t>& image);
+Opening openWithLibdsk(const std::vector<uint8_t>& image);

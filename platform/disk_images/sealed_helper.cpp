@@ -9,8 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 
 #include "platform/disk_images/helper_seal.h"
 #include "platform/disk_images/helper_service.h"
@@ -23,7 +25,6 @@ struct SealedHelper::Process {
     UniqueFd socket;
     MemoryFolder scratch;
     bool retiring = false;
-    std::vector<uint8_t> stream;  // kept from image to image, as large as the largest
 };
 
 namespace {
@@ -121,11 +122,11 @@ std::string printable(std::string text) {
     return text;
 }
 
-bool validReply(const ReplyHeader& reply) {
+bool validReply(const OpenReply& reply) {
     const auto fault = static_cast<DriveFault>(reply.fault);
     if (reply.retiring > 1 || reply.reasonLength > kLongestReason) return false;
-    if (fault == DriveFault::none) return reply.streamLength >= 8 && reply.streamLength <= kLargestSectorStream;
-    return (fault == DriveFault::generalFailure || fault == DriveFault::invalidMedia) && reply.streamLength == 0;
+    if (fault == DriveFault::none) return validSectorLayout(reply.sectorSize, reply.sectorCount);
+    return fault == DriveFault::generalFailure || fault == DriveFault::invalidMedia;
 }
 
 }  // namespace
@@ -135,7 +136,10 @@ SealedHelper::SealedHelper(ConverterTable converters) : converters_(converters) 
 SealedHelper::~SealedHelper() { stop(); }
 
 SealedHelper::SealedHelper(SealedHelper&& other) noexcept
-    : converters_(other.converters_), process_(std::move(other.process_)), pid_(other.pid_.exchange(-1)) {}
+    : converters_(other.converters_),
+      process_(std::move(other.process_)),
+      pid_(other.pid_.exchange(-1)),
+      openings_(other.openings_) {}
 
 SealedHelper& SealedHelper::operator=(SealedHelper&& other) noexcept {
     if (this != &other) {
@@ -143,6 +147,7 @@ SealedHelper& SealedHelper::operator=(SealedHelper&& other) noexcept {
         converters_ = other.converters_;
         process_ = std::move(other.process_);
         pid_ = other.pid_.exchange(-1);
+        openings_ = other.openings_;
     }
     return *this;
 }
@@ -171,39 +176,99 @@ void SealedHelper::stop() {
 }
 
 // The helper is put down; its death (or its silence, or its lie) is the image's reason.
-Conversion SealedHelper::failed(const std::string& why) {
+std::string SealedHelper::failed(const std::string& why) {
     const int status = endProcess(process_->pid);
     process_.reset();
     pid_ = -1;
-    return Conversion{DriveFault::generalFailure, {}, why.empty() ? deathReason(status) : why};
+    return why.empty() ? deathReason(status) : why;
 }
 
-Conversion SealedHelper::convert(ConverterKind kind, const std::vector<uint8_t>& image) {
+OpenedImage SealedHelper::open(ConverterKind kind, const std::vector<uint8_t>& image) {
+    ++openings_;
     int status = 0;
     if (process_ && (process_->retiring || ::waitpid(process_->pid, &status, WNOHANG) != 0)) stop();
     if (!process_ && !start())
-        return Conversion{DriveFault::generalFailure, {}, "the image reader could not be started"};
+        return OpenedImage{DriveFault::generalFailure, {}, "the image reader could not be started"};
+    process_->scratch.empty();  // the last image's temporary files
     const int fd = process_->socket.get();
     RequestHeader request;
+    request.op = HelperOp::open;
     request.kind = static_cast<uint32_t>(kind);
     request.imageLength = image.size();
-    ReplyHeader reply;
+    OpenReply reply;
     Io io = sendAll(fd, &request, sizeof request);
     if (io == Io::done) io = sendAll(fd, image.data(), image.size());
     if (io == Io::done) io = receiveExactly(fd, &reply, sizeof reply);
-    if (io != Io::done) return failed(transferReason(io));
-    if (!validReply(reply)) return failed("the image reader gave a malformed answer");
+    if (io != Io::done) return OpenedImage{DriveFault::generalFailure, {}, failed(transferReason(io))};
+    if (!validReply(reply))
+        return OpenedImage{DriveFault::generalFailure, {}, failed("the image reader gave a malformed answer")};
     std::string reason(reply.reasonLength, '\0');
-    std::vector<uint8_t>& stream = process_->stream;
-    if (stream.size() < reply.streamLength) stream.resize(reply.streamLength);
     io = receiveExactly(fd, reason.data(), reason.size());
-    if (io == Io::done) io = receiveExactly(fd, stream.data(), reply.streamLength);
-    if (io != Io::done) return failed(transferReason(io));
+    if (io != Io::done) return OpenedImage{DriveFault::generalFailure, {}, failed(transferReason(io))};
     process_->retiring = reply.retiring == 1;
-    process_->scratch.empty();
-    Conversion conversion{static_cast<DriveFault>(reply.fault), {}, printable(reason)};
-    if (conversion.fault != DriveFault::none) return conversion;
-    conversion.sectors = parseSectorStream(stream.data(), reply.streamLength);
-    if (!conversion.sectors) return failed("the image reader gave a malformed answer");
-    return conversion;
+    OpenedImage opened{static_cast<DriveFault>(reply.fault), {}, printable(reason)};
+    if (opened.fault == DriveFault::none) opened.disk.emplace(*this, openings_, reply.sectorSize, reply.sectorCount);
+    return opened;
+}
+
+std::string SealedHelper::readSectors(uint64_t opening, uint32_t first, uint32_t count, uint32_t sectorSize,
+                                      uint8_t* flags, uint8_t* bytes) {
+    if (opening != openings_ || !process_) return "the image reader has gone on to another image";
+    const int fd = process_->socket.get();
+    RequestHeader request;
+    request.op = HelperOp::read;
+    request.first = first;
+    request.count = count;
+    Io io = sendAll(fd, &request, sizeof request);
+    if (io == Io::done) io = receiveExactly(fd, flags, count);
+    if (io == Io::done) io = receiveExactly(fd, bytes, size_t{count} * sectorSize);
+    if (io != Io::done) return failed(transferReason(io));
+    for (uint32_t i = 0; i < count; ++i)
+        if (flags[i] > 1) return failed("the image reader gave a malformed answer");
+    return {};
+}
+
+Conversion SealedHelper::convert(ConverterKind kind, const std::vector<uint8_t>& image) {
+    OpenedImage opened = open(kind, image);
+    if (!opened.disk) return Conversion{opened.fault, {}, opened.reason};
+    HelperDisk& disk = *opened.disk;
+    const uint32_t sectorSize = static_cast<uint32_t>(disk.size() / disk.sectorCount());
+    Conversion whole{DriveFault::none, SectorImage(sectorSize, disk.sectorCount()), {}};
+    for (uint32_t s = 0; s < disk.sectorCount(); ++s) {
+        if (disk.read(uint64_t{s} * sectorSize, sectorSize, whole.sectors->sector(s))) whole.sectors->markReadable(s);
+        if (!disk.failure().empty()) return Conversion{DriveFault::generalFailure, {}, disk.failure()};
+    }
+    return whole;
+}
+
+HelperDisk::HelperDisk(SealedHelper& helper, uint64_t opening, uint32_t sectorSize, uint32_t sectorCount)
+    : helper_(&helper),
+      opening_(opening),
+      sectorSize_(sectorSize),
+      sectorCount_(sectorCount),
+      chunkSectors_(std::max<uint32_t>(1, kLargestSectorRead / sectorSize)),
+      bytes_(new uint8_t[size_t{sectorSize} * sectorCount]),
+      chunkFetched_((sectorCount + chunkSectors_ - 1) / chunkSectors_, 0),
+      sectorRead_(sectorCount, 0) {}
+
+bool HelperDisk::fetchChunk(uint32_t chunk) {
+    if (chunkFetched_[chunk]) return true;
+    if (!failure_.empty()) return false;
+    const uint32_t first = chunk * chunkSectors_, count = std::min(chunkSectors_, sectorCount_ - first);
+    failure_ = helper_->readSectors(opening_, first, count, sectorSize_, &sectorRead_[first],
+                                    &bytes_[size_t{first} * sectorSize_]);
+    chunkFetched_[chunk] = failure_.empty() ? 1 : 0;
+    return failure_.empty();
+}
+
+bool HelperDisk::read(uint64_t offset, size_t length, uint8_t* out) {
+    if (offset > size() || length > size() - offset) return false;
+    if (length == 0) return true;
+    const uint64_t firstSector = offset / sectorSize_, lastSector = (offset + length - 1) / sectorSize_;
+    for (uint64_t chunk = firstSector / chunkSectors_; chunk <= lastSector / chunkSectors_; ++chunk)
+        if (!fetchChunk(static_cast<uint32_t>(chunk))) return false;
+    for (uint64_t s = firstSector; s <= lastSector; ++s)
+        if (sectorRead_[s] != 1) return false;
+    std::memcpy(out, &bytes_[offset], length);
+    return true;
 }

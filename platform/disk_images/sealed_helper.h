@@ -4,6 +4,10 @@
 // image after image over a socket and is replaced when it dies; a death costs only the image
 // it was converting, whose reason says how it died.
 //
+// The helper opens an image with the converter of its kind and then gives the sectors the
+// program asks for (a directory listing needs a few dozen of a floppy's thousands), so a stack
+// of images costs little more than the same images raw.
+//
 // The helper is forked from the program, then sealed (see helper_seal.h) before it reads any
 // image: it can compute, use memory and its private scratch folder, and talk to its socket.
 #pragma once
@@ -18,25 +22,79 @@
 #include <string>
 #include <vector>
 
+#include "platform/disk_images/byte_source.h"
 #include "platform/disk_images/sector_image.h"
 #include "platform/disk_images/drive_fault.h"
 
-// What a converter made of an image: its sectors, or a fault (invalidMedia when it does not
-// know the image) and for anything but that a reason for the user.
+// What a converter made of a whole image: its sectors, or a fault (invalidMedia when it does
+// not know the image) and for anything but that a reason for the user.
 struct Conversion {
     DriveFault fault = DriveFault::generalFailure;
     std::optional<SectorImage> sectors;
     std::string reason;
 };
 
+// Inside the helper: a disk a converter opened, whose sectors the program then asks for.
+class OpenedDisk {
+public:
+    virtual ~OpenedDisk() = default;
+    virtual uint32_t sectorSize() const = 0;
+    virtual uint32_t sectorCount() const = 0;
+    // False for a sector the image does not give.
+    virtual bool readSector(uint32_t index, uint8_t* out) = 0;
+};
+
+struct Opening {
+    DriveFault fault = DriveFault::generalFailure;  // none exactly when there is a disk
+    std::unique_ptr<OpenedDisk> disk;
+    std::string reason;
+};
+
 // The converters a helper knows; each is a plain function run inside the sealed helper.
 enum class ConverterKind : uint8_t { libdsk, flux };
 constexpr size_t kConverterKinds = 2;
-using Converter = Conversion (*)(const std::vector<uint8_t>& image);
+using Converter = Opening (*)(const std::vector<uint8_t>& image);
 using ConverterTable = std::array<Converter, kConverterKinds>;  // nullptr: none of that kind
+
+// A converter that decodes the whole image at once (a pure function) as a Converter:
+// wholeImageConverter<decodeFoo> is one for the table.
+Opening openedWhole(Conversion conversion);
+template <Conversion (*decode)(const std::vector<uint8_t>&)>
+Opening wholeImageConverter(const std::vector<uint8_t>& image) {
+    return openedWhole(decode(image));
+}
 
 // libdsk's archival formats and the flux decoder, each in its slot.
 ConverterTable standardConverters();
+
+class SealedHelper;
+
+// A disk open in the helper, read as the FAT reader asks. It reads nothing once the helper
+// has opened another image or died; failure() then says why.
+class HelperDisk : public ByteSource {
+public:
+    HelperDisk(SealedHelper& helper, uint64_t opening, uint32_t sectorSize, uint32_t sectorCount);
+    uint64_t size() const override { return uint64_t{sectorSize_} * sectorCount_; }
+    bool read(uint64_t offset, size_t length, uint8_t* out) override;
+    uint32_t sectorCount() const { return sectorCount_; }
+    const std::string& failure() const { return failure_; }
+
+private:
+    bool fetchChunk(uint32_t chunk);
+
+    SealedHelper* helper_;
+    uint64_t opening_;
+    uint32_t sectorSize_, sectorCount_, chunkSectors_;
+    std::unique_ptr<uint8_t[]> bytes_;  // left uninitialised: only what is fetched is touched
+    std::vector<uint8_t> chunkFetched_, sectorRead_;
+    std::string failure_;
+};
+
+struct OpenedImage {
+    DriveFault fault = DriveFault::generalFailure;
+    std::optional<HelperDisk> disk;
+    std::string reason;
+};
 
 class SealedHelper {
 public:
@@ -46,7 +104,10 @@ public:
     SealedHelper(SealedHelper&&) noexcept;
     SealedHelper& operator=(SealedHelper&&) noexcept;
 
-    // Starts a helper when none is running (or the last one died or retired).
+    // Starts a helper when none is running (or the last one died or retired). The disk
+    // is read from the helper until the next open.
+    OpenedImage open(ConverterKind kind, const std::vector<uint8_t>& image);
+    // The whole disk at once.
     Conversion convert(ConverterKind kind, const std::vector<uint8_t>& image);
     // The helper process running now, -1 when there is none; tests kill one through it, from
     // another thread while a conversion is under way.
@@ -55,11 +116,17 @@ public:
     struct Process;
 
 private:
+    friend class HelperDisk;
+    // Sectors first..first+count-1 of the disk of that opening: a flag per sector (1 read,
+    // 0 not), then every sector's bytes. The reason when they could not be had, else empty.
+    std::string readSectors(uint64_t opening, uint32_t first, uint32_t count, uint32_t sectorSize, uint8_t* flags,
+                            uint8_t* bytes);
     bool start();
     void stop();
-    Conversion failed(const std::string& why);
+    std::string failed(const std::string& why);
 
     ConverterTable converters_;
     std::unique_ptr<Process> process_;
     std::atomic<pid_t> pid_{-1};
+    uint64_t openings_ = 0;
 };

@@ -30,20 +30,22 @@ bool endsWith(const std::string& name, const char* extension) {
     return true;
 }
 
-// An image converted by the sealed helper: one in libdsk's formats, or a flux image; a
+// An image read through the sealed helper: one in libdsk's formats, or a flux image; a
 // helper's failure is the image's reason on standard error. A file called a flux image that
 // no reader knows is told why, since it was meant as one.
 DriveReading readConverted(const ImageReading& where, ConverterKind kind, const std::vector<uint8_t>& image) {
-    Conversion conversion = where.helper.convert(kind, image);
-    if (!conversion.sectors) {
-        const std::string source = packedSourceName(where.hostPath, where.member);
-        if (conversion.fault == DriveFault::invalidMedia && (endsWith(source, ".scp") || endsWith(source, ".hfe")))
-            conversion.reason = "not a flux image (neither HFE nor SCP)";
-        if (!conversion.reason.empty()) addExitNote(source + ": " + conversion.reason);
-        return driveFault(conversion.fault);
+    OpenedImage opened = where.helper.open(kind, image);
+    const std::string source = packedSourceName(where.hostPath, where.member);
+    std::string reason = opened.reason;
+    DriveReading reading = driveFault(opened.fault);
+    if (opened.disk) {
+        reading = readFatVolume(*opened.disk, where.directoryPath);
+        reason = opened.disk->failure();
+    } else if (opened.fault == DriveFault::invalidMedia && (endsWith(source, ".scp") || endsWith(source, ".hfe"))) {
+        reason = "not a flux image (neither HFE nor SCP)";
     }
-    SectorImage sectors = std::move(*conversion.sectors);
-    return readFatVolume(sectors, where.directoryPath);
+    if (!reason.empty()) addExitNote(source + ": " + reason);
+    return reading;
 }
 
 // A disk that is not FAT as it stands may be a FAT disk inside a sector-image format; a flux
@@ -112,7 +114,8 @@ DriveReading readDiskImage(int fd, uint64_t size, const std::string& member, con
         if (!readWhole(fd, size, image)) return driveFault(DriveFault::generalFailure);
         return readConverted(where, ConverterKind::libdsk, image);
     }
-    if (packing == Packing::archive) return readPackedMember(archiveMember(fd, member), hostPath, directoryPath, helper);
+    if (packing == Packing::archive)
+        return readPackedMember(archiveMember(fd, member), hostPath, directoryPath, helper);
     const Unpacked unpacked = unpackGzip(fd);
     if (unpacked.tooLarge) addExitNote(hostPath + ": " + tooLargeReason());
     if (unpacked.fault != DriveFault::none) return driveFault(unpacked.fault);

@@ -84,6 +84,8 @@ const std::vector<uint8_t> kImage = [] {
     return bytes;
 }();
 
+constexpr Converter kGoodConverter = wholeImageConverter<sectorsOfTheBytes>;
+
 // The helper under test holds the converter in question in one slot and the good one in the other.
 constexpr ConverterKind kUnderTest = ConverterKind::libdsk, kGood = ConverterKind::flux;
 
@@ -104,7 +106,7 @@ struct ForbiddenCase {
 class ForbiddenCallTest : public ::testing::TestWithParam<ForbiddenCase> {};
 
 TEST_P(ForbiddenCallTest, KillsTheHelperAndCostsOnlyThatImage) {
-    SealedHelper helper({GetParam().converter, sectorsOfTheBytes});
+    SealedHelper helper({GetParam().converter, kGoodConverter});
     expectTheImage(helper.convert(kGood, kImage));
     const Conversion killed = helper.convert(kUnderTest, kImage);
     EXPECT_EQ(killed.fault, DriveFault::generalFailure);
@@ -114,20 +116,20 @@ TEST_P(ForbiddenCallTest, KillsTheHelperAndCostsOnlyThatImage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seal, ForbiddenCallTest,
-                         ::testing::Values(ForbiddenCase{"OpensASocket", opensASocket},
-                                           ForbiddenCase{"RunsAProgram", runsAProgram},
-                                           ForbiddenCase{"StartsAProcess", startsAProcess},
-                                           ForbiddenCase{"MakesCodeMemory", makesCodeMemory}),
+                         ::testing::Values(ForbiddenCase{"OpensASocket", wholeImageConverter<opensASocket>},
+                                           ForbiddenCase{"RunsAProgram", wholeImageConverter<runsAProgram>},
+                                           ForbiddenCase{"StartsAProcess", wholeImageConverter<startsAProcess>},
+                                           ForbiddenCase{"MakesCodeMemory", wholeImageConverter<makesCodeMemory>}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SealedHelperTest, HelperRunsWithNoNewPrivilegesASystemCallFilterAndLimits) {
-    SealedHelper helper({reportsItsSeal, nullptr});
+    SealedHelper helper({wholeImageConverter<reportsItsSeal>, nullptr});
     const std::string seal = helper.convert(kUnderTest, kImage).reason;
     EXPECT_EQ(seal, "core 0;files 16;file size 167772160;cpu 120;NoNewPrivs:?1;Seccomp:?2;");
 }
 
 TEST(SealedHelperTest, OneHelperConvertsImageAfterImage) {
-    SealedHelper helper({nullptr, sectorsOfTheBytes});
+    SealedHelper helper({nullptr, kGoodConverter});
     expectTheImage(helper.convert(kGood, kImage));
     const pid_t first = helper.pid();
     ASSERT_GT(first, 0);
@@ -136,7 +138,7 @@ TEST(SealedHelperTest, OneHelperConvertsImageAfterImage) {
 }
 
 TEST(SealedHelperTest, KindWithoutConverterIsAGeneralFailure) {
-    SealedHelper helper({nullptr, sectorsOfTheBytes});
+    SealedHelper helper({nullptr, kGoodConverter});
     const Conversion none = helper.convert(kUnderTest, kImage);
     EXPECT_EQ(none.fault, DriveFault::generalFailure);
     expectTheImage(helper.convert(kGood, kImage));
@@ -163,7 +165,7 @@ void killOnceRunning(const SealedHelper& helper, pid_t idle) {
 }
 
 TEST(SealedHelperTest, HelperKilledMidStackCostsExactlyThatImage) {
-    SealedHelper helper({spinsForever, sectorsOfTheBytes});
+    SealedHelper helper({wholeImageConverter<spinsForever>, kGoodConverter});
     expectTheImage(helper.convert(kGood, kImage));
     const pid_t first = helper.pid();
     std::thread killer([&] { killOnceRunning(helper, first); });
@@ -176,7 +178,7 @@ TEST(SealedHelperTest, HelperKilledMidStackCostsExactlyThatImage) {
 }
 
 TEST(SealedHelperTest, HelperKilledBetweenImagesCostsNone) {
-    SealedHelper helper({nullptr, sectorsOfTheBytes});
+    SealedHelper helper({nullptr, kGoodConverter});
     expectTheImage(helper.convert(kGood, kImage));
     const pid_t first = helper.pid();
     ::kill(first, SIGKILL);

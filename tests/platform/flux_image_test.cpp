@@ -99,7 +99,7 @@ TEST(FluxClockTest, HoldsThroughSpeedSwingAndNoise) {
     for (size_t i = 0; i < raw.size(); ++i) raw[i] = static_cast<char>(i * 7 + i / 512);
     const struct {
         double speedSwing, noise;
-    } cases[] = {{0, 0}, {0.02, 0}, {0.05, 0}, {0, 0.15}, {0.03, 0.10}, {0.05, 0.10}, {0.08, 0.05}};
+    } cases[] = {{0, 0}, {0.02, 0}, {0.05, 0}, {0, 0.15}, {0.03, 0.10}, {0.05, 0.10}, {0.08, 0.05}, {0.10, 0.15}};
     for (const auto& c : cases) {
         SCOPED_TRACE("speed swing " + std::to_string(c.speedSwing) + ", noise " + std::to_string(c.noise));
         const auto cells = trackCells(raw, k1440K, 3, 1);

@@ -15,7 +15,11 @@ uint16_t u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8);
 
 void SectorAssembly::add(FoundSector sector) {
     const SectorId& id = sector.id;
-    if (id.head >= kMostHeads || id.record == 0 || id.sizeCode > kLargestSizeCode) return;
+    // An ID no PC floppy has (a copy protection's, or noise that passed its CRC) does not
+    // make the disk larger.
+    if (id.head >= kMostHeads || id.cylinder >= kMostCylinders || id.record == 0 || id.record > kMostSectorsPerTrack ||
+        id.sizeCode > kLargestSizeCode)
+        return;
     const Place place{id.cylinder, id.head, id.record, id.sizeCode};
     if (seen_.insert(place).second) ++sizeCodes_[id.sizeCode];
     if (sector.dataGood && !good_.contains(place)) good_.emplace(place, std::move(sector.data));
@@ -34,7 +38,6 @@ std::optional<SectorAssembly::Layout> SectorAssembly::layout() const {
         layout.heads = std::max(layout.heads, head + 1);
         layout.sectorsPerTrack = std::max(layout.sectorsPerTrack, int{record});
     }
-    if (layout.cylinders > kMostCylinders || layout.sectorsPerTrack > kMostSectorsPerTrack) return std::nullopt;
     widenByBootSector(layout);
     return layout;
 }

@@ -2,6 +2,7 @@
 #include "host/catalogue.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <cstring>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "host/catalogue_formats.h"
 #include "platform/drives/disk_image.h"
@@ -24,7 +26,7 @@ namespace {
 struct OpenCatalogue {
     std::string path;
     CatalogueFormat format = CatalogueFormat::csv;
-    std::string text;  // as the file holds it, this session's rows included
+    std::vector<CatalogueRow> unwritten;  // rows a failed write left out, for the next write
     bool kept = true;
 };
 
@@ -58,23 +60,45 @@ const char* formatName(CatalogueFormat format) {
     return "";
 }
 
-void write(OpenCatalogue& open) {
+// Whoever else adds to the catalogue (another session at the same time) waits while a row is
+// added: the file is read, added to and replaced under the lock on its folder, so that no
+// session's rows are lost to another's replacement.
+UniqueFd lockFolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.valid()) ::flock(fd.get(), LOCK_EX);
+    return fd;
+}
+
+// The file as it is now with the rows added; the reason when it can take none.
+std::string write(const OpenCatalogue& open) {
+    std::string text;
+    if (auto error = readExisting(open.path, text)) return *error;
+    if (!isCatalogue(open.format, text)) return open.path + " is no catalogue any more; it is left alone";
+    for (const CatalogueRow& row : open.unwritten) text = withRowAdded(open.format, text, row);
     try {
         escp::AtomicFile file(open.path);
-        std::fwrite(open.text.data(), 1, open.text.size(), file.stream());
+        std::fwrite(text.data(), 1, text.size(), file.stream());
         file.commit();
     } catch (const std::runtime_error& failure) {
-        // Each later row writes the whole catalogue again: one that gets through has them all.
-        if (open.kept) addExitNote(std::string("catalogue: ") + failure.what());
-        open.kept = false;
+        return failure.what();
     }
+    return {};
 }
 
 void addRow(const CatalogueRow& row) {
     std::optional<OpenCatalogue>& open = catalogue();
     if (!open) return;
-    open->text = withRowAdded(open->format, open->text, row);
-    write(*open);
+    open->unwritten.push_back(row);
+    const UniqueFd lock = lockFolderOf(open->path);
+    if (const std::string error = write(*open); !error.empty()) {
+        // The rows wait for the next write: one that gets through has them all.
+        if (open->kept) addExitNote("catalogue: " + error);
+        open->kept = false;
+        return;
+    }
+    open->unwritten.clear();
 }
 
 }  // namespace
@@ -82,9 +106,9 @@ void addRow(const CatalogueRow& row) {
 std::string openCatalogue(const std::string& path) {
     const std::optional<CatalogueFormat> format = catalogueFormatOf(path);
     if (!format) return "--catalog=" + path + ": the name must end in .csv, .jsonl or .html";
-    OpenCatalogue open{path, *format, {}, true};
-    if (auto error = readExisting(path, open.text)) return "catalogue " + *error;
-    if (!isCatalogue(*format, open.text))
+    std::string text;
+    if (auto error = readExisting(path, text)) return "catalogue " + *error;
+    if (!isCatalogue(*format, text))
         return "catalogue " + path + " is not one of quorvex's " + formatName(*format) +
                " catalogues; it is left alone";
     try {
@@ -92,7 +116,7 @@ std::string openCatalogue(const std::string& path) {
     } catch (const std::runtime_error& failure) {
         return std::string("catalogue: ") + failure.what();
     }
-    catalogue() = std::move(open);
+    catalogue() = OpenCatalogue{path, *format, {}, true};
     return {};
 }
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The catalogue of the disks labelled (--catalog=FILE): a row for each print run that read a
-// disk, in the file's format, added to what earlier sessions wrote. The file is replaced in
-// one step after each row, so it is never found half-written.
+// disk, in the file's format, added to what earlier sessions (or one running at the same time)
+// wrote. The file is replaced in one step after each row, so it is never found half-written.
 #pragma once
 
 #include <string>

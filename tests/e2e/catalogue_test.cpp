@@ -6,6 +6,7 @@
 #include <libxml/parser.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -112,6 +113,27 @@ TEST_F(CatalogueTest, ACatalogueThatCannotBeOneIsRefusedWithItsReason) {
     EXPECT_EQ(readFile(scratch / "people.csv"), "name,age\r\nbob,3\r\n");
     EXPECT_EQ(readFile(scratch / "other.jsonl"), "{\"name\":\"x\"}\n");
     EXPECT_TRUE(stagingLeftOver().empty()) << stagingLeftOver().front();
+}
+
+// Two batches at once, one catalogue: each adds its rows to what the other wrote.
+TEST_F(CatalogueTest, TwoSessionsAtOnceLoseNoRow) {
+    std::string first, second;
+    for (int i = 0; i < 12; ++i) {
+        const std::string a = "a" + std::to_string(i) + ".img", b = "b" + std::to_string(i) + ".img";
+        shell("cp " + shellQuoted(scratch / "games.img") + " " + shellQuoted(scratch / a) + " && cp " +
+              shellQuoted(scratch / "utils.img") + " " + shellQuoted(scratch / b));
+        first += " " + a;
+        second += " " + b;
+    }
+    const std::string batch =
+        std::string(QUORVEX_BINARY) + " --batch --catalog=box.jsonl --printer=/dev/null --drive-a";
+    shell("cd " + shellQuoted(scratch.path()) + " && { " + batch + first + " & " + batch + second + "; wait; }");
+    const std::string text = readFile(scratch / "box.jsonl");
+    for (int i = 0; i < 12; ++i) {
+        for (const std::string& disk : {"a" + std::to_string(i), "b" + std::to_string(i)})
+            EXPECT_NE(text.find("{\"source\":\"" + disk + ".img\""), std::string::npos) << disk << " in\n" << text;
+    }
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 24);
 }
 
 struct FormatCase {

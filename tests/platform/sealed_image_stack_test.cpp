@@ -15,6 +15,7 @@
 #include "platform/drives/drive_map.h"
 #include "platform/exit_notes/exit_notes.h"
 #include "platform/machine.h"
+#include "platform/machine/virtual_pc.h"
 #include "tests/platform/drive_test_support.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/display/screen_view.h"
+#include "platform/terminal/cell_encoding.h"
 #include "platform/terminal/terminal_key_source.h"
 #include "platform/terminal/terminal_modes.h"
 #include "platform/terminal/terminal_output.h"
@@ -15,14 +16,19 @@
 
 namespace {
 
+// A terminal with fewer colours than the PC's eight backgrounds gets the monochrome look.
+constexpr int kPcColours = 8;
+
 // The terminal as the machine sees it: the presenter, told of resizes and resumes, and at the
 // end the last frame shown and the terminal's modes put back.
 class TerminalConnection : public Presenter {
 public:
-    TerminalConnection()
+    explicit TerminalConnection(const TerminalAbilities& abilities)
         : output_(STDOUT_FILENO),
           presenter_(output_, colourDepthFor(std::getenv("COLORTERM"), std::getenv("TERM")),
-                     noColourAsked(std::getenv("NO_COLOR"))) {
+                     noColourAsked(std::getenv("NO_COLOR")) || abilities.colours < kPcColours,
+                     CellEncoding(localeCharset(), {abilities.lineDrawingPairs, abilities.enterLineDrawing,
+                                                    abilities.leaveLineDrawing, abilities.prepareLineDrawing})) {
         output_.write(kPasteModeOn);
     }
 
@@ -73,7 +79,7 @@ std::string attachTerminal(const TerminalSlots& machine) {
     if (!enterRawMode(STDIN_FILENO)) return "standard input and output must be a terminal";
     std::unique_ptr<Presenter>& presenter = *machine.presenter;
     const std::string statusLine = presenter->statusLine;  // set up before the terminal came
-    presenter = std::make_unique<TerminalConnection>();
+    presenter = std::make_unique<TerminalConnection>(terminalAbilities(std::getenv("TERM")));
     presenter->showStatusLine(statusLine);
     *machine.keys = std::make_unique<TerminalKeySource>(STDIN_FILENO);
     return {};

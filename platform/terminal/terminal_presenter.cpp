@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/cp437/cp437_unicode.h"
 #include "platform/terminal/terminal_modes.h"
 
 namespace {
@@ -58,6 +57,8 @@ void TerminalPresenter::present(const VideoAdapter& video, CursorPosition cursor
     std::string out;
     const bool full = !frameValid_ || mono != frameMono_;
     if (full) {
+        if (!lineDrawingPrepared_) out += encoding_.prepareLineDrawing();
+        lineDrawingPrepared_ = true;
         out += kClear;
         sgr_.clear();
         outRow_ = 0;
@@ -71,6 +72,10 @@ void TerminalPresenter::present(const VideoAdapter& video, CursorPosition cursor
     generation_ = video.generation();
     placeCursor(cursor, rows, out);
     cursor_ = cursor;
+    // Every write leaves the ordinary set in place, so that whatever comes next (a notice, the
+    // shell after a crash) is not drawn in lines.
+    if (lineDrawingOn_) out += encoding_.leaveLineDrawing();
+    lineDrawingOn_ = false;
     if (!out.empty()) output_.write(out);
 }
 
@@ -111,7 +116,7 @@ void TerminalPresenter::drawCell(int row, int column, Cell cell, bool mono, std:
         sgr_ = std::move(sgr);
     }
     const bool hidden = mono && monoHidden(cell.attribute);
-    cp437::appendUtf8(out, hidden ? U' ' : cp437::toUnicode(cell.character));
+    encoding_.append(out, hidden ? ' ' : cell.character, lineDrawingOn_);
     // After the last column the terminal waits to wrap; the position is not worth guessing.
     outRow_ = column < kScreenColumns ? row : 0;
     outColumn_ = column + 1;

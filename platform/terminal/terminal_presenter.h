@@ -10,9 +10,11 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "platform/display/presenter.h"
 #include "platform/terminal/attribute_colours.h"
+#include "platform/terminal/cell_encoding.h"
 #include "platform/terminal/terminal_output.h"
 
 // A cell shows nothing but black: a blank character (space, NUL, 255) on a black background,
@@ -23,9 +25,11 @@ bool looksBlank(uint8_t character, uint8_t attribute, bool mono);
 class TerminalPresenter : public Presenter {
 public:
     // monochromeView: the monochrome adapter's look (bold, underline, reverse) whatever the
-    // adapter, for a user who asks for no colour.
-    TerminalPresenter(TerminalOutput& output, ColourDepth depth, bool monochromeView = false)
-        : output_(output), depth_(depth), monochromeView_(monochromeView) {}
+    // adapter, for a user who asks for no colour or a terminal that has none. encoding: how
+    // the characters are written (UTF-8 unless the locale says otherwise).
+    TerminalPresenter(TerminalOutput& output, ColourDepth depth, bool monochromeView = false,
+                      CellEncoding encoding = {})
+        : output_(output), depth_(depth), monochromeView_(monochromeView), encoding_(std::move(encoding)) {}
 
     void present(const VideoAdapter& video, CursorPosition cursor) override;
     void ringBell() override;
@@ -58,6 +62,9 @@ private:
     TerminalOutput& output_;
     ColourDepth depth_;
     bool monochromeView_;
+    CellEncoding encoding_;
+    bool lineDrawingOn_ = false;
+    bool lineDrawingPrepared_ = false;
     std::array<Cell, kCells> frame_{};
     bool frameValid_ = false;
     bool frameMono_ = false;

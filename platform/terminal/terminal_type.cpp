@@ -3,6 +3,7 @@
 #include <curses.h>
 #include <term.h>
 
+#include <algorithm>
 #include <string_view>
 
 namespace {
@@ -18,7 +19,26 @@ bool terminfoMovesCursor(const char* term) {
     return moves;
 }
 
+std::string capability(const char* name) {
+    const char* value = tigetstr(const_cast<char*>(name));
+    return value != nullptr && value != reinterpret_cast<const char*>(-1) ? value : "";
+}
+
 }  // namespace
+
+TerminalAbilities terminalAbilities(const char* term) {
+    int result = 0;
+    if (term == nullptr || *term == '\0' || setupterm(term, -1, &result) != OK)
+        return {8, "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~", "\x1b(0", "\x1b(B", ""};
+    TerminalAbilities abilities;
+    abilities.colours = std::max(0, tigetnum(const_cast<char*>("colors")));
+    abilities.lineDrawingPairs = capability("acsc");
+    abilities.enterLineDrawing = capability("smacs");
+    abilities.leaveLineDrawing = capability("rmacs");
+    abilities.prepareLineDrawing = capability("enacs");
+    del_curterm(cur_term);
+    return abilities;
+}
 
 std::string cursorMotionMissing(const char* term) {
     const std::string_view name(term ? term : "");

@@ -365,3 +365,28 @@ TEST(AttributeColours, EightColourTerminalsGetBoldForIntense) {
 }
 
 }  // namespace
+
+namespace {
+
+// In a locale without the box-drawing characters the frames come from the terminal's
+// line-drawing set, and no write leaves the terminal in that set.
+TEST(TerminalPresenterLineDrawing, FramesInTheTerminalsSetWhichEveryWriteLeaves) {
+    FakeTerminal terminal;
+    VideoAdapter video;
+    TerminalPresenter presenter(terminal, ColourDepth::sixteen, false,
+                                CellEncoding("ISO-8859-1", {"lAqB", "\x0e", "\x0f", "\x1b)0"}));
+    video.putCell(1, 1, 0xDA, 0x07);
+    video.putCell(1, 2, 0xC4, 0x07);
+    video.putCell(1, 3, 0x84, 0x07);
+    video.putCell(25, 80, 0xC4, 0x07);
+    presenter.present(video, {1, 1});
+    const std::string first = terminal.take();
+    EXPECT_EQ(first.substr(0, 3 + kClearScreen.size()), "\x1b)0" + kClearScreen);
+    EXPECT_NE(first.find("\x1b[1;1H\x1b[0;37;40m\x0e" "AB\x0f\xE4 "), std::string::npos);
+    EXPECT_EQ(first.substr(first.size() - 7), "\x1b[1;1H\x0f");
+    video.putCell(7, 30, 0xC4, 0x07);
+    presenter.present(video, {1, 1});
+    EXPECT_EQ(terminal.take(), "\x1b[7;30H\x0e" "B\x1b[1;1H\x0f");
+}
+
+}  // namespace

@@ -23,7 +23,10 @@ protected:
                                                 "\tbel=^G, cr=\\r, cud1=\\n, ind=\\n,\n"
                                                 "qvx-screen|a terminal with cursor motion,\n"
                                                 "\tcols#80, lines#25,\n"
-                                                "\tbel=^G, cr=\\r, clear=\\E[H\\E[2J, cup=\\E[%i%p1%d;%p2%dH,\n";
+                                                "\tbel=^G, cr=\\r, clear=\\E[H\\E[2J, cup=\\E[%i%p1%d;%p2%dH,\n"
+                                                "qvx-lines|a colour terminal with a line-drawing set of its own,\n"
+                                                "\tcolors#16, use=qvx-screen,\n"
+                                                "\tacsc=lAqBxC, smacs=^N, rmacs=^O, enacs=\\E)0,\n";
         const std::string tic = "tic -x -o " + folder + " " + folder + "/types.src 2>/dev/null";
         ASSERT_EQ(std::system(tic.c_str()), 0);
         setenv("TERMINFO", folder.c_str(), 1);
@@ -52,6 +55,32 @@ TEST_F(TerminalTypeTest, OnlyTypesThatCanMoveTheCursorAreTaken) {
         if (c.refused) {
             EXPECT_NE(reason.find("TERM"), std::string::npos) << reason;
         }
+    }
+}
+
+TEST_F(TerminalTypeTest, ColoursAndTheLineDrawingSetComeFromTerminfo) {
+    struct Case {
+        const char* term;
+        int colours;
+        const char* pairs;
+        const char* enter;
+        const char* leave;
+        const char* prepare;
+    };
+    const char* xtermPairs = "``aaffggiijjkkllmmnnooppqqrrssttuuvvwwxxyyzz{{||}}~~";
+    const Case cases[] = {
+        {"qvx-lines", 16, "lAqBxC", "\x0e", "\x0f", "\x1b)0"},
+        {"qvx-screen", 0, "", "", "", ""},  // no colours, no line drawing
+        {"a-type-nobody-has", 8, xtermPairs, "\x1b(0", "\x1b(B", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.term);
+        const TerminalAbilities abilities = terminalAbilities(c.term);
+        EXPECT_EQ(abilities.colours, c.colours);
+        EXPECT_EQ(abilities.lineDrawingPairs, c.pairs);
+        EXPECT_EQ(abilities.enterLineDrawing, c.enter);
+        EXPECT_EQ(abilities.leaveLineDrawing, c.leave);
+        EXPECT_EQ(abilities.prepareLineDrawing, c.prepare);
     }
 }
 

@@ -71,8 +71,9 @@ UniqueFd lockFolderOf(const std::string& path) {
     return fd;
 }
 
-// The file as it is now with the rows added; the reason when it can take none.
-std::string write(const OpenCatalogue& open) {
+// Replaces the file by what it holds now with the unwritten rows added; the reason when it
+// cannot be, empty when it is done.
+std::string writeUnwrittenRows(const OpenCatalogue& open) {
     std::string text;
     if (auto error = readExisting(open.path, text)) return *error;
     if (!isCatalogue(open.format, text)) return open.path + " is no catalogue any more; it is left alone";
@@ -92,7 +93,7 @@ void addRow(const CatalogueRow& row) {
     if (!open) return;
     open->unwritten.push_back(row);
     const UniqueFd lock = lockFolderOf(open->path);
-    if (const std::string error = write(*open); !error.empty()) {
+    if (const std::string error = writeUnwrittenRows(*open); !error.empty()) {
         // The rows wait for the next write: one that gets through has them all.
         if (open->kept) addExitNote("catalogue: " + error);
         open->kept = false;

@@ -1,12 +1,18 @@
 #include "platform/documents/document_printer.h"
 
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <exception>
 #include <optional>
 #include <stdexcept>
 
+#include "platform/documents/document_lock.h"
 #include "platform/documents/document_writer.h"
 #include "platform/paper/label_printer.h"
 #include "platform/paper/paper_record.h"
@@ -15,6 +21,7 @@
 #include "platform/documents/staged_files.h"
 #include "platform/exit_notes/exit_notes.h"
 #include "platform/failure.h"
+#include "platform/printer/printer_wait.h"
 
 namespace {
 
@@ -25,15 +32,68 @@ struct DocumentStart {
     std::optional<escp::GreyPixels> underneath;  // that sheet's pixels, in a PNG document
 };
 
+// What shows whether another session wrote the document since this one last read or wrote it:
+// the file (of a PNG document: its last page file, and how many there are).
+struct Fingerprint {
+    size_t files = 0;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    bool operator==(const Fingerprint& o) const {
+        return files == o.files && device == o.device && inode == o.inode && size == o.size &&
+               modified.tv_sec == o.modified.tv_sec && modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
+Fingerprint fingerprintOf(const std::string& path, bool png) {
+    Fingerprint print;
+    struct stat status {};
+    if (png) {
+        while (stat(escp::pngPagePath(path, print.files).c_str(), &status) == 0) ++print.files;
+        if (print.files == 0) return print;
+    }
+    const std::string last = png ? escp::pngPagePath(path, print.files - 1) : path;
+    if (stat(last.c_str(), &status) != 0) return print;
+    if (!png) print.files = 1;
+    print.device = status.st_dev;
+    print.inode = status.st_ino;
+    print.size = status.st_size;
+    print.modified = status.st_mtim;
+    return print;
+}
+
+// Told once when a write must wait for another session's: on the terminal it would land in
+// the middle of the screen, so there it is said when the program ends.
+void tellWaiting(const std::string& shownPath) {
+    const std::string note = "waiting for another session writing " + shownPath;
+    if (isatty(STDERR_FILENO)) {
+        addExitNote(note);
+    } else {
+        std::fprintf(stderr, "quorvex: %s\n", note.c_str());
+    }
+}
+
+// Held while the document is read or written.
+escp::DocumentLock lockDocument(const std::string& path, const std::string& shownPath) {
+    return escp::DocumentLock(path, printerStallLimit(), [&shownPath] { tellWaiting(shownPath); });
+}
+
 // Keeps this session's pages and brings the document on disk up to date whenever the program
 // waits, so that it is complete after every print run. Pages of earlier sessions stay as they
-// are; this session's follow them. A write that fails is reported once: the document on disk
-// stays the last complete one, and nothing is written again.
+// are; this session's follow them, also when another session wrote the document meanwhile. A
+// write that fails is reported once: the document on disk stays the last complete one, and
+// nothing is written again.
 class DocumentPrinter : public PrinterSink {
 public:
     DocumentPrinter(std::string path, escp::PrinterModel model, const escp::PaperSetup& paper,
                     std::unique_ptr<escp::PdfDocument> pdf, DocumentStart start)
-        : path_(std::move(path)), pdf_(std::move(pdf)), start_(std::move(start)), printer_(model, paper) {}
+        : path_(std::move(path)),
+          pdf_(std::move(pdf)),
+          start_(std::move(start)),
+          printer_(model, paper),
+          fingerprint_(fingerprintOf(path_, !pdf_)) {}
+    void showAs(std::string shownPath) { shownPath_ = std::move(shownPath); }
 
     void startLabelRun(const LabelRun& labels) override { printer_.startRun(labels.labelSize, labels.lineEnds); }
 
@@ -45,7 +105,14 @@ public:
     void idle() override {
         if (!changed_ || failed_) return;
         try {
+            const escp::DocumentLock lock = lockDocument(path_, shownPath_);
+            if (fingerprintOf(path_, !pdf_) != fingerprint_) continueAfterAnotherSession();
             bringDocumentUpToDate();
+            fingerprint_ = fingerprintOf(path_, !pdf_);
+        } catch (const escp::DocumentBusy& e) {
+            failed_ = true;
+            addExitNote(e.what());
+            raiseFailure("Device timeout", failure_at::printerJobEnd);
         } catch (const std::exception& e) {
             failed_ = true;
             addExitNote(e.what());
@@ -88,7 +155,31 @@ private:
         sheetsWritten_ = escp::sheetCount(pages);
     }
 
+    // Another session's pages now end the document: this session's pages that may still change
+    // follow them (a sheet it was filling on is not drawn over theirs).
+    void continueAfterAnotherSession() {
+        size_t pages = 0;
+        try {
+            if (pdf_) {
+                pdf_ = std::make_unique<escp::PdfDocument>(path_);
+                pages = pdf_->pageCount();
+            } else {
+                pages = escp::readPngDocument(path_).pages;
+            }
+        } catch (const escp::DocumentRefused& refused) {
+            throw std::runtime_error(shownPath_ + " was changed by another program: " + refused.reason);
+        }
+        start_.underneath.reset();
+        if (pages >= written_) {
+            start_.firstPage = pages - written_;
+        } else {
+            start_.firstPage = pages;
+            written_ = 0;
+        }
+    }
+
     std::string path_;
+    std::string shownPath_ = path_;
     std::unique_ptr<escp::PdfDocument> pdf_;  // none for a PNG document
     DocumentStart start_;
     escp::LabelPrinter printer_;
@@ -97,6 +188,7 @@ private:
     bool failed_ = false;
     size_t written_ = 0;
     size_t sheetsWritten_ = 0;
+    Fingerprint fingerprint_;
 };
 
 // A label sheet that an earlier session left partly used, on the same layout, is filled on.
@@ -112,7 +204,7 @@ escp::PaperSetup fromCell(const escp::PaperSetup& paper, size_t cellsUsed) {
     return onSheet;
 }
 
-std::unique_ptr<PrinterSink> openPdfDocument(const std::string& path, escp::PrinterModel model,
+std::unique_ptr<DocumentPrinter> openPdfDocument(const std::string& path, escp::PrinterModel model,
                                              const escp::PaperSetup& paper) {
     auto pdf = std::make_unique<escp::PdfDocument>(path);
     const size_t pages = pdf->pageCount();
@@ -127,7 +219,7 @@ std::unique_ptr<PrinterSink> openPdfDocument(const std::string& path, escp::Prin
 
 // A last page whose pixels cannot be read, or are not the sheet's size, is kept as it is and
 // the labels start a page of their own.
-std::unique_ptr<PrinterSink> openPngDocument(const std::string& path, escp::PrinterModel model,
+std::unique_ptr<DocumentPrinter> openPngDocument(const std::string& path, escp::PrinterModel model,
                                              const escp::PaperSetup& paper) {
     const escp::PngDocument document = escp::readPngDocument(path);
     if (continuesSheet(document.record, paper, document.pages)) {
@@ -147,6 +239,24 @@ std::unique_ptr<PrinterSink> openPngDocument(const std::string& path, escp::Prin
     raiseFailure("Device unavailable", failure_at::printerOpen);
 }
 
+// A document named through a symbolic link is the link's target, which is continued and
+// replaced; the link stays as it is.
+std::string documentTarget(const std::string& path) {
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
+    char* resolved = realpath(path.c_str(), nullptr);
+    if (resolved == nullptr) {
+        const int error = errno;
+        char target[4096] = {};
+        const ssize_t n = readlink(path.c_str(), target, sizeof target - 1);
+        refuse(path + " is a link to " + (n > 0 ? std::string(target, static_cast<size_t>(n)) : std::string("?")) +
+               ", which cannot be used: " + std::strerror(error));
+    }
+    std::string target(resolved);
+    free(resolved);
+    return target;
+}
+
 }  // namespace
 
 bool isDocumentTarget(const std::string& target) { return escp::documentKindOf(target).has_value(); }
@@ -164,17 +274,25 @@ std::unique_ptr<PrinterSink> openDocumentPrinter(const std::string& path, const 
     if (!printerModel || !kind) raiseFailure("Device unavailable", failure_at::printerOpen);
     // A file size limit must end in the printer's message, not kill the program.
     ::signal(SIGXFSZ, SIG_IGN);
+    const std::string target = documentTarget(path);
     // A folder of the document's name could never be replaced by it.
     struct stat status {};
-    if (stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) refuse(path + " is a folder");
+    if (stat(target.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) refuse(path + " is a folder");
     try {
-        escp::StagedFiles probe(path);  // the folder must take the document; nothing is replaced yet
+        escp::StagedFiles probe(target);  // the folder must take the document; nothing is replaced yet
     } catch (const std::runtime_error& e) {
         refuse(e.what());
     }
     try {
-        if (*kind == escp::DocumentKind::pdf) return openPdfDocument(path, *printerModel, paper);
-        return openPngDocument(path, *printerModel, paper);
+        const escp::DocumentLock lock = lockDocument(target, path);
+        std::unique_ptr<DocumentPrinter> printer = *kind == escp::DocumentKind::pdf
+                                                       ? openPdfDocument(target, *printerModel, paper)
+                                                       : openPngDocument(target, *printerModel, paper);
+        printer->showAs(path);
+        return printer;
+    } catch (const escp::DocumentBusy& e) {
+        addExitNote(e.what());
+        raiseFailure("Device timeout", failure_at::printerOpen);
     } catch (const escp::DocumentRefused& refused) {
         refuse(path + " is left as it is: " + refused.reason + " (print to another file, or move it away)");
     } catch (const std::exception& e) {

@@ -237,6 +237,7 @@ void PdfDocument::readExisting(int fd) {
         shared_ = std::make_unique<PdfSharedResources>(shared);
         if (pdf.anyWarnings()) throw DocumentRefused{"it is damaged"};
     } catch (const QPDFExc& e) {
+        if (e.getErrorCode() == qpdf_e_password) throw DocumentRefused{"it is encrypted"};
         throw DocumentRefused{std::string("it is damaged (") + e.getMessageDetail() + ")"};
     } catch (const std::logic_error& e) {
         throw DocumentRefused{std::string("it is damaged (") + e.what() + ")"};

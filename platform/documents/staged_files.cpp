@@ -16,12 +16,6 @@
 namespace escp {
 namespace {
 
-std::string folderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 std::runtime_error failure(const std::string& what, const std::string& path, int error) {
     return std::runtime_error(what + " " + path + ": " + std::strerror(error));
 }
@@ -32,10 +26,30 @@ mode_t documentMode() {
     return 0666 & ~mask;
 }
 
+
+}  // namespace
+
+std::string documentFolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+namespace {
+
+// After the rename the new document is in place whatever this says, so a folder that cannot be
+// synced (some file systems cannot) is not reported as a failed write.
+void syncFolderOf(const std::string& path) {
+    const int fd = open(documentFolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
 }  // namespace
 
 StagedFiles::StagedFiles(const std::string& documentPath) {
-    std::string pattern = folderOf(documentPath) + "/.quorvex-print-XXXXXX";
+    std::string pattern = documentFolderOf(documentPath) + "/.quorvex-print-XXXXXX";
     // A signal between making the folder and registering it would leave the folder behind.
     sigset_t all, before;
     sigfillset(&all);
@@ -64,10 +78,13 @@ int StagedFiles::create(const std::string& target) {
     return fd;
 }
 
+// On disk before the rename, and the rename itself on disk before the commit returns: a power
+// cut then leaves the old document or the new one, never a name for an empty file.
 void StagedFiles::commit() {
     const std::lock_guard<std::mutex> hold(lock_);
     int error = 0;
     for (Entry& entry : entries_) {
+        if (fsync(entry.fd) != 0 && error == 0) error = errno;
         if (close(entry.fd) != 0 && error == 0) error = errno;
         entry.fd = -1;
     }
@@ -77,6 +94,7 @@ void StagedFiles::commit() {
             throw failure("cannot write", entries_[i].target, errno);
         }
     }
+    if (!entries_.empty()) syncFolderOf(entries_.front().target);
     entries_.clear();
 }
 

@@ -8,6 +8,9 @@
 
 namespace escp {
 
+// The folder a document's path names it in ("." for a bare name).
+std::string documentFolderOf(const std::string& path);
+
 class StagedFiles {
 public:
     // Throws std::runtime_error when the document's folder takes no new files.

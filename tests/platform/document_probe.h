@@ -37,9 +37,10 @@ public:
     }
     std::string file(const std::string& name) const { return (path_ / name).string(); }
     const std::filesystem::path& path() const { return path_; }
-    std::vector<std::string> names() const {
+    std::vector<std::string> names() const { return namesIn(path_); }
+    static std::vector<std::string> namesIn(const std::filesystem::path& folder) {
         std::vector<std::string> out;
-        for (const auto& entry : std::filesystem::directory_iterator(path_)) out.push_back(entry.path().filename());
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) out.push_back(entry.path().filename());
         std::sort(out.begin(), out.end());
         return out;
     }

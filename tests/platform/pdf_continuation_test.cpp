@@ -12,6 +12,8 @@
 #include "host/sheet_choice.h"
 #include "host/sheet_templates.h"
 #include "platform/documents/document_printer.h"
+#include "platform/exit_notes/exit_notes.h"
+#include "platform/failure.h"
 #include "tests/platform/document_probe.h"
 #include "tests/support/file_and_shell_text.h"
 
@@ -128,5 +130,113 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(EarlierDocument{"stock", "earlier-two-sessions.pdf", 22, {"OLDDISK", "SESSION1", "SESSION20"}},
                       EarlierDocument{"sheet", "earlier-sheet-one-label.pdf", 1, {"OLDDISK", "SESSION1", "SESSION20"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Two sessions open on one document, their writes taking turns: each write finds the other's
+// pages and puts its own after them.
+class InterleavedSessionsTest : public ::testing::TestWithParam<const char*> {
+protected:
+    escp_probe::TempFolder folder;
+};
+
+TEST_P(InterleavedSessionsTest, EachWriteKeepsTheOtherSessionsPages) {
+    const std::string path = folder.file(GetParam());
+    auto first = openDocumentPrinter(path, "ibm");
+    auto second = openDocumentPrinter(path, "ibm");
+    first->write("ALPHA1\f");
+    first->idle();
+    second->write("BRAVO1\f");
+    second->idle();
+    first->write("ALPHA2\f");
+    first->close();
+    second->write("BRAVO2\f");
+    second->close();
+    if (path.ends_with(".pdf")) {
+        EXPECT_TRUE(escp_probe::strictlyValidPdf(path));
+        std::string headings;
+        for (const escp_probe::Word& w : escp_probe::words(path)) headings += w.text + " ";
+        EXPECT_EQ(headings, "ALPHA1 BRAVO1 ALPHA2 BRAVO2 ");
+    } else {
+        for (const char* page : {"labels.png", "labels-2.png", "labels-3.png", "labels-4.png"}) {
+            EXPECT_GT(escp_probe::inkOfPng(folder.file(page)), 0) << page;
+        }
+        EXPECT_FALSE(std::filesystem::exists(folder.file("labels-5.png")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, InterleavedSessionsTest, ::testing::Values("labels.pdf", "labels.png"),
+                         [](const auto& info) { return std::string(info.param).substr(7); });
+
+}  // namespace
+
+namespace {
+
+std::string refusalOf(const std::string& path) {
+    clearExitNotes();
+    try {
+        openDocumentPrinter(path, "ibm");
+    } catch (const PlatformFailure& failure) {
+        return failure.message() + ": " + (exitNotes().empty() ? "" : exitNotes().front());
+    }
+    return "not refused";
+}
+
+class DocumentTargetTest : public ::testing::Test {
+protected:
+    escp_probe::TempFolder folder;
+};
+
+TEST_F(DocumentTargetTest, AnEncryptedPdfIsCalledEncryptedAndLeftAsItIs) {
+    const std::string plain = folder.file("plain.pdf");
+    printSession(plain, labelOf(1));
+    // With a password to open it, and with one only to change it.
+    for (const char* user : {"secret", ""}) {
+        SCOPED_TRACE(std::string("user password '") + user + "'");
+        const std::string pdf = folder.file("locked.pdf");
+        commandOutput("qpdf --encrypt " + shellQuoted(user) + " owner 256 -- " + shellQuoted(plain) + " " +
+                      shellQuoted(pdf));
+        const std::string before = readFile(pdf);
+        ASSERT_FALSE(before.empty());
+        EXPECT_EQ(refusalOf(pdf), "Device unavailable: " + pdf +
+                                      " is left as it is: it is encrypted (print to another file, or move it away)");
+        EXPECT_EQ(readFile(pdf), before);
+    }
+}
+
+// The link stays a link to the same file, which holds both sessions' pages; nothing is left
+// in either folder.
+TEST_F(DocumentTargetTest, ADocumentNamedThroughALinkIsContinuedAtItsTarget) {
+    std::filesystem::create_directory(folder.path() / "real");
+    for (const std::string name : {"labels.pdf", "labels.png"}) {
+        SCOPED_TRACE(name);
+        const std::string target = folder.file("real/" + name), link = folder.file(name);
+        printSession(target, labelOf(1));
+        std::filesystem::create_symlink("real/" + name, link);
+        printSession(link, labelOf(2));
+        ASSERT_TRUE(std::filesystem::is_symlink(link));
+        EXPECT_EQ(std::filesystem::read_symlink(link), "real/" + name);
+        if (name.ends_with(".pdf")) {
+            EXPECT_EQ(escp_probe::pageCount(target), 2);
+            EXPECT_NE(escp_probe::plainText(target).find("SESSION2"), std::string::npos);
+        } else {
+            EXPECT_GT(escp_probe::inkOfPng(folder.file("real/labels-2.png")), 0);
+        }
+    }
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{"labels.pdf", "labels.png", "real"}));
+    EXPECT_EQ(escp_probe::TempFolder::namesIn(folder.path() / "real"),
+              (std::vector<std::string>{"labels-2.png", "labels.pdf", "labels.png"}));
+}
+
+TEST_F(DocumentTargetTest, ADanglingLinkIsNamed) {
+    const std::string link = folder.file("labels.pdf");
+    std::filesystem::create_symlink("gone/labels.pdf", link);
+    EXPECT_EQ(refusalOf(link), "Device unavailable: " + link +
+                                   " is a link to gone/labels.pdf, which cannot be used: No such file or directory");
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(folder.names(), std::vector<std::string>{"labels.pdf"});
+}
 
 }  // namespace

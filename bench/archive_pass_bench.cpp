@@ -4,7 +4,8 @@
 // against the archive's size (from /proc/PID/io before the child is reaped). And the peak
 // memory of a gzip'd 64 MiB image against the image's size plus the peak of the same image raw.
 // QUORVEX_BENCH_DISKS sets the number of disks (default 1000 for the zip, a fifth for the
-// 7z), QUORVEX_BENCH_BIG_MIB the size of the large image (default 64).
+// 7z), QUORVEX_BENCH_BIG_MIB the size of the large image (default 64); QUORVEX_BENCH_SMALL=1
+// (as CI runs it) makes them 100 and 16.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -36,7 +37,8 @@ int envNumber(const char* name, int fallback) {
     return text != nullptr && std::atoi(text) > 0 ? std::atoi(text) : fallback;
 }
 
-int zipDisks() { return envNumber("QUORVEX_BENCH_DISKS", 1000); }
+bool small() { return envNumber("QUORVEX_BENCH_SMALL", 0) > 0; }
+int zipDisks() { return envNumber("QUORVEX_BENCH_DISKS", small() ? 100 : 1000); }
 int sevenZipDisks() { return std::max(2, zipDisks() / 5); }
 
 void run(const std::string& command) {
@@ -170,7 +172,7 @@ void BM_SolidSevenZipStack(benchmark::State& state) { archivePass(state, "box.7z
 // A FAT16 image of QUORVEX_BENCH_BIG_MIB filled with noise, so that it is as large unpacked
 // as it says, gzip'd; the same image raw is the baseline, read in place.
 void BM_GzipPeakMemory(benchmark::State& state) {
-    const int mib = envNumber("QUORVEX_BENCH_BIG_MIB", 64);
+    const int mib = envNumber("QUORVEX_BENCH_BIG_MIB", small() ? 16 : 64);
     static const bool made = [mib] {
         run("mkfs.fat -C -F 16 -n BIG big.img " + std::to_string(mib * 1024) + " && head -c " +
             std::to_string(mib / 2) +

@@ -34,16 +34,19 @@ bool looksLikeDiskImage(const std::vector<uint8_t>& head) {
 }
 
 // Only the filters built into libarchive: none of them may start an outside program.
-archive* newReader(int fd) {
+// rawOnly: the file is one compressed stream, whatever its unpacked bytes look like.
+archive* newReader(int fd, bool rawOnly) {
     archive* a = archive_read_new();
     if (a == nullptr) return nullptr;
     archive_read_support_filter_gzip(a);
     archive_read_support_filter_bzip2(a);
     archive_read_support_filter_xz(a);
-    archive_read_support_format_zip(a);
-    archive_read_support_format_7zip(a);
-    archive_read_support_format_tar(a);
-    archive_read_support_format_iso9660(a);
+    if (!rawOnly) {
+        archive_read_support_format_zip(a);
+        archive_read_support_format_7zip(a);
+        archive_read_support_format_tar(a);
+        archive_read_support_format_iso9660(a);
+    }
     archive_read_support_format_raw(a);
     if (::lseek(fd, 0, SEEK_SET) != 0 || archive_read_open_fd(a, fd, kBlock) != ARCHIVE_OK) {
         archive_read_free(a);
@@ -88,7 +91,7 @@ ArchiveStream::~ArchiveStream() {
 
 bool ArchiveStream::reopen() {
     if (reader_ != nullptr) archive_read_free(reader_);
-    reader_ = newReader(fd_.get());
+    reader_ = newReader(fd_.get(), rawOnly_);
     entry_ = nullptr;
     pending_ = false;
     return reader_ != nullptr;
@@ -212,7 +215,18 @@ bool ArchiveStream::findNextDisk() {
         if (disksFound_ == 0 && firstFile_.empty()) firstFile_ = name_;
         if (!passOver()) return false;
     }
-    return fallBackToFirstFile();
+    return fallBackToFirstFile() || fallBackToLoneStream();
+}
+
+// Unpacked bytes that begin with a zero block read as an empty tar: a compressed stream that
+// gave no file at all is taken as one image instead.
+bool ArchiveStream::fallBackToLoneStream() {
+    if (disksFound_ > 0 || !firstFile_.empty() || rawOnly_ || !stopReason_.empty()) return false;
+    if (archive_filter_code(reader_, 0) == ARCHIVE_FILTER_NONE) return false;
+    rawOnly_ = true;
+    ended_ = false;
+    if (!reopen()) return false;
+    return findNextDisk();
 }
 
 // An archive with no image in it: its first file is the disk, so that the drive still says

@@ -60,6 +60,7 @@ private:
     bool passOver();
     void stop(const std::string& reason);
     bool fallBackToFirstFile();
+    bool fallBackToLoneStream();
 
     UniqueFd fd_;
     archive* reader_ = nullptr;
@@ -73,6 +74,7 @@ private:
     size_t disksFound_ = 0;
     std::string firstFile_;
     bool fallingBack_ = false;
+    bool rawOnly_ = false;
     std::string stopReason_;
 };
 

@@ -276,6 +276,40 @@ TEST_F(BatchTest, AZipOfThreeImagesIsThreeDisks) {
     EXPECT_EQ(countOf(printed, "\x1bx0"), 3u);
 }
 
+// A member whose data no longer matches its checksum: named with the archive's reason, the
+// disks after it still printed, and the batch a failure.
+TEST_F(BatchTest, ADamagedMemberOfAZipIsNamedAndTheRestPrinted) {
+    for (const char* name : {"disk1.img", "disk2.img", "disk3.img"}) makeDisk(name, "GOOD");
+    // Stored: the second image's data begins after the first member and its own header (30
+    // bytes and a 9-byte name each).
+    shell("cd " + shellQuoted(scratch.path()) + " && zip -q -0 stack.zip disk1.img disk2.img disk3.img");
+    std::string zip = readFile(scratch / "stack.zip");
+    zip[30 + 9 + 1474560 + 30 + 9 + 700000] ^= 0x55;
+    writeFile(scratch / "stack.zip", zip);
+    const Outcome outcome = runBatch("--drive-a=stack.zip --printer=labels.prn L1", scratch.path());
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.errors.rfind("stack.zip:disk2.img: ZIP bad CRC: ", 0), 0u) << outcome.errors;
+    EXPECT_EQ(countOf(outcome.errors, "disk2.img"), 1u) << "said once, not again at the end";
+    EXPECT_NE(outcome.errors.find("\nquorvex: 2 of 3 disks labelled, 1 failed\n"), std::string::npos) << outcome.errors;
+    EXPECT_EQ(countOf(readFile(scratch / "labels.prn"), "\x1bx0"), 2u);
+}
+
+// Bytes that unpack to more than any disk, refused by name with the limit, whatever holds them.
+TEST_F(BatchTest, AnythingThatUnpacksPastTheLimitIsNamedWithIt) {
+    makeDisk("disk.img", "GOOD");
+    shell("cd " + shellQuoted(scratch.path()) +
+          " && head -c 65M /dev/zero > big.img && xz -0 -c big.img > bomb.img.xz && 7zz a -bd -ms=on bomb.7z big.img "
+          "disk.img >/dev/null");
+    const Outcome outcome =
+        runBatch("--drive-a=bomb.img.xz --drive-a=bomb.7z --drive-a=disk.img --printer=labels.prn L1", scratch.path());
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_EQ(outcome.errors,
+              "bomb.img.xz: more than 64 MiB unpacked, not a floppy image\n"
+              "bomb.7z:big.img: more than 64 MiB unpacked, not a floppy image\n"
+              "bomb.7z: not read past big.img: more than 64 MiB unpacked, not a floppy image\n"
+              "quorvex: 1 of 4 disks labelled, 3 failed\n");
+}
+
 // Ctrl-C or a kill while the spooler still holds the labels ends the program by that signal,
 // with its private drive C: gone.
 TEST_F(BatchTest, AnEndingSignalLeavesNoPrivateFolderBehind) {

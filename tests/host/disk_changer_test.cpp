@@ -74,6 +74,53 @@ TEST_F(DiskChangerTest, AGzippedTarOfImagesIsAStackOfItsDisks) {
     EXPECT_EQ(diskIn('A'), "ONE");
 }
 
+// The status row names a disk that cannot be unpacked with the archive's reason.
+TEST_F(DiskChangerTest, TheStatusRowGivesADamagedMembersReason) {
+    // Stored: the second image's data follows the first member and its own header (30 bytes
+    // and a 3-byte name each).
+    shell("cd " + shellQuoted(scratch.path()) + " && zip -q -0 box.zip ONE TWO THREE");
+    std::string zip = readFile(scratch / "box.zip");
+    zip[30 + 3 + 368640 + 30 + 3 + 100000] ^= 0x55;
+    writeFile(scratch / "box.zip", zip);
+    setUp({scratch / "box.zip"});
+    EXPECT_EQ(diskStatusText(), "A: " + scratch / "box.zip:ONE" + ", 1 of 3");
+    EXPECT_EQ(diskIn('A'), "ONE");
+    printRun();
+    EXPECT_EQ(diskIn('A'), "fault");
+    EXPECT_EQ(diskStatusText().rfind("A: " + scratch / "box.zip:TWO" + ", 2 of 3: ZIP bad CRC: ", 0), 0u)
+        << diskStatusText();
+    printRun();
+    EXPECT_EQ(diskIn('A'), "THREE");
+}
+
+// A compressed tar tells how many disks it holds only as it is read.
+TEST_F(DiskChangerTest, ACompressedTarsCountGrowsAsItIsRead) {
+    shell("cd " + shellQuoted(scratch.path()) + " && tar -czf box.tgz ONE TWO THREE");
+    setUp({scratch / "box.tgz"});
+    EXPECT_EQ(diskStatusText(), "A: " + scratch / "box.tgz:ONE" + ", 1 of 2+");
+    for (const char* disk : {"ONE", "TWO"}) {
+        EXPECT_EQ(diskIn('A'), disk);
+        printRun();
+    }
+    EXPECT_EQ(diskStatusText(), "A: " + scratch / "box.tgz:THREE" + ", 3 of 4+");
+    EXPECT_EQ(diskIn('A'), "THREE");
+    printRun();
+    EXPECT_EQ(diskStatusText(), "A: no disk, all 3 done");
+}
+
+// One image in a compressed tar is found to be the only disk only once the tar is read
+// through; it stays in its drive all the same.
+TEST_F(DiskChangerTest, TheOnlyImageOfACompressedTarStaysInItsDrive) {
+    shell("cd " + shellQuoted(scratch.path()) + " && tar -czf one.tgz ONE");
+    setUp({scratch / "one.tgz"});
+    for (int run = 0; run < 2; ++run) {
+        EXPECT_EQ(diskIn('A'), "ONE");
+        printRun();
+    }
+    EXPECT_EQ(diskIn('A'), "ONE");
+    EXPECT_EQ(diskStatusText(), "");
+}
+
 TEST_F(DiskChangerTest, EachRunThatReadTheDiskBringsTheNextAndTheLastLeavesTheDriveEmpty) {
     setUp({scratch / "ONE", scratch / "TWO", scratch / "THREE"});
     EXPECT_EQ(diskStatusText(), "A: " + scratch / "ONE" + ", 1 of 3");

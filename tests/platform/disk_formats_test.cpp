@@ -73,6 +73,13 @@ const DiskKind kKinds[] = {
          shell("gzip -c " + q(s / "disk.img") + " > " + q(s / "disk.bin"));
          return s / "disk.bin";
      }},
+    // Its stated size is its last member's alone: the buffer sized from it has to grow.
+    {"GzipInTwoMembers",
+     [](const ScratchFolder& s) {
+         shell("head -c 100000 " + q(s / "disk.img") + " | gzip -c > " + q(s / "two.gz") + " && tail -c +100001 " +
+               q(s / "disk.img") + " | gzip -c >> " + q(s / "two.gz"));
+         return s / "two.gz";
+     }},
     {"Zip",
      [](const ScratchFolder& s) {
          shell("cd " + q(s.path()) + " && zip -q packed disk.img");
@@ -92,6 +99,12 @@ const DiskKind kKinds[] = {
      [](const ScratchFolder& s) {
          shell("bzip2 -c " + q(s / "disk.img") + " > " + q(s / "disk.bz2"));
          return s / "disk.bz2";
+     }},
+    {"Iso9660",
+     [](const ScratchFolder& s) {
+         shell("mkdir -p " + q(s / "cd") + " && cp " + q(s / "disk.img") + " " + q(s / "cd"));
+         shell("xorriso -as mkisofs -quiet -R -J -o " + q(s / "disk.iso") + " " + q(s / "cd"));
+         return s / "disk.iso";
      }},
     {"GzippedTar",
      [](const ScratchFolder& s) {

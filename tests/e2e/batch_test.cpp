@@ -307,7 +307,8 @@ TEST_F(BatchTest, AnythingThatUnpacksPastTheLimitIsNamedWithIt) {
               "bomb.img.xz: more than 64 MiB unpacked, not a floppy image\n"
               "bomb.7z:big.img: more than 64 MiB unpacked, not a floppy image\n"
               "bomb.7z: not read past big.img: more than 64 MiB unpacked, not a floppy image\n"
-              "quorvex: 1 of 4 disks labelled, 3 failed\n");
+              "quorvex: 1 of 4 disks labelled, 3 failed\n"
+              "quorvex: 1 label in labels.prn\n");
 }
 
 // Ctrl-C or a kill while the spooler still holds the labels ends the program by that signal,

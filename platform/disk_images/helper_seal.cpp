@@ -55,14 +55,15 @@ bool limitResources() {
 // What reading images takes: files (libdsk opens the image by name and keeps temporary files
 // in the scratch folder), memory that is never executable, the time, its own limits.
 const int kAllowedCalls[] = {
-    SCMP_SYS(read),          SCMP_SYS(write),        SCMP_SYS(readv),        SCMP_SYS(writev),    SCMP_SYS(pread64),
-    SCMP_SYS(pwrite64),      SCMP_SYS(lseek),        SCMP_SYS(close),        SCMP_SYS(fstat),     SCMP_SYS(newfstatat),
-    SCMP_SYS(stat),          SCMP_SYS(lstat),        SCMP_SYS(statx),        SCMP_SYS(open),      SCMP_SYS(openat),
-    SCMP_SYS(access),        SCMP_SYS(faccessat),    SCMP_SYS(unlink),       SCMP_SYS(unlinkat),  SCMP_SYS(ftruncate),
-    SCMP_SYS(fcntl),         SCMP_SYS(memfd_create), SCMP_SYS(getrandom),    SCMP_SYS(brk),       SCMP_SYS(munmap),
-    SCMP_SYS(mremap),        SCMP_SYS(madvise),      SCMP_SYS(futex),        SCMP_SYS(getuid),    SCMP_SYS(geteuid),
-    SCMP_SYS(getgid),        SCMP_SYS(getegid),      SCMP_SYS(getrusage),    SCMP_SYS(getrlimit), SCMP_SYS(setrlimit),
-    SCMP_SYS(clock_gettime), SCMP_SYS(gettimeofday), SCMP_SYS(rt_sigreturn), SCMP_SYS(exit),      SCMP_SYS(exit_group),
+    SCMP_SYS(read),       SCMP_SYS(write),         SCMP_SYS(readv),        SCMP_SYS(writev),       SCMP_SYS(pread64),
+    SCMP_SYS(pwrite64),   SCMP_SYS(lseek),         SCMP_SYS(close),        SCMP_SYS(fstat),        SCMP_SYS(newfstatat),
+    SCMP_SYS(stat),       SCMP_SYS(lstat),         SCMP_SYS(statx),        SCMP_SYS(open),         SCMP_SYS(openat),
+    SCMP_SYS(access),     SCMP_SYS(faccessat),     SCMP_SYS(unlink),       SCMP_SYS(unlinkat),     SCMP_SYS(getdents64),
+    SCMP_SYS(ftruncate),  SCMP_SYS(fcntl),         SCMP_SYS(memfd_create), SCMP_SYS(getrandom),    SCMP_SYS(brk),
+    SCMP_SYS(munmap),     SCMP_SYS(mremap),        SCMP_SYS(madvise),      SCMP_SYS(futex),        SCMP_SYS(getuid),
+    SCMP_SYS(geteuid),    SCMP_SYS(getgid),        SCMP_SYS(getegid),      SCMP_SYS(getrusage),    SCMP_SYS(getrlimit),
+    SCMP_SYS(setrlimit),  SCMP_SYS(clock_gettime), SCMP_SYS(gettimeofday), SCMP_SYS(rt_sigreturn), SCMP_SYS(exit),
+    SCMP_SYS(exit_group),
 };
 
 #ifdef QUORVEX_SEAL_UNDER_ASAN

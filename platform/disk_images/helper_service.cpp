@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/disk_images/capped_scratch.h"
 #include "platform/disk_images/flux/flux_image.h"
 #include "platform/disk_images/helper_seal.h"
 #include "platform/disk_images/helper_wire.h"
@@ -47,7 +48,6 @@ bool writeAll(const void* data, size_t length) {
 // Only the socket, and nothing on the standard descriptors: what libdsk prints goes nowhere.
 void takeOwnDescriptors(int socket, const std::string& scratchFolder) {
     ::setpgid(0, 0);  // the terminal's signals are for the program, not for its helper
-    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
     for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGPIPE, SIGXCPU, SIGXFSZ, SIGSYS}) ::signal(s, SIG_DFL);
     sigset_t none;
     sigemptyset(&none);
@@ -56,6 +56,8 @@ void takeOwnDescriptors(int socket, const std::string& scratchFolder) {
     if (nothing < 0 || ::dup2(socket, kSocketFd) < 0) ::_exit(kHelperUnsealed);
     for (int fd = 0; fd <= 2; ++fd) ::dup2(nothing, fd);
     ::close_range(kSocketFd + 1, ~0U, 0);
+    capScratchFolder(scratchFolder);
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // after the new namespace, whose credentials may clear it
     ::setenv("TMPDIR", scratchFolder.c_str(), 1);
     if (::chdir(scratchFolder.c_str()) != 0 && ::chdir("/") != 0) ::_exit(kHelperUnsealed);
 }
@@ -81,6 +83,7 @@ bool Service::answer(const RequestHeader& request) {
 
 bool Service::open(const RequestHeader& request) {
     disk_.reset();
+    emptyCurrentFolder();  // what the last image left
     const bool flux = request.kind == static_cast<uint32_t>(ConverterKind::flux);
     if (request.imageLength > (flux ? kLargestFluxBytes : kLargestDiskBytes)) return false;
     image_.resize(request.imageLength);

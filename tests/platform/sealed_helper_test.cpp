@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -78,6 +79,21 @@ Conversion reportsItsSeal(const std::vector<uint8_t>&) {
     return Conversion{DriveFault::generalFailure, {}, seal.str()};
 }
 
+// Says, as its reason, what file system holds its scratch folder and with what options.
+Conversion reportsItsScratchMount(const std::vector<uint8_t>&) {
+    const char* scratch = std::getenv("TMPDIR");
+    std::ifstream mounts("/proc/self/mountinfo");
+    for (std::string line; scratch != nullptr && std::getline(mounts, line);) {
+        std::istringstream fields(line);
+        std::string id, parent, device, root, point;
+        fields >> id >> parent >> device >> root >> point;
+        const size_t dash = line.find(" - ");
+        if (point == scratch && dash != std::string::npos)
+            return Conversion{DriveFault::generalFailure, {}, line.substr(dash + 3)};
+    }
+    return Conversion{DriveFault::generalFailure, {}, "no mount of its own"};
+}
+
 const std::vector<uint8_t> kImage = [] {
     std::vector<uint8_t> bytes(3 * 128);
     for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>(i * 7);
@@ -126,6 +142,14 @@ TEST(SealedHelperTest, HelperRunsWithNoNewPrivilegesASystemCallFilterAndLimits) 
     SealedHelper helper({wholeImageConverter<reportsItsSeal>, nullptr});
     const std::string seal = helper.convert(kUnderTest, kImage).reason;
     EXPECT_EQ(seal, "core 0;files 16;file size 167772160;cpu 120;NoNewPrivs:?1;Seccomp:?2;");
+}
+
+TEST(SealedHelperTest, ScratchFolderIsATmpfsOfItsOwnWithACap) {
+    if (std::system("unshare -Ur true >/dev/null 2>&1") != 0) GTEST_SKIP() << "no user namespaces here";
+    SealedHelper helper({wholeImageConverter<reportsItsScratchMount>, nullptr});
+    const std::string mount = helper.convert(kUnderTest, kImage).reason;
+    EXPECT_EQ(mount.rfind("tmpfs ", 0), 0u) << mount;
+    EXPECT_NE(mount.find("size=196608k"), std::string::npos) << mount;
 }
 
 TEST(SealedHelperTest, OneHelperConvertsImageAfterImage) {

@@ -81,6 +81,6 @@ std::string attachTerminal(const TerminalSlots& machine) {
     const std::string statusLine = presenter->statusLine;  // set up before the terminal came
     presenter = std::make_unique<TerminalConnection>(terminalAbilities(std::getenv("TERM")));
     presenter->showStatusLine(statusLine);
-    *machine.keys = std::make_unique<TerminalKeySource>(STDIN_FILENO);
+    *machine.keys = std::make_unique<TerminalKeySource>(STDIN_FILENO, localeCharset());
     return {};
 }

@@ -74,7 +74,7 @@ void TerminalKeySource::readInput() {
     char buffer[256];
     const ssize_t n = read(fd_, buffer, sizeof buffer);
     if (n > 0) {
-        decoder_.feed(std::string_view(buffer, static_cast<size_t>(n)), nowMs());
+        decoder_.feed(input_.toUtf8(std::string_view(buffer, static_cast<size_t>(n))), nowMs());
     } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
         hangUp();
     }

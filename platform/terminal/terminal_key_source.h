@@ -3,11 +3,15 @@
 #pragma once
 
 #include "platform/keyboard/keyboard.h"
+#include <string>
+
 #include "platform/terminal/key_decoder.h"
+#include "platform/terminal/locale_input.h"
 
 class TerminalKeySource : public KeySource {
 public:
-    explicit TerminalKeySource(int fd) : fd_(fd) {}
+    // charset: the locale's, in which the terminal sends what is typed.
+    explicit TerminalKeySource(int fd, const std::string& charset = "UTF-8") : fd_(fd), input_(charset) {}
     // Ends the program (exit status 129) when the terminal hangs up, and ends it after an
     // ending signal that arrived while it waited (128 + the signal's number). A resize or a
     // resume cuts the wait short, so that the caller can redraw.
@@ -22,5 +26,6 @@ private:
     [[noreturn]] void hangUp();
 
     int fd_;
+    LocaleInput input_;
     KeyDecoder decoder_;
 };

@@ -41,10 +41,10 @@ protected:
         return std::system(command.c_str()) == 0 || std::filesystem::exists(folder + "/locales/" + name);
     }
     // Starts the program once every byte the pane receives is being recorded in "sent".
-    void startRecorded(const std::string& environment) {
+    void startRecorded(const std::string& environment, const std::string& arguments = "") {
         const std::string go = shellQuoted(folder + "/go");
         tmux = std::make_unique<TmuxSession>("while [ ! -e " + go + " ]; do sleep 0.02; done; exec env " + environment +
-                                             " " + QUORVEX_BINARY + " --sound=none --drive-a=" + shellQuoted(folder));
+                                             " " + QUORVEX_BINARY + " --sound=none --drive-a=" + shellQuoted(folder) + arguments);
         const std::string pipe = "tmux -L " + tmux->socketName() + " pipe-pane -t main " +
                                  shellQuoted("cat > " + shellQuoted(folder + "/sent"));
         ASSERT_EQ(std::system(pipe.c_str()), 0);
@@ -79,6 +79,26 @@ TEST_F(TerminalCharset, ALatin1LocaleGetsLatin1TextAndTheTerminalsLineDrawing) {
     EXPECT_EQ(sent.find("\xC2\xBC"), std::string::npos);
     EXPECT_EQ(sent.find("\xE2\x94"), std::string::npos) << "no UTF-8 box drawing";
     EXPECT_EQ(sent.find("\xE2\x95"), std::string::npos) << "no UTF-8 box drawing";
+}
+
+// A Latin-1 terminal sends a typed a-umlaut as one byte; the label has code page 437's.
+TEST_F(TerminalCharset, TypingInALatin1LocaleReachesTheLabelInTheCodePage) {
+    if (!buildLocale("de_DE.ISO-8859-1", "de_DE", "ISO-8859-1")) GTEST_SKIP() << "no localedef";
+    const std::string printer = folder + "/labels.prn";
+    startRecorded("-u COLORTERM LOCPATH=" + shellQuoted(folder + "/locales") +
+                      " LC_ALL=de_DE.ISO-8859-1 TERM=xterm-256color",
+                  " --printer=" + shellQuoted(printer));
+    tmux->sendKeys("n");
+    ASSERT_TRUE(tmux->waitFor("Name", kTimeoutMs)) << tmux->capture();
+    const std::string typed = "tmux -L " + tmux->socketName() + " send-keys -t main -H 4b e4 53 45";  // K, a-umlaut, S, E
+    ASSERT_EQ(std::system(typed.c_str()), 0);
+    tmux->sendKeys("Enter");
+    tmux->sendKeys("b");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kTimeoutMs);
+    while (readFile(printer).find("K\x84SE") == std::string::npos && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_NE(readFile(printer).find("K\x84SE"), std::string::npos) << tmux->capture();
+    EXPECT_NE(sentBytes().find("K\xE4SE"), std::string::npos) << "echoed and shown in Latin-1";
 }
 
 TEST_F(TerminalCharset, AUtf8LocaleGetsUtf8Frames) {

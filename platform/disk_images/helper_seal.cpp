@@ -73,6 +73,11 @@ const int kSanitizerCalls[] = {
 };
 #endif
 
+// A condition on argument index: for SCMP_CMP_MASKED_EQ, (argument & a) == b; else argument op a.
+scmp_arg_cmp argument(unsigned index, scmp_compare op, uint64_t a, uint64_t b = 0) {
+    return scmp_arg_cmp{index, op, a, b};
+}
+
 bool allow(scmp_filter_ctx filter, int call, std::initializer_list<scmp_arg_cmp> conditions = {}) {
     return seccomp_rule_add_array(filter, SCMP_ACT_ALLOW, call, static_cast<unsigned>(conditions.size()),
                                   conditions.begin()) == 0;
@@ -86,10 +91,10 @@ bool addRules(scmp_filter_ctx filter) {
         if (!allow(filter, call)) return false;
 #endif
     // Memory, but none that can hold code; limits and isatty, only its own.
-    return allow(filter, SCMP_SYS(mmap), {SCMP_A2(SCMP_CMP_MASKED_EQ, PROT_EXEC, 0)}) &&
-           allow(filter, SCMP_SYS(mprotect), {SCMP_A2(SCMP_CMP_MASKED_EQ, PROT_EXEC, 0)}) &&
-           allow(filter, SCMP_SYS(prlimit64), {SCMP_A0(SCMP_CMP_EQ, 0)}) &&
-           allow(filter, SCMP_SYS(ioctl), {SCMP_A1(SCMP_CMP_EQ, TCGETS)});
+    return allow(filter, SCMP_SYS(mmap), {argument(2, SCMP_CMP_MASKED_EQ, PROT_EXEC, 0)}) &&
+           allow(filter, SCMP_SYS(mprotect), {argument(2, SCMP_CMP_MASKED_EQ, PROT_EXEC, 0)}) &&
+           allow(filter, SCMP_SYS(prlimit64), {argument(0, SCMP_CMP_EQ, 0)}) &&
+           allow(filter, SCMP_SYS(ioctl), {argument(1, SCMP_CMP_EQ, TCGETS)});
 }
 
 bool loadSystemCallFilter() {

@@ -140,6 +140,7 @@ std::optional<std::string> choosePaperSetup(const HostOptions& options, const Pa
                                             const TemplateFolder& templates, escp::PaperSetup& out) {
     out = escp::PaperSetup{};
     if (auto error = choosePaper(options, sources, out.paper)) return error;
+    out.paperChosen = !options.paper.empty();
     if (options.sheet.empty()) return onlyWithSheet(options);
     std::string error;
     const SheetMatch match = findSheet(templates.sheets, options.sheet);

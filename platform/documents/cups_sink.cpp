@@ -1,45 +1,34 @@
 #include "platform/documents/cups_sink.h"
 
-#include <cups/cups.h>
-
-#include <chrono>
+#include <cmath>
 #include <optional>
 #include <stdexcept>
 
+#include "platform/documents/cups_connection.h"
+#include "platform/documents/cups_media.h"
 #include "platform/documents/document_writer.h"
 #include "platform/paper/label_printer.h"
 #include "platform/exit_notes/exit_notes.h"
 #include "platform/failure.h"
 #include "platform/posix/private_folder.h"
-#include "platform/printer/printer_wait.h"
 
 namespace {
 
 constexpr std::string_view kCupsPrefix = "cups:";
 
-// Never a password prompt on the terminal the program draws on: a queue that asks for one
-// refuses the job instead.
-const char* noPassword(const char*, http_t*, const char*, const char*, void*) { return nullptr; }
-
-std::string cupsReason() {
-    const char* text = cupsLastErrorString();
-    return text && *text ? text : "no reason given";
+// What cupsGetNamedDest tells of the queue itself rather than of how to print on it.
+bool isQueueState(std::string_view name) {
+    if (name == "printer-resolution") return false;
+    return name.starts_with("printer-") || name.starts_with("marker-") || name == "device-uri" ||
+           name == "auth-info-required";
 }
 
-// Where the client looks for the scheduler: a socket's path, or host and port.
-std::string schedulerAddress() {
-    const std::string server = cupsServer();
-    return server.starts_with("/") ? server : server + ":" + std::to_string(ippPort());
-}
-
-struct HttpClose {
-    void operator()(http_t* http) const { httpClose(http); }
+struct Options {
+    int count = 0;
+    cups_option_t* list = nullptr;
+    ~Options() { cupsFreeOptions(count, list); }
+    void set(const char* name, const char* value) { count = cupsAddOption(name, value, count, &list); }
 };
-struct DestFree {
-    void operator()(cups_dest_t* dest) const { cupsFreeDests(1, dest); }
-};
-using Http = std::unique_ptr<http_t, HttpClose>;
-using Dest = std::unique_ptr<cups_dest_t, DestFree>;
 
 class CupsPrinter : public PrinterSink {
 public:
@@ -50,12 +39,9 @@ public:
     // The scheduler and the queue are looked for when the first byte is sent, as a printer
     // port is opened.
     void open() {
-        cupsSetPasswordCB2(noPassword, nullptr);
-        // The scheduler CUPS_SERVER (or the client's configuration) names at this moment.
-        cupsSetServer(nullptr);
-        Http http = connect();
+        const CupsHttp http = connectToScheduler();
         if (!http) failToOpen("cannot reach the CUPS scheduler at " + schedulerAddress());
-        if (!findQueue(http.get())) failToOpen(queueName() + " not found");
+        if (!namedQueue(http.get(), queue_)) failToOpen(cupsQueueName(queue_) + " not found");
     }
 
     void startLabelRun(const LabelRun& labels) override {
@@ -89,25 +75,12 @@ public:
         if (firstJob_ == 0) return {};
         const std::string jobs = firstJob_ == lastJob_ ? "job " + std::to_string(firstJob_)
                                                        : "jobs " + std::to_string(firstJob_) + "-" + std::to_string(lastJob_);
-        return "to " + queueName() + " as " + jobs;
+        return "to " + cupsQueueName(queue_) + " as " + jobs;
     }
 
 private:
-    std::string queueName() const {
-        return queue_.empty() ? "the default CUPS queue" : "CUPS queue \"" + queue_ + "\"";
-    }
-
     void beginRun() {
         if (!printer_) printer_.emplace(model_, paper_);
-    }
-
-    Http connect() const {
-        const auto limit = static_cast<int>(printerStallLimit().count());
-        return Http(httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1, limit, nullptr));
-    }
-
-    Dest findQueue(http_t* http) const {
-        return Dest(cupsGetNamedDest(http, queue_.empty() ? nullptr : queue_.c_str(), nullptr));
     }
 
     [[noreturn]] void failToOpen(const std::string& what) const {
@@ -116,7 +89,7 @@ private:
     }
 
     [[noreturn]] void failJob(const std::string& reason) const {
-        addExitNote(queueName() + " " + reason);
+        addExitNote(cupsQueueName(queue_) + " " + reason);
         raiseFailure("Device fault", failure_at::printerJobEnd);
     }
 
@@ -133,22 +106,49 @@ private:
         if (accepting && std::string(accepting) == "false") failJob("is not accepting jobs" + why);
     }
 
+    // The queue's own options go with the job (what lpoptions saved among them, as lp sends
+    // them); the program's own win over them.
+    void chooseOptions(const cups_dest_t& dest, Options& options) const {
+        for (int i = 0; i < dest.num_options; ++i) {
+            if (!isQueueState(dest.options[i].name)) options.set(dest.options[i].name, dest.options[i].value);
+        }
+        // True size: the labels must not be fitted to the page by the driver.
+        options.set("print-scaling", "none");
+        options.set("fit-to-page", "false");
+        if (paper_.paperChosen && !paper_.sheet) {
+            const pwg_media_t* media = pwgMediaForSize(hundredthsMm(paper_.paper.width), hundredthsMm(paper_.paper.height));
+            if (media) options.set("media", media->pwg);
+        }
+    }
+
+    static int hundredthsMm(int32_t units) {
+        return static_cast<int>(std::lround(units * 2540.0 / escp::kUnitsPerInch));
+    }
+
+    static bool schedulerWentAway() {
+        return cupsLastError() == IPP_STATUS_ERROR_SERVICE_UNAVAILABLE || cupsLastError() == IPP_STATUS_ERROR_INTERNAL;
+    }
+
+    // A scheduler that goes away is named, with its own words for what went wrong.
+    std::string lostScheduler() const {
+        return "lost the CUPS scheduler at " + schedulerAddress() + ": " + cupsReason();
+    }
+
     void submit(escp::LabelPrinter& run) {
-        Http http = connect();
-        if (!http) failJob("cannot be reached: " + cupsReason());
-        Dest dest = findQueue(http.get());
-        if (!dest) failJob("is gone: " + cupsReason());
+        const CupsHttp http = connectToScheduler();
+        if (!http) failJob("cannot be reached: the CUPS scheduler at " + schedulerAddress() + ": " + cupsReason());
+        const CupsDest dest = namedQueue(http.get(), queue_);
+        if (!dest) failJob(schedulerWentAway() ? lostScheduler() : "is gone: " + cupsReason());
         checkTakesJobs(*dest);
         try {
             const PrivateFolder folder("quorvex-cups");
             const std::string document = folder.file("labels.pdf");
             escp::writePdfDocument(run.pages(), document);
-            // True size: the labels must not be fitted to the page by the driver.
-            cups_option_t* options = nullptr;
-            int count = cupsAddOption("print-scaling", "none", 0, &options);
-            count = cupsAddOption("fit-to-page", "false", count, &options);
-            const int job = cupsPrintFile2(http.get(), dest->name, document.c_str(), "Quorvex labels", count, options);
-            cupsFreeOptions(count, options);
+            Options options;
+            chooseOptions(*dest, options);
+            const int job =
+                cupsPrintFile2(http.get(), dest->name, document.c_str(), "Quorvex labels", options.count, options.list);
+            if (job == 0 && schedulerWentAway()) failJob(lostScheduler());
             if (job == 0) failJob("refused the job: " + cupsReason());
             if (firstJob_ == 0) firstJob_ = job;
             lastJob_ = job;

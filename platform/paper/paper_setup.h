@@ -52,6 +52,7 @@ struct SheetTemplate {
 
 struct PaperSetup {
     PaperSize paper = kLetterPaper;
+    bool paperChosen = false;  // by the user (--paper), not taken from the locale or the printer
     std::optional<SheetTemplate> sheet;  // none: continuous label stock
     // The position on the first page or sheet that takes the first label (0 is the top left
     // one): a partly used sheet goes on from its first free label.

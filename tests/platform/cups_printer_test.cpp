@@ -138,3 +138,36 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+class CupsLostScheduler : public MachineTest {};
+
+// A scheduler that ends between the run's first byte (the queue was there) and its hand-over.
+TEST_F(CupsLostScheduler, IsNamedWithTheSchedulersOwnReason) {
+    CupsServer lone;
+    if (!lone.failure().empty()) GTEST_SKIP() << "no CUPS scheduler could be started: " << lone.failure();
+    lone.addQueue("LOST");
+    clearExitNotes();
+    ::setenv("CUPS_SERVER", lone.address().c_str(), 1);
+    configurePrinterPort("cups:LOST");
+    announceLabelRun(LabelRun{1, 12});
+    printerWrite("DISK 1\r\n");  // the queue is found as the first byte goes out
+    lone.stop();
+    try {
+        printerIdle();
+        ADD_FAILURE() << "the job should have failed";
+    } catch (const PlatformFailure& failure) {
+        EXPECT_EQ(failure.message(), "Device fault");
+    }
+    ::unsetenv("CUPS_SERVER");
+    ASSERT_EQ(exitNotes().size(), 1u);
+    const std::string& note = exitNotes()[0];
+    EXPECT_NE(note.find("CUPS queue \"LOST\""), std::string::npos) << note;
+    EXPECT_NE(note.find("the CUPS scheduler at " + lone.address()), std::string::npos) << note;
+    const std::string reason = note.substr(note.rfind(": ") + 2);
+    EXPECT_FALSE(reason.empty()) << note;
+    EXPECT_NE(reason, "Success") << "a failure is never told as success";
+}
+
+}  // namespace

@@ -7,7 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cups/cups.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -148,4 +152,70 @@ std::string CupsServer::waitForJob(const std::string& path, int timeoutMs) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return {};
+}
+
+std::string CupsServer::addDriverQueue(const std::string& name, const std::string& ppdUri,
+                                       const std::vector<std::string>& settings) {
+    const std::string driver = "/usr/lib/cups/driver/" + ppdUri.substr(0, ppdUri.find(':'));
+    const std::string ppd = folder_ + "/" + name + ".ppd";
+    int status = -1;
+    const std::string text =
+        ppdUri.starts_with("/") ? readFile(ppdUri)
+        : fs::exists(driver)    ? commandOutput(shellQuoted(driver) + " cat " + shellQuoted(ppdUri) + " 2>/dev/null", &status)
+                                : std::string();
+    if (!text.starts_with("*PPD-Adobe")) return {};
+    std::ofstream(ppd) << text;
+    std::string command = "lpadmin -h " + address() + " -p " + name + " -E -v testcopy:" + folder_ + "/out/" + name +
+                          " -P " + shellQuoted(ppd) + " -o job-hold-until-default=indefinite";
+    for (const std::string& setting : settings) command += " -o " + shellQuoted(setting);
+    std::string said;
+    for (int tries = 0; tries < 50; ++tries) {
+        int status = -1;
+        said = commandOutput(command + " 2>&1", &status);
+        if (status == 0) return ppd;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    throw std::runtime_error("lpadmin could not add " + name + ": " + said);
+}
+
+void CupsServer::stop() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+}
+
+std::vector<CupsServer::HeldJob> CupsServer::heldJobs(const std::string& queue) const {
+    std::vector<HeldJob> jobs;
+    http_t* http = httpConnect2("localhost", port_, nullptr, AF_INET, HTTP_ENCRYPTION_NEVER, 1, 5000, nullptr);
+    if (http == nullptr) return jobs;
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOBS);
+    const std::string uri = "ipp://localhost:" + std::to_string(port_) + "/printers/" + queue;
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "all");
+    ipp_t* response = cupsDoRequest(http, request, "/");
+    bool inJob = false;
+    for (ipp_attribute_t* a = response ? ippFirstAttribute(response) : nullptr; a; a = ippNextAttribute(response)) {
+        // Each job's attributes are a group of their own, with a separator between groups.
+        if (ippGetGroupTag(a) != IPP_TAG_JOB || ippGetName(a) == nullptr) {
+            inJob = false;
+            continue;
+        }
+        if (!inJob) jobs.emplace_back();
+        inJob = true;
+        char value[2048];
+        ippAttributeString(a, value, sizeof value);
+        jobs.back().attributes[ippGetName(a)] = value;
+    }
+    ippDelete(response);
+    httpClose(http);
+    for (HeldJob& job : jobs) {
+        job.id = std::stoi(job.attributes["job-id"]);
+        char document[32];
+        std::snprintf(document, sizeof document, "/d%05d-001", job.id);
+        job.document = folder_ + "/spool" + document;
+    }
+    std::sort(jobs.begin(), jobs.end(), [](const HeldJob& a, const HeldJob& b) { return a.id < b.id; });
+    return jobs;
 }

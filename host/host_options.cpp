@@ -140,8 +140,9 @@ std::vector<HostOption> makeOptionTable() {
          "device such as /dev/usb/lp0, |COMMAND for a spooler run by\n"
          "/bin/sh, one job per print run ('|lp -o raw'), or cups:QUEUE\n"
          "(cups: for the default queue) to print each run as a PDF job\n"
-         "at true size; a printer that takes nothing for 30 s is\n"
-         "\"Device timeout\"; default: " +
+         "at true size on the queue's media with its saved options (on\n"
+         "a label printer one label a page); a printer that takes\n"
+         "nothing for 30 s is \"Device timeout\"; default: " +
              defaultPrinterTarget() + " in the current folder",
          takePrinter},
         {"catalog", 0, "FILE",

@@ -10,6 +10,7 @@
 #include "host/machine_setup.h"
 #include "host/options_file.h"
 #include "host/paper_choice.h"
+#include "host/queue_paper.h"
 #include "host/sheet_templates.h"
 #include "host/version_text.h"
 #include "host/way_out_hints.h"
@@ -109,6 +110,11 @@ int main(int argc, char** argv) {
     }
     escp::PaperSetup paper;
     if (const auto status = chooseSheet(options, paper)) return *status;
+    // A CUPS queue's media decides the page; a sheet it cannot take sends no job at all.
+    if (auto error = fitPaperToQueue(options, paper)) {
+        std::fprintf(stderr, "quorvex: %s\n", error->c_str());
+        return kStartFailure;
+    }
     if (!options.catalog.empty()) {
         if (const std::string refusal = openCatalogue(options.catalog); !refusal.empty()) {
             std::fprintf(stderr, "quorvex: %s\n", refusal.c_str());

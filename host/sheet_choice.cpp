@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <iterator>
 #include <cstdio>
 #include <numeric>
 
-#include "platform/paper/label_stock.h"
+#include "platform/paper/label_placement.h"
 
 namespace {
 
@@ -57,10 +59,17 @@ std::vector<const SheetEntry*> closest(const std::vector<SheetEntry>& sheets, co
     return out;
 }
 
+// DYMO's own driver calls these 54x70 mm labels diskette labels, though the template
+// database now files them as multipurpose labels and name badges.
+constexpr const char* kDisketteParts[] = {"dymo30258", "dymo99015"};
+
 bool isDiskette(const SheetEntry& sheet) {
     std::string description = sheet.sheet.description;
     for (char& c : description) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return description.find("diskette") != std::string::npos;
+    if (description.find("diskette") != std::string::npos || description.find("floppy") != std::string::npos)
+        return true;
+    const std::string name = squeezed(sheet.sheet.name);
+    return std::find(std::begin(kDisketteParts), std::end(kDisketteParts), name) != std::end(kDisketteParts);
 }
 
 std::string sizeText(const SheetEntry& sheet) {
@@ -94,27 +103,32 @@ SheetMatch findSheet(const std::vector<SheetEntry>& sheets, const std::string& n
                          " (--sheet=list shows the ones that hold your label)"};
 }
 
-bool holdsAtTrueSize(const escp::SheetTemplate& sheet, int labelSize) {
-    const escp::LabelStock stock = escp::labelStockFor(labelSize);
-    return stock.width <= sheet.labelWidth - 2 * sheet.margin && stock.height <= sheet.labelHeight - 2 * sheet.margin;
+int scalePercentOn(const escp::SheetTemplate& sheet, int labelSize) {
+    escp::PaperSetup setup;
+    setup.sheet = sheet;
+    const double scale = escp::LabelPlacement(setup).scaleFor(labelSize);
+    return static_cast<int>(std::floor(scale * 100));
 }
 
 std::string sheetListText(const std::vector<SheetEntry>& sheets, int labelSize) {
-    std::vector<const SheetEntry*> fitting;
+    std::vector<std::pair<const SheetEntry*, int>> listed;
     for (const SheetEntry& sheet : sheets) {
-        if (holdsAtTrueSize(sheet.sheet, labelSize)) fitting.push_back(&sheet);
+        const int percent = scalePercentOn(sheet.sheet, labelSize);
+        if (percent >= 100 || isDiskette(sheet)) listed.emplace_back(&sheet, percent);
     }
-    std::stable_sort(fitting.begin(), fitting.end(), [](const SheetEntry* a, const SheetEntry* b) {
+    std::stable_sort(listed.begin(), listed.end(), [](const auto& x, const auto& y) {
+        const SheetEntry* a = x.first;
+        const SheetEntry* b = y.first;
         if (isDiskette(*a) != isDiskette(*b)) return isDiskette(*a);
         const std::string brandA = squeezed(a->brand), brandB = squeezed(b->brand);
         if (brandA != brandB) return brandA < brandB;
         return squeezed(a->part) < squeezed(b->part);
     });
     std::string text;
-    for (const SheetEntry* sheet : fitting) {
+    for (const auto& [sheet, percent] : listed) {
         char line[256];
-        std::snprintf(line, sizeof line, "%-24s %-20s %3zu per sheet  %-10s %s\n", sheet->sheet.name.c_str(),
-                      sizeText(*sheet).c_str(), sheet->sheet.labelsPerSheet(), sheet->paperName.c_str(),
+        std::snprintf(line, sizeof line, "%-24s %-20s %3zu per sheet  %3d %%  %-10s %s\n", sheet->sheet.name.c_str(),
+                      sizeText(*sheet).c_str(), sheet->sheet.labelsPerSheet(), percent, sheet->paperName.c_str(),
                       sheet->sheet.description.c_str());
         text += line;
     }

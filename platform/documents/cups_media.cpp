@@ -39,13 +39,21 @@ bool queueDefaultMedia(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, cups
     return size.width > 0 && size.length > 0;
 }
 
+// lpoptions keeps the name as the user typed it: a PWG name, a legacy one ("A4") or a PPD's.
+std::string pwgNameOf(const char* name) {
+    if (pwgMediaForPWG(name)) return name;
+    if (const pwg_media_t* media = pwgMediaForLegacy(name)) return media->pwg;
+    if (const pwg_media_t* media = pwgMediaForPPD(name)) return media->pwg;
+    return name;
+}
+
 // The media saved for the queue with lpoptions, else the queue's own default. (libcups's
 // cupsGetDestMediaDefault looks only at the saved one and otherwise answers Letter, A4 or the
 // first size the queue has, whatever its default is.)
 bool defaultMedia(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, cups_size_t& size) {
     const char* saved = cupsGetOption("media", dest->num_options, dest->options);
-    if (saved && cupsGetDestMediaByName(http, dest, info, saved, CUPS_MEDIA_FLAGS_DEFAULT, &size) && size.width > 0 &&
-        size.length > 0)
+    if (saved && cupsGetDestMediaByName(http, dest, info, pwgNameOf(saved).c_str(), CUPS_MEDIA_FLAGS_DEFAULT, &size) &&
+        size.width > 0 && size.length > 0)
         return true;
     return queueDefaultMedia(http, dest, info, size);
 }

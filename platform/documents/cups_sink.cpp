@@ -168,11 +168,13 @@ private:
 
 bool isCupsTarget(const std::string& target) { return target.starts_with(kCupsPrefix); }
 
+std::string cupsQueueOf(const std::string& target) { return target.substr(kCupsPrefix.size()); }
+
 std::unique_ptr<PrinterSink> openCupsPrinter(const std::string& target, const std::string& model,
                                              const escp::PaperSetup& paper) {
     const std::optional<escp::PrinterModel> printerModel = escp::printerModelNamed(model);
     if (!printerModel) raiseFailure("Device unavailable", failure_at::printerOpen);
-    auto printer = std::make_unique<CupsPrinter>(target.substr(kCupsPrefix.size()), *printerModel, paper);
+    auto printer = std::make_unique<CupsPrinter>(cupsQueueOf(target), *printerModel, paper);
     printer->open();
     return printer;
 }

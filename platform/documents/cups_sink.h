@@ -10,6 +10,8 @@
 
 // "cups:QUEUE", or "cups:" for the default queue.
 bool isCupsTarget(const std::string& target);
+// The queue such a target names; empty for the default queue.
+std::string cupsQueueOf(const std::string& target);
 
 // Raises "Device unavailable" when the scheduler cannot be reached or has no such queue; a
 // job the queue does not take (stopped, not accepting, refused) is "Device fault" when the run

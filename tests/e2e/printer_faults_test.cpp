@@ -142,7 +142,12 @@ TEST_F(CupsEndToEnd, ARunGoesToTheQueueAndAMissingQueueEndsInTheErrorStopWithCup
         ASSERT_TRUE(session.waitForExit(20000, &status)) << session.capture();
         EXPECT_EQ(status, 0);
         EXPECT_EQ(CupsServer::waitForJob(jobs).substr(0, 5), "%PDF-");
-        EXPECT_EQ(standardError(), "quorvex: 1 label to CUPS queue \"TESTQUEUE\" as job 1\n");
+        // A raw queue has no PPD to tell its media by: a note first, then where the labels went.
+        const std::string said = standardError();
+        EXPECT_EQ(said.rfind("quorvex: CUPS queue \"TESTQUEUE\" does not say what media it holds (", 0), 0u) << said;
+        const std::string wentTo = "\nquorvex: 1 label to CUPS queue \"TESTQUEUE\" as job 1\n";
+        EXPECT_EQ(said.find(wentTo), said.size() - wentTo.size()) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 2) << said;
     }
     std::filesystem::remove(folder + "/stalled");
     TmuxSession session(program("cups:NOSUCHQUEUE", "", env));

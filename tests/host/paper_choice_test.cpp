@@ -128,13 +128,19 @@ TEST_F(PaperChoiceTest, OptionsThatDoNotGoTogether) {
 TEST_F(PaperChoiceTest, TheListHoldsTheSheetsOfTheLabelDisketteLabelsFirst) {
     // 2x2 (2 1/3 x 2 inches) fits the square labels and the card.
     EXPECT_EQ(sheetListForTail(folder, "L3"),
-              "Testbrand D275           2.75 x 2.75 in         9 per sheet  US-Letter  Diskette Labels\n"
-              "Testbrand D276           2.75 x 2.75 in         9 per sheet  US-Letter  Diskette Labels\n"
-              "Otherbrand CARD          101.6 x 152.4 mm       1 per sheet  Other      Index card\n");
-    // 4x1 just fits the 4-inch card, which has no margin; 5x1 1/2 fits nothing here.
+              "Testbrand D275           2.75 x 2.75 in         9 per sheet  100 %  US-Letter  Diskette Labels\n"
+              "Testbrand D276           2.75 x 2.75 in         9 per sheet  100 %  US-Letter  Diskette Labels\n"
+              "Otherbrand CARD          101.6 x 152.4 mm       1 per sheet  100 %  Other      Index card\n");
+    // 4x1 just fits the 4-inch card, which has no margin; 5x1 1/2 fits nothing at true size.
+    // The diskette labels hold them scaled down: 2.75 inches less two sixteenths is 2.625,
+    // 65 % of the 4-inch label and 52 % of the 5-inch one.
     EXPECT_EQ(sheetListForTail(folder, "l2 s2"),
-              "Otherbrand CARD          101.6 x 152.4 mm       1 per sheet  Other      Index card\n");
-    EXPECT_EQ(sheetListForTail(folder, "L4"), "");
+              "Testbrand D275           2.75 x 2.75 in         9 per sheet   65 %  US-Letter  Diskette Labels\n"
+              "Testbrand D276           2.75 x 2.75 in         9 per sheet   65 %  US-Letter  Diskette Labels\n"
+              "Otherbrand CARD          101.6 x 152.4 mm       1 per sheet  100 %  Other      Index card\n");
+    EXPECT_EQ(sheetListForTail(folder, "L4"),
+              "Testbrand D275           2.75 x 2.75 in         9 per sheet   52 %  US-Letter  Diskette Labels\n"
+              "Testbrand D276           2.75 x 2.75 in         9 per sheet   52 %  US-Letter  Diskette Labels\n");
     // 3x1 is 3.15 inches wide: not on the 70 mm labels, whose margin leaves 66.5 mm.
     EXPECT_EQ(sheetListForTail(folder, "L1").find("M70-8"), std::string::npos);
 }
@@ -186,6 +192,18 @@ TEST(DefaultPaper, EachSourceWinsOverTheOnesAfterItAndAnUnknownNameNamesItsSourc
         }
     }
     std::filesystem::remove_all(folder);
+}
+
+// Label printers' single labels and diskette sheets a label fits only scaled down: listed with
+// their scale, the diskette labels first. By hand, for the 2x2 label (2 1/3 x 2 inches):
+// 54 mm is 2.126 in, 91 % of 2 1/3; FL70's 50.8 mm less two margins of 3.175 mm is 1.75 in,
+// 87 % of 2; the 62x100 mm label holds it whole; the 25x54 mm label is left out.
+TEST(SheetList, ShowsRollsAndSingleDisketteLabelsWithTheirScale) {
+    const TemplateFolder rolls = readTemplateFolder(std::string(QUORVEX_SOURCE_DIR) + "/tests/fixtures/label_rolls");
+    EXPECT_EQ(sheetListForTail(rolls, "L3"),
+              "Dymo 30258               54 x 70 mm             1 per sheet   91 %  Other      Multipurpose Labels\n"
+              "Testbrand FL70           70 x 50.8 mm          15 per sheet   87 %  A4         Floppy disk labels\n"
+              "Testbrand S62            62 x 100 mm            1 per sheet  100 %  Other      Shipping Labels\n");
 }
 
 // The locale's paper, from locales built for the test, since a system may have none.

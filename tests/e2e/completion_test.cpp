@@ -77,8 +77,10 @@ TEST_F(CompletionTest, SheetNamesAndPartNumbersForTheLabelSizeOnTheLine) {
          {"quorvex", "L3", "--sheet", "=", "Meritline\\ 177-009"},
          "Meritline\\ 177-009-001|"},
         {"quorvex --sheet=li", {"quorvex", "--sheet", "=", "li"}, "list|"},
-        // A 3x1 label does not fit a 2.75 inch diskette label.
-        {"quorvex L1 --sheet=Avery\\ 5196", {"quorvex", "L1", "--sheet", "=", "Avery\\ 5196"}, ""},
+        // A 3x1 label fits a 2.75 inch diskette label only scaled down: listed, being a diskette
+        // label; the 2 5/8 inch address labels are not.
+        {"quorvex L1 --sheet=Avery\\ 5196", {"quorvex", "L1", "--sheet", "=", "Avery\\ 5196"}, "Avery\\ 5196|"},
+        {"quorvex L1 --sheet=Avery\\ 5160", {"quorvex", "L1", "--sheet", "=", "Avery\\ 5160"}, ""},
     };
     for (const CompletionCase& c : cases) EXPECT_EQ(offered(c), c.offered) << c.line;
 }

@@ -9,6 +9,7 @@
 
 #include "platform/documents/document_writer.h"
 #include "platform/paper/label_printer.h"
+#include "platform/paper/label_roll.h"
 #include "platform/exit_notes/exit_notes.h"
 #include "tests/platform/document_probe.h"
 
@@ -273,6 +274,48 @@ TEST_F(LabelPlacementTest, ALabelTooLargeForItsCellIsScaledDownAndCentred) {
     EXPECT_NEAR(w.yMin, 36 + (198 - kInch * scale) / 2 + plain.yMin * scale, kTolerance);
     EXPECT_EQ(exitNotes(), std::vector<std::string>{"labels scaled to 83% to fit Avery 5196"});
     clearExitNotes();
+}
+
+// A label printer's roll: one label a page as large as the label (2 1/8 x 2 3/4 inches), the
+// print centred in what the head reaches (4, 16, 3 and 4 points in from the edges), scaled
+// down only as far as that needs. The 2x2 label's 40-column rule is 168 points; the reach is
+// 146 points wide and 178 high.
+TEST_F(LabelPlacementTest, ARollTakesOneLabelAPageCentredInThePrintersReach) {
+    clearExitNotes();
+    escp::PaperSetup setup;
+    setup.sheet = escp::labelRollSheet("the 54x70 mm label", {unitsOfPoints(153), unitsOfPoints(198)},
+                                       {unitsOfPoints(4), unitsOfPoints(16), unitsOfPoints(3), unitsOfPoints(4)});
+    const std::vector<Word> words = print(setup, {{3, 2}});
+    EXPECT_EQ(escp_probe::pageCount(pdf), 2);
+    const auto [width, height] = escp_probe::pageSize(pdf);
+    EXPECT_NEAR(width, 153, kTolerance);
+    EXPECT_NEAR(height, 198, kTolerance);
+    const double scale = 146.0 / 168;
+    const Word plain = onPlainPaper(3, name(1));
+    for (int k = 1; k <= 2; ++k) {
+        SCOPED_TRACE(name(k));
+        const Word w = escp_probe::word(words, name(k));
+        EXPECT_EQ(w.page, k) << "one label a page";
+        const Word firstRule = ruleUnder(words, w, 40);
+        // Each scaled advance is a whole unit: 40 of them may gain up to 20 units, 0.13 points.
+        EXPECT_NEAR(firstRule.width(), 146, 0.15);
+        EXPECT_NEAR(firstRule.xMin, 4, 0.1);
+        EXPECT_NEAR(w.yMin, 16 + (178 - 2 * kInch * scale) / 2 + plain.yMin * scale, kTolerance);
+    }
+    EXPECT_EQ(exitNotes(), std::vector<std::string>{"labels scaled to 86% to fit the 54x70 mm label"});
+    clearExitNotes();
+}
+
+// Label-sized media: neither side over 6 inches, a point of rounding allowed.
+TEST(LabelRoll, LabelSizedIsSixInchesOrLessBothWays) {
+    const struct {
+        double widthIn, heightIn;
+        bool label;
+    } cases[] = {{2.125, 2.75, true}, {6, 6, true}, {6.01, 4, true}, {4, 6.02, false}, {8.5, 11, false}, {2.44, 11, false}};
+    for (const auto& c : cases) {
+        const escp::PaperSize media{static_cast<int32_t>(c.widthIn * 10800), static_cast<int32_t>(c.heightIn * 10800)};
+        EXPECT_EQ(escp::isLabelSized(media), c.label) << c.widthIn << " x " << c.heightIn;
+    }
 }
 
 TEST_F(LabelPlacementTest, OutlinesOnlyWhereAsked) {

@@ -92,9 +92,13 @@ protected:
         rawJob = server->addQueue("RAW");
         home = new ScratchFolder();
         std::filesystem::create_directories(*home / "serverroot");
-        // The owner's saved options, where lpoptions itself puts them.
+        // The owner's saved options, where lpoptions itself puts them (~/.cups/lpoptions), and
+        // for a second queue the defaults of every user, in the server root's lpoptions.
         shell(environment() + " lpoptions -h " + server->address() +
               " -p OFFICE -o media=A4 -o print-color-mode=monochrome");
+        ready = ready &&
+                !server->addDriverQueue("OFFICE2", "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd").empty();
+        std::ofstream(*home / "serverroot/lpoptions") << "Dest OFFICE2 media=A4 print-color-mode=monochrome\n";
     }
     static void TearDownTestSuite() {
         delete server;
@@ -230,6 +234,15 @@ INSTANTIATE_TEST_SUITE_P(
             {18, 36, 577, 806},
             "",
             {{"media", "A4"}, {"print-color-mode", "monochrome"}, {"print-scaling", "none"}, {"fit-to-page", "false"}}},
+        QueueCase{"OfficeSavedForEveryUser",
+                  "OFFICE2",
+                  "",
+                  0,
+                  1,
+                  {595.28, 841.89},
+                  {18, 36, 577, 806},
+                  "",
+                  {{"media", "A4"}, {"print-color-mode", "monochrome"}}},
         QueueCase{"OfficeLetterFromTheCommandLineWins",
                   "OFFICE",
                   "--paper=letter",

@@ -90,6 +90,7 @@ std::string transferReason(Io io) {
 }
 
 int endProcess(pid_t pid) {
+    if (pid <= 0) return -1;  // kill(0) or kill(-1) would reach far more than the helper
     ::kill(pid, SIGKILL);
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0)

@@ -179,7 +179,7 @@ char processState(pid_t pid) {
 void killOnceRunning(const SealedHelper& helper, pid_t idle) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     while (std::chrono::steady_clock::now() < deadline) {
-        if (helper.pid() == idle && processState(idle) == 'R') {
+        if (idle > 0 && helper.pid() == idle && processState(idle) == 'R') {
             ::kill(idle, SIGKILL);
             return;
         }
@@ -192,6 +192,7 @@ TEST(SealedHelperTest, HelperKilledMidStackCostsExactlyThatImage) {
     SealedHelper helper({wholeImageConverter<spinsForever>, kGoodConverter});
     expectTheImage(helper.convert(kGood, kImage));
     const pid_t first = helper.pid();
+    ASSERT_GT(first, 0);
     std::thread killer([&] { killOnceRunning(helper, first); });
     const Conversion killed = helper.convert(kUnderTest, kImage);
     killer.join();
@@ -205,8 +206,10 @@ TEST(SealedHelperTest, HelperKilledBetweenImagesCostsNone) {
     SealedHelper helper({nullptr, kGoodConverter});
     expectTheImage(helper.convert(kGood, kImage));
     const pid_t first = helper.pid();
+    ASSERT_GT(first, 0);  // never kill(-1)
     ::kill(first, SIGKILL);
-    while (processState(first) != 'Z') std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (char state = processState(first); state != 'Z' && state != '?'; state = processState(first))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     expectTheImage(helper.convert(kGood, kImage));
     EXPECT_NE(helper.pid(), first);
 }

@@ -65,8 +65,10 @@ TEST_F(SealedImageStackTest, OneHelperReadsTheWholeStack) {
 TEST_F(SealedImageStackTest, HelperKilledBetweenImagesIsReplacedAndNoImageIsLost) {
     EXPECT_EQ(readImage("FIRST.imd").listing.label, "FIRST      ");
     const pid_t helper = pc().imageHelper.pid();
+    ASSERT_GT(helper, 0);  // never kill(-1)
     ::kill(helper, SIGKILL);
-    while (processState(helper) != 'Z') std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (char state = processState(helper); state != 'Z' && state != '?'; state = processState(helper))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(readImage("SECOND.imd").listing.label, "SECOND     ");
     EXPECT_NE(pc().imageHelper.pid(), helper);
 }

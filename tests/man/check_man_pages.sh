@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# The man pages as a user and a packager meet them: mandoc's lint and man's warnings find
-# nothing, every rendered line fits 80 columns, the header carries the date and this version,
-# and ENVIRONMENT names every variable the programs read.
+# The man pages as a user and a packager meet them: mandoc's lint (its style notes included)
+# and man's warnings find nothing, every rendered line fits 80 columns, the header carries the
+# date and this version, and ENVIRONMENT names every variable the programs read.
 set -euo pipefail
 source_dir=$1
 version=$2
@@ -12,7 +12,7 @@ command -v mandoc >/dev/null || { echo "mandoc is not installed (package mandoc)
 
 for page in "$source_dir"/man/*.1; do
   name=$(basename "$page")
-  lint=$(mandoc -Tlint -Wwarning "$page" 2>&1) || true
+  lint=$(mandoc -Tlint "$page" 2>&1) || true
   [ -z "$lint" ] || fail "mandoc -Tlint $name: $lint"
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null) || fail "man -l $name exits with $?"
   [ -z "$warnings" ] || fail "man --warnings $name: $warnings"

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/documents/cups_connection.h"
 #include "platform/documents/cups_media.h"
 #include "platform/documents/cups_sink.h"
 #include "platform/exit_notes/exit_notes.h"

@@ -35,6 +35,10 @@ CupsDest namedQueue(http_t* http, const std::string& queue) {
     return CupsDest(cupsGetNamedDest(http, queue.empty() ? nullptr : queue.c_str(), nullptr));
 }
 
+std::string cupsQueueName(const std::string& queue) {
+    return queue.empty() ? "the default CUPS queue" : "CUPS queue \"" + queue + "\"";
+}
+
 std::string cupsReason() {
     if (connectionErrno != 0) return std::strerror(connectionErrno);
     // libcups fills in strerror(errno) where it has no words of its own, "Success" among them.

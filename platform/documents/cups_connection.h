@@ -29,6 +29,9 @@ std::string schedulerAddress();
 // (CUPS_SERVERROOT's and HOME's) among them; empty when the scheduler has no such queue.
 CupsDest namedQueue(http_t* http, const std::string& queue);
 
+// "CUPS queue \"NAME\"", or "the default CUPS queue", as messages name it.
+std::string cupsQueueName(const std::string& queue);
+
 // The scheduler's words for the last failure, or the system's when the connection itself
 // failed; never the "Success" of a call that did not fail.
 std::string cupsReason();

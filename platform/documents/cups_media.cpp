@@ -60,10 +60,6 @@ bool defaultMedia(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, cups_size
 
 }  // namespace
 
-std::string cupsQueueName(const std::string& queue) {
-    return queue.empty() ? "the default CUPS queue" : "CUPS queue \"" + queue + "\"";
-}
-
 QueueMediaAnswer readQueueMedia(const std::string& queue) {
     QueueMediaAnswer answer;
     const CupsHttp http = connectToScheduler();

@@ -27,6 +27,3 @@ struct QueueMediaAnswer {
 
 // "" asks the default queue. Asks nothing of any other queue.
 QueueMediaAnswer readQueueMedia(const std::string& queue);
-
-// "CUPS queue \"NAME\"", or "the default CUPS queue".
-std::string cupsQueueName(const std::string& queue);

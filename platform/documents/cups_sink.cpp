@@ -5,7 +5,6 @@
 #include <stdexcept>
 
 #include "platform/documents/cups_connection.h"
-#include "platform/documents/cups_media.h"
 #include "platform/documents/document_writer.h"
 #include "platform/paper/label_printer.h"
 #include "platform/exit_notes/exit_notes.h"
@@ -26,6 +25,9 @@ bool isQueueState(std::string_view name) {
 struct Options {
     int count = 0;
     cups_option_t* list = nullptr;
+    Options() = default;
+    Options(const Options&) = delete;
+    Options& operator=(const Options&) = delete;
     ~Options() { cupsFreeOptions(count, list); }
     void set(const char* name, const char* value) { count = cupsAddOption(name, value, count, &list); }
 };

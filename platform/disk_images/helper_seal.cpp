@@ -68,8 +68,8 @@ const int kAllowedCalls[] = {
 
 #ifdef QUORVEX_SEAL_UNDER_ASAN
 const int kSanitizerCalls[] = {
-    SCMP_SYS(sigaltstack), SCMP_SYS(rt_sigaction), SCMP_SYS(rt_sigprocmask), SCMP_SYS(sched_yield),
-    SCMP_SYS(getpid),      SCMP_SYS(gettid),       SCMP_SYS(readlink),       SCMP_SYS(prctl),
+    SCMP_SYS(sigaltstack), SCMP_SYS(rt_sigaction), SCMP_SYS(rt_sigprocmask), SCMP_SYS(sched_yield), SCMP_SYS(getpid),
+    SCMP_SYS(gettid),      SCMP_SYS(readlink),     SCMP_SYS(prctl),          SCMP_SYS(pipe),        SCMP_SYS(pipe2),
 };
 #endif
 

@@ -10,8 +10,8 @@ std::vector<std::string>& notes() { return lines; }
 }  // namespace
 
 void addExitNote(const std::string& line) {
-    auto& lines = notes();
-    if (std::find(lines.begin(), lines.end(), line) == lines.end()) lines.push_back(line);
+    auto& kept = notes();
+    if (std::find(kept.begin(), kept.end(), line) == kept.end()) kept.push_back(line);
 }
 
 const std::vector<std::string>& exitNotes() { return notes(); }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/documents/document_printer.h"
 #include "platform/failure.h"
@@ -77,6 +78,38 @@ TEST_F(EscpDocumentPrinterTest, PngPagesGrowAsThePaperMoves) {
     sink->write(" and more");
     sink->close();
     EXPECT_GT(escp_probe::inkOfPng(folder.file("labels-2.png")), before);
+}
+
+// Where the session's labels went, for the way out: the pages it wrote, counted from 1 over
+// the document's earlier sessions; a PNG document's page files.
+TEST_F(EscpDocumentPrinterTest, WhereTheLabelsWentNamesThisSessionsPages) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> sessions;  // the bytes of each session, one after the other
+        std::string where;                  // of the last session; "@" stands for the folder
+    };
+    const Case cases[] = {
+        {"labels.pdf", {"one page"}, "in @/labels.pdf, page 1"},
+        {"labels.pdf", {"one\x0ctwo\x0c", "three\x0c" "four"}, "in @/labels.pdf, pages 3-4"},
+        {"labels.png", {"one"}, "in @/labels.png"},
+        {"labels.png", {"one\x0c", "two\x0cthree"}, "in @/labels-2.png to @/labels-3.png"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        escp_probe::TempFolder scratch;
+        const std::string path = scratch.file(c.name);
+        std::string where;
+        for (const std::string& bytes : c.sessions) {
+            auto sink = openDocumentPrinter(path, "ibm");
+            sink->write(bytes);
+            sink->close();
+            where = sink->whereLabelsWent();
+        }
+        std::string expected = c.where;
+        for (size_t at = expected.find('@'); at != std::string::npos; at = expected.find('@'))
+            expected.replace(at, 1, scratch.path().string());
+        EXPECT_EQ(where, expected);
+    }
 }
 
 TEST_F(EscpDocumentPrinterTest, ThePrinterModelDecidesTheSpacing) {

@@ -3,6 +3,7 @@
 // same images given one by one in the same run: the time ratio, and the bytes the program read
 // against the archive's size (from /proc/PID/io before the child is reaped). And the peak
 // memory of a gzip'd 64 MiB image against the image's size plus the peak of the same image raw.
+// And how long a bomb takes to be refused.
 // QUORVEX_BENCH_DISKS sets the number of disks (default 1000 for the zip, a fifth for the
 // 7z), QUORVEX_BENCH_BIG_MIB the size of the large image (default 64); QUORVEX_BENCH_SMALL=1
 // (as CI runs it) makes them 100 and 16.
@@ -193,8 +194,31 @@ void BM_GzipPeakMemory(benchmark::State& state) {
     state.counters["peak_vs_image_plus_baseline"] = packed.peakMiB / (mib + raw.peakMiB);
 }
 
+// A GiB of zeros (a quarter in the small run) as a 7z and as an xz stream: how long the
+// program takes to refuse each, by name, at the limit (the goal: within 2 s whatever the size).
+void BM_BombRefusal(benchmark::State& state) {
+    const int mib = small() ? 256 : 1024;
+    static const bool made = [mib] {
+        const std::string zeros = "head -c " + std::to_string(mib) + "M /dev/zero";
+        run(zeros + " | 7zz a -bd -sizeros.img bomb.7z && " + zeros + " | xz -0 -T0 > bomb.img.xz");
+        return true;
+    }();
+    (void)made;
+    Run sevenZip, xz;
+    for (auto _ : state) {
+        sevenZip = runQuorvex({folder() + "/bomb.7z"});
+        xz = runQuorvex({folder() + "/bomb.img.xz"});
+        state.SetIterationTime(sevenZip.seconds + xz.seconds);
+    }
+    state.counters["unpacked_MiB"] = mib;
+    state.counters["sevenzip_refused_s"] = sevenZip.seconds;
+    state.counters["xz_refused_s"] = xz.seconds;
+    state.counters["refused_exit"] = sevenZip.status == 1 && xz.status == 1 ? 1 : 0;
+}
+
 }  // namespace
 
+BENCHMARK(BM_BombRefusal)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_ZipStack)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_SolidSevenZipStack)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_GzipPeakMemory)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);

@@ -85,9 +85,12 @@ bool DiskStack::nextFromArchive() {
         return true;
     }
     const std::string stopped = stream_->stopReason();
+    // A stop at the last file its headers named lost nothing.
+    const std::optional<size_t> files = sources_[source_].files;
+    const bool lostSome = !files || stream_->filesSeen() < *files;
     stream_.reset();
     // What an archive lost is a disk of its own, so that it is named and counted as failed.
-    if (!stopped.empty()) {
+    if (!stopped.empty() && lostSome) {
         current_.reset();
         putIn(unreadable(path, stopped));
         return true;

@@ -55,6 +55,15 @@ archive* newReader(int fd, bool rawOnly) {
     return a;
 }
 
+// A regular file, or anything else its archiver stored data for (7-Zip keeps what it read
+// from standard input as a pipe); folders, links and devices hold none.
+bool holdsData(archive_entry* entry) {
+    const auto type = archive_entry_filetype(entry);
+    if (type == AE_IFREG) return true;
+    if (type == AE_IFDIR || type == AE_IFLNK || archive_entry_hardlink(entry) != nullptr) return false;
+    return archive_entry_size_is_set(entry) && archive_entry_size(entry) > 0;
+}
+
 std::string errorOf(archive* a) {
     const char* text = archive_error_string(a);
     return text != nullptr && *text != '\0' ? text : "damaged archive";
@@ -121,12 +130,14 @@ bool ArchiveStream::nextFileHeader() {
             name_ = path != nullptr ? path : "?";
             failure_ = errorOf(reader_);
             pending_ = true;
+            ++filesSeen_;
             return true;
         }
-        if (archive_entry_filetype(entry_) != AE_IFREG) continue;
+        if (!holdsData(entry_)) continue;
         name_ = path != nullptr ? path : "";
         failure_.clear();
         pending_ = true;
+        ++filesSeen_;
         return true;
     }
     return false;
@@ -225,6 +236,7 @@ bool ArchiveStream::fallBackToLoneStream() {
     if (archive_filter_code(reader_, 0) == ARCHIVE_FILTER_NONE) return false;
     rawOnly_ = true;
     ended_ = false;
+    filesSeen_ = 0;
     if (!reopen()) return false;
     return findNextDisk();
 }
@@ -235,6 +247,7 @@ bool ArchiveStream::fallBackToFirstFile() {
     if (disksFound_ > 0 || firstFile_.empty() || fallingBack_ || !stopReason_.empty()) return false;
     fallingBack_ = true;
     ended_ = false;
+    filesSeen_ = 0;
     if (!reopen()) return false;
     return findNextDisk();
 }
@@ -296,7 +309,7 @@ std::optional<size_t> countArchiveFiles(int fd) {
                 break;
             }
             if (archive_filter_code(a, 0) != ARCHIVE_FILTER_NONE) break;
-            if (archive_entry_filetype(entry) == AE_IFREG) ++files;
+            if (holdsData(entry)) ++files;
         }
     }
     archive_read_free(a);

@@ -47,6 +47,8 @@ public:
     // Why the archive ended before its last member (damage, or a member too large to pass
     // without unpacking it); empty after a clean end.
     const std::string& stopReason() const { return stopReason_; }
+    // The files whose headers have been read, the current one included.
+    size_t filesSeen() const { return filesSeen_; }
     // A lone compressed stream has one member and no names.
     bool isLoneStream() const;
 
@@ -75,6 +77,7 @@ private:
     std::string firstFile_;
     bool fallingBack_ = false;
     bool rawOnly_ = false;
+    size_t filesSeen_ = 0;
     std::string stopReason_;
 };
 

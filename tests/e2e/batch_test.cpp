@@ -295,20 +295,24 @@ TEST_F(BatchTest, ADamagedMemberOfAZipIsNamedAndTheRestPrinted) {
 }
 
 // Bytes that unpack to more than any disk, refused by name with the limit, whatever holds them.
+// A solid 7z cannot pass such a member without unpacking it: what follows it is named as not
+// read, unless its headers say nothing follows.
 TEST_F(BatchTest, AnythingThatUnpacksPastTheLimitIsNamedWithIt) {
     makeDisk("disk.img", "GOOD");
     shell("cd " + shellQuoted(scratch.path()) +
           " && head -c 65M /dev/zero > big.img && xz -0 -c big.img > bomb.img.xz && 7zz a -bd -ms=on bomb.7z big.img "
-          "disk.img >/dev/null");
-    const Outcome outcome =
-        runBatch("--drive-a=bomb.img.xz --drive-a=bomb.7z --drive-a=disk.img --printer=labels.prn L1", scratch.path());
+          "disk.img >/dev/null && cp big.img zz-big.img && 7zz a -bd -ms=on last.7z disk.img zz-big.img >/dev/null");
+    const Outcome outcome = runBatch(
+        "--drive-a=bomb.img.xz --drive-a=bomb.7z --drive-a=disk.img --drive-a=last.7z --printer=labels.prn L1",
+        scratch.path());
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.errors,
               "bomb.img.xz: more than 64 MiB unpacked, not a floppy image\n"
               "bomb.7z:big.img: more than 64 MiB unpacked, not a floppy image\n"
               "bomb.7z: not read past big.img: more than 64 MiB unpacked, not a floppy image\n"
-              "quorvex: 1 of 4 disks labelled, 3 failed\n"
-              "quorvex: 1 label in labels.prn\n");
+              "last.7z:zz-big.img: more than 64 MiB unpacked, not a floppy image\n"
+              "quorvex: 2 of 6 disks labelled, 4 failed\n"
+              "quorvex: 2 labels in labels.prn\n");
 }
 
 // Ctrl-C or a kill while the spooler still holds the labels ends the program by that signal,

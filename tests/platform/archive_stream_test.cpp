@@ -181,6 +181,9 @@ TEST_F(ArchiveStreamTest, AMemberLargerThanAnyDiskIsRefusedByNameAndNeverUnpacke
         EXPECT_EQ(stopped, "not read past big.img: more than 64 MiB unpacked, not a floppy image") << stops;
     }
     EXPECT_EQ(readAll(scratch / "bomb.img.xz"), (std::vector<Found>{{"", tooLargeReason(), ""}}));
+    // 7-Zip keeps what it read from standard input as a pipe, not as a file: still a member.
+    inScratch("head -c 65M /dev/zero | 7zz a -bd -sipiped.img piped.7z >/dev/null");
+    EXPECT_EQ(readAll(scratch / "piped.7z"), (std::vector<Found>{{"piped.img", tooLargeReason(), ""}}));
 }
 
 // With no image in it, the archive's first file is its disk, for the drive to say what it is.

@@ -248,4 +248,21 @@ TEST_F(FluxDriveTest, AFileCalledAFluxImageThatIsNoneSaysSo) {
     EXPECT_EQ(exitNotes()[0], scratch / "disk.scp" + ": not a flux image (neither HFE nor SCP)");
 }
 
+// A flux image keeps every revolution, so one floppy may take more than any sector image;
+// past the flux limit it is refused, with a note, without being read.
+TEST_F(FluxDriveTest, AFluxImageMayBeLargerThanASectorImageUpToItsOwnLimit) {
+    writeFile(scratch / "large.scp", scpImage(rawDisk(scratch, k360K), k360K, 1));
+    shell("truncate -s 150M " + shellQuoted(scratch / "large.scp"));
+    mapDrive('A', scratch / "large.scp");
+    const DriveReading large = readDriveDirectory('A');
+    ASSERT_EQ(large.fault, DriveFault::none);
+    EXPECT_EQ(large.listing.label, "FLUX360K   ");
+    writeFile(scratch / "huge.scp", std::string("SCP\x19\x80\x01", 6));
+    shell("truncate -s 257M " + shellQuoted(scratch / "huge.scp"));
+    mapDrive('A', scratch / "huge.scp");
+    EXPECT_EQ(readDriveDirectory('A').fault, DriveFault::generalFailure);
+    ASSERT_EQ(exitNotes().size(), 1u);
+    EXPECT_EQ(exitNotes()[0], scratch / "huge.scp" + ": more than 256 MiB, too large for a flux image of a floppy");
+}
+
 }  // namespace

@@ -8,6 +8,8 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "control/command_line.h"
 #include "host/batch_progress.h"
@@ -41,22 +43,36 @@ public:
     void pump(Keyboard&, int) override { raiseFailure("a wait for a key in batch mode", {0, 0}); }
 };
 
-// Ctrl-C or a kill ends a batch at once, as it would any command; what would outlive the
-// process (the private drive C:, a document write under way) goes first.
+volatile sig_atomic_t stopSignal = 0;
+
+// A second Ctrl-C or kill, or SIGQUIT, ends a batch at once, as it would any command; what
+// would outlive the process (the private drive C:, a document write under way) goes first.
 void endAtOnce(int signal) {
     releaseDevicesFromSignal();
-    ::raise(signal);  // the handler was reset and the signal left unblocked: this ends the process
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal, &action, nullptr);
+    ::raise(signal);  // the signal is left unblocked (SA_NODEFER): this ends the process
+}
+
+// The first Ctrl-C, SIGTERM or SIGHUP lets the disk under way finish; then no disk is taken,
+// the labels printed go into the document and the batch says how far it got.
+void stopAfterThisDisk(int signal) {
+    if (stopSignal != 0) endAtOnce(signal);
+    stopSignal = signal;
 }
 
 // A signal ignored from the start (a batch started in the background) stays ignored.
-void endAtOnceOnEndingSignals() {
+void answerEndingSignals() {
     for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
         struct sigaction before {};
         if (::sigaction(signal, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) continue;
         struct sigaction action {};
-        action.sa_handler = endAtOnce;
+        action.sa_handler = signal == SIGQUIT ? endAtOnce : stopAfterThisDisk;
         sigemptyset(&action.sa_mask);
-        action.sa_flags = SA_RESETHAND | SA_NODEFER;
+        // Restarted, so that the disk under way reads and writes on undisturbed.
+        action.sa_flags = SA_NODEFER | SA_RESTART;
         ::sigaction(signal, &action, nullptr);
     }
 }
@@ -113,6 +129,22 @@ struct BatchCount {
     size_t total = 0;
     size_t printed = 0;
     size_t failed = 0;
+    bool printerFailed = false;
+    // Every disk taken, in order, with the print job that holds its labels (0: none).
+    std::vector<std::pair<std::string, size_t>> taken;
+    std::string next;  // the first disk not taken, when the batch stopped before the end
+
+    // The disks whose labels the printer's target holds, and the first that it does not.
+    size_t labelled() const {
+        size_t n = 0;
+        for (const auto& [name, job] : taken) n += job != 0 && job <= printJobsDelivered();
+        return n;
+    }
+    std::string firstNotLabelled() const {
+        for (const auto& [name, job] : taken)
+            if (job == 0 || job > printJobsDelivered()) return name;
+        return next;
+    }
 };
 
 // One print run per disk of the drive's stack. A disk that cannot be read is named and
@@ -123,18 +155,26 @@ BatchCount labelEveryDisk() {
     // moves it on after each print run that read the disk; a disk that could not be read made
     // no print run, and is taken out here.
     const DiskStack& disks = diskStack(letter);
-    BatchCount count{disks.count(), 0, 0};
+    BatchCount count;
+    count.total = disks.count();
     BatchProgress progress(count.total, ::isatty(STDERR_FILENO) == 1);
     while (const StackedDisk* disk = disks.current()) {
         const size_t index = disks.currentIndex();
         const std::string name = disk->displayName, reason = disk->reason;
+        if (stopSignal != 0) {
+            count.next = name;
+            break;
+        }
+        count.taken.emplace_back(name, 0);
         try {
             runPrintJob();
             ++count.printed;
+            count.taken.back().second = printJobsEnded();
         } catch (const PlatformFailure& failure) {
             if (isPrinterFailure(failure)) {
                 progress.say("printer: " + failure.message());
                 count.failed = disks.count() - count.printed;
+                count.printerFailed = true;
                 break;
             }
             const std::string why = reason.empty() ? failure.message() : reason;
@@ -150,7 +190,7 @@ BatchCount labelEveryDisk() {
         if (disks.currentIndex() == index) break;
         progress.setTotal(disks.count());
     }
-    count.total = count.printed + count.failed;
+    count.total = stopSignal != 0 ? disks.count() : count.printed + count.failed;
     progress.finish();
     return count;
 }
@@ -162,7 +202,7 @@ int runBatch(HostOptions options, const escp::PaperSetup& paper) {
         std::fprintf(stderr, "quorvex: %s\nTry 'quorvex --help'.\n", error.c_str());
         return kBadOptions;
     }
-    endAtOnceOnEndingSignals();
+    answerEndingSignals();
     if (const auto error = setUpBatchMachine(std::move(options), paper)) {
         std::fprintf(stderr, "quorvex: %s\n", error->c_str());
         return endBatch(kSomeFailed);
@@ -174,8 +214,16 @@ int runBatch(HostOptions options, const escp::PaperSetup& paper) {
         closePrinterPort();
     } catch (const PlatformFailure& failure) {
         std::fprintf(stderr, "quorvex: printer: %s\n", failure.message().c_str());
-        count.failed = count.total;
-        count.printed = 0;
+        count.printerFailed = true;
+    }
+    // After a signal or a printer failure, the disks counted are those whose labels the
+    // printer's target holds.
+    if (stopSignal != 0 || count.printerFailed) {
+        if (const size_t labelled = count.labelled(); labelled < count.total)
+            std::fprintf(stderr, "quorvex: %zu of %zu disks labelled; first not labelled: %s\n", labelled, count.total,
+                         count.firstNotLabelled().c_str());
+        const int status = endBatch(kSomeFailed);
+        return stopSignal != 0 ? 128 + stopSignal : status;
     }
     if (count.failed > 0)
         std::fprintf(stderr, "quorvex: %zu of %zu disks labelled, %zu failed\n", count.printed, count.total,

@@ -39,5 +39,10 @@ struct PrintJobObserver {
     std::function<void()> ended;
 };
 void observePrintJobs(PrintJobObserver observer);
+// Print jobs that ended whole since the port was configured, and how many of them the target
+// is known to hold: a document brought up to date after them, a spooler job handed over. A
+// target that failed holds no more than it held before.
+size_t printJobsEnded();
+size_t printJobsDelivered();
 // What --help tells about the default target.
 std::string defaultPrinterTarget();

@@ -47,6 +47,8 @@ void configurePrinterPort(const std::string& target, const std::string& model) {
     closePrinterPort();
     port().labelRun.reset();
     port().jobUnderWay = false;
+    port().jobsEnded = port().jobsDelivered = 0;
+    port().sinkFailed = false;
     port().target = target.empty() ? defaultPrinterTarget() : target;
     port().model = model;
 }
@@ -70,6 +72,7 @@ void printerWrite(std::string_view bytes) {
         p.sink->write(bytes);
     } catch (...) {
         p.jobFailed = true;
+        p.sinkFailed = true;
         throw;
     }
 }
@@ -80,12 +83,19 @@ void printerIdle() {
     PrinterPort& p = port();
     const bool jobEnded = p.jobUnderWay;
     p.jobUnderWay = false;
+    bool handedOver = false;
     try {
-        if (p.sink && !documentUpdateMayWait(p)) p.sink->idle();
+        if (p.sink && !documentUpdateMayWait(p)) {
+            p.sink->idle();
+            handedOver = true;
+        }
     } catch (...) {
         p.jobFailed = true;
+        p.sinkFailed = true;
         throw;
     }
+    if (jobEnded && !p.jobFailed) ++p.jobsEnded;
+    if (handedOver && !p.sinkFailed) p.jobsDelivered = p.jobsEnded;
     if (jobEnded && !p.jobFailed && p.labelRun) p.labelsPrinted += std::max(0, p.labelRun->labels);
     if (jobEnded && p.observer.ended) p.observer.ended();
 }
@@ -98,7 +108,13 @@ void closePrinterPort() {
     std::unique_ptr<PrinterSink> sink = std::move(port().sink);
     const int labels = std::exchange(port().labelsPrinted, 0);
     if (!sink) return;
-    sink->close();
+    try {
+        sink->close();
+    } catch (...) {
+        port().sinkFailed = true;
+        throw;
+    }
+    if (!port().sinkFailed) port().jobsDelivered = port().jobsEnded;
     if (labels > 0 && !sink->whereLabelsWent().empty())
         addExitNote(std::to_string(labels) + (labels == 1 ? " label " : " labels ") + sink->whereLabelsWent());
 }
@@ -107,5 +123,9 @@ void attachPrinterSink(std::unique_ptr<PrinterSink> sink) {
     closePrinterPort();
     port().sink = std::move(sink);
 }
+
+size_t printJobsEnded() { return port().jobsEnded; }
+
+size_t printJobsDelivered() { return port().jobsDelivered; }
 
 std::string defaultPrinterTarget() { return "quorvex-labels.pdf"; }

@@ -16,6 +16,9 @@ struct PrinterPort {
     bool jobUnderWay = false;
     bool jobFailed = false;  // the job under way lost bytes: its labels are not counted
     int labelsPrinted = 0;   // in jobs that went out whole
+    size_t jobsEnded = 0;      // whole, since the port was configured
+    size_t jobsDelivered = 0;  // of those, the ones the target is known to hold
+    bool sinkFailed = false;   // the target holds nothing after its failure
     PrintJobObserver observer;
     std::optional<LabelRun> labelRun;
     std::chrono::milliseconds documentUpdateInterval{0};

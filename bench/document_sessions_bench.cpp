@@ -2,7 +2,8 @@
 // A PDF continued session by session against the same labels printed in one run: the bytes
 // the sessions make, as a ratio to the one run's, and the wait at each session's way out
 // (the document's last update), the last sessions' median as a ratio to the first ones'.
-// QUORVEX_BENCH_SESSIONS sets how many one-label sessions (600 unless told).
+// QUORVEX_BENCH_SESSIONS sets how many one-label sessions: 600 unless told, 60 with
+// QUORVEX_BENCH_SMALL (as CI runs it).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -21,7 +22,8 @@ namespace {
 int sessionCount() {
     const char* told = std::getenv("QUORVEX_BENCH_SESSIONS");
     const int n = told != nullptr ? std::atoi(told) : 0;
-    return n > 0 ? n : 600;
+    if (n > 0) return n;
+    return std::getenv("QUORVEX_BENCH_SMALL") != nullptr ? 60 : 600;
 }
 
 // The label of disk i: a heading of its own, so that sessions do not print the same text.

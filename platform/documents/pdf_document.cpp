@@ -143,7 +143,12 @@ PdfDocument::PdfDocument(std::string path) : path_(std::move(path)) {
     }
     committed_ = fd;
     length_ = static_cast<uint64_t>(status.st_size);
-    readExisting(fd);
+    try {
+        readExisting(fd);
+    } catch (...) {
+        close(fd);  // no destructor runs for an object whose constructor throws
+        throw;
+    }
 }
 
 PdfDocument::~PdfDocument() {

@@ -13,6 +13,26 @@ constexpr unsigned char kCarriageReturn = 13;
 constexpr unsigned char kLineFeed = 10;
 constexpr unsigned char kFirstPrintable = 32;
 
+// The fit check: a piece that would run past the width starts on a new line.
+bool breaksBefore(size_t column, size_t pieceSize, size_t width) { return column > 0 && column + pieceSize > width; }
+
+// The column rules for one byte; true when a line end follows it (its own CR, or the wrap
+// at the width).
+template <typename Column>
+bool endsLineAfter(unsigned char byte, Column& column, int width) {
+    if (byte == kCarriageReturn) {
+        column = 0;
+        return true;
+    }
+    if (byte == kBackspace) {
+        if (column > 0) --column;
+    } else if (byte >= kFirstPrintable && ++column >= width) {
+        column = 0;
+        return true;
+    }
+    return false;
+}
+
 void appendCarriageReturn(std::string& out) {
     out += static_cast<char>(kCarriageReturn);
     out += static_cast<char>(kLineFeed);
@@ -21,17 +41,8 @@ void appendCarriageReturn(std::string& out) {
 
 // The channel's rules for one byte; what the printer gets is appended to `out`.
 void appendByte(unsigned char byte, std::string& out) {
-    if (byte == kCarriageReturn) {
-        appendCarriageReturn(out);
-        return;
-    }
-    out += static_cast<char>(byte);
-    if (byte == kBackspace) {
-        if (PrinterChannel.columnCount > 0) --PrinterChannel.columnCount;
-    } else if (byte >= kFirstPrintable) {
-        ++PrinterChannel.columnCount;
-        if (PrinterChannel.columnCount >= PrinterChannel.width) appendCarriageReturn(out);
-    }
+    if (byte != kCarriageReturn) out += static_cast<char>(byte);
+    if (endsLineAfter(byte, PrinterChannel.columnCount, PrinterChannel.width)) appendCarriageReturn(out);
 }
 
 // A piece goes to the port in one write, so a failure stops the label between pieces
@@ -49,7 +60,7 @@ void resetPrinterChannel() { PrinterChannel = PrinterChannelRecord{}; }
 
 void sendText(std::string_view piece) {
     const size_t column = PrinterChannel.columnCount;
-    if (column > 0 && column + piece.size() > PrinterChannel.width) {
+    if (breaksBefore(column, piece.size(), PrinterChannel.width)) {
         std::string breakLine;
         appendCarriageReturn(breakLine);
         printerWrite(breakLine);
@@ -68,3 +79,14 @@ void sendNumberField(int32_t value, int positions) {
 }
 
 void endLine() { sendBytes("\r"); }
+
+int lineEndsOfPiece(int column, std::string_view piece) {
+    const int width = PrinterChannel.width;
+    int lineEnds = 0;
+    if (breaksBefore(static_cast<size_t>(column), piece.size(), static_cast<size_t>(width))) {
+        ++lineEnds;
+        column = 0;
+    }
+    for (char c : piece) lineEnds += endsLineAfter(static_cast<unsigned char>(c), column, width) ? 1 : 0;
+    return lineEnds;
+}

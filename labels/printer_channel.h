@@ -21,3 +21,8 @@ void sendText(std::string_view piece);
 void sendNumberField(int32_t value, int positions);
 // CR, which always brings its LF.
 void endLine();
+
+// The line ends the channel makes of one piece sent after `column` printed columns of its
+// line (the fit check's, the wrap's and the piece's own CRs), without sending anything: what
+// the virtual printer is told so that it knows where a label ends.
+int lineEndsOfPiece(int column, std::string_view piece);

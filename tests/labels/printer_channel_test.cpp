@@ -62,6 +62,45 @@ INSTANTIATE_TEST_SUITE_P(
         PieceCase{"Comment80BreaksAndWraps", {ESC, "S0", ys(80)}, true, ESC + "S0" + CRLF + ys(80) + CRLF + CRLF, 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// What the virtual printer is told a piece takes, and what the channel really sends for it
+// after a prefix of `column` printed columns: the same hand-counted line ends.
+struct LineEndCase {
+    const char* name;
+    int column;
+    std::string piece;
+    int lineEnds;
+};
+
+void PrintTo(const LineEndCase& c, std::ostream* os) { *os << c.name; }
+
+class PrinterChannelLineEnds : public LabelTest, public ::testing::WithParamInterface<LineEndCase> {};
+
+int crLfsIn(const std::string& bytes) {
+    int count = 0;
+    for (size_t at = bytes.find(CRLF); at != std::string::npos; at = bytes.find(CRLF, at + 2)) ++count;
+    return count;
+}
+
+TEST_P(PrinterChannelLineEnds, CountedAsTheChannelSendsThem) {
+    const LineEndCase& c = GetParam();
+    EXPECT_EQ(lineEndsOfPiece(c.column, c.piece), c.lineEnds);
+    sendText(xs(c.column));
+    sendText(c.piece);
+    EXPECT_EQ(crLfsIn(printed), c.lineEnds) << "what the channel sent";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pieces, PrinterChannelLineEnds,
+    ::testing::Values(LineEndCase{"ShortPieceNone", 2, "ABC", 0}, LineEndCase{"EmptyPieceNone", 79, "", 0},
+                      LineEndCase{"FitsToTheEightieth", 2, ys(77), 0}, LineEndCase{"WrapAtTheEightieth", 2, ys(78), 1},
+                      LineEndCase{"TooLongStartsOnANewLine", 2, ys(79), 1},
+                      LineEndCase{"BreaksAndWraps", 2, ys(80), 2}, LineEndCase{"OwnCarriageReturns", 2, "A\rB\r", 2},
+                      LineEndCase{"BackspacesGiveColumnsBack", 0, ys(79) + "\b" + "Z", 0},
+                      LineEndCase{"ControlBytesTakeNoColumn", 0, ys(79) + "\x0e\x12", 0},
+                      LineEndCase{"FitCheckCountsEveryByte", 7, ys(72) + "\x0e\x12", 1},
+                      LineEndCase{"LongPieceAtTheStartOnlyWraps", 0, ys(165), 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 struct NumberCase {
     int32_t value;
     int positions;

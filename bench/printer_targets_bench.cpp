@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "host/label_stocks.h"
 #include "labels/label_layouts.h"
 #include "labels/printer_channel.h"
 #include "platform/printer/printer_sink.h"
@@ -15,6 +16,12 @@
 #include "state/app_state.h"
 
 namespace {
+
+// 3x1 labels, as the host announces them.
+LabelRun stripLabelRun() {
+    const escp::LabelStock stock = labelStockOf(LabelSize::strip3x1);
+    return LabelRun{stock.width, stock.height, stock.lineEnds};
+}
 
 constexpr int kLabels = 10000;
 
@@ -48,7 +55,7 @@ std::string benchFolder() {
 void printRun(const std::string& target) {
     prepareLabels();
     configurePrinterPort(target);
-    announceLabelRun(LabelRun{1, 12});
+    announceLabelRun(stripLabelRun());
     printLabels3x1Or4x1();
     printerIdle();
     closePrinterPort();

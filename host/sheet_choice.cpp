@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <numeric>
 
+#include "host/label_stocks.h"
 #include "platform/paper/label_placement.h"
 
 namespace {
@@ -103,14 +104,14 @@ SheetMatch findSheet(const std::vector<SheetEntry>& sheets, const std::string& n
                          " (--sheet=list shows the ones that hold your label)"};
 }
 
-int scalePercentOn(const escp::SheetTemplate& sheet, int labelSize) {
+int scalePercentOn(const escp::SheetTemplate& sheet, LabelSize labelSize) {
     escp::PaperSetup setup;
     setup.sheet = sheet;
-    const double scale = escp::LabelPlacement(setup).scaleFor(labelSize);
+    const double scale = escp::LabelPlacement(setup).scaleFor(labelStockOf(labelSize));
     return static_cast<int>(std::floor(scale * 100));
 }
 
-std::string sheetListText(const std::vector<SheetEntry>& sheets, int labelSize) {
+std::string sheetListText(const std::vector<SheetEntry>& sheets, LabelSize labelSize) {
     std::vector<std::pair<const SheetEntry*, int>> listed;
     for (const SheetEntry& sheet : sheets) {
         const int percent = scalePercentOn(sheet.sheet, labelSize);

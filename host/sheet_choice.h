@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/sheet_templates.h"
+#include "state/app_state.h"
 
 struct SheetMatch {
     const SheetEntry* sheet = nullptr;
@@ -15,11 +16,11 @@ struct SheetMatch {
 // underscores do not count, and a part number alone is enough when only one brand has it.
 SheetMatch findSheet(const std::vector<SheetEntry>& sheets, const std::string& name);
 
-// The scale, in whole per cent (100 at true size), at which the label of this size (the
-// menu's 1 to 4) prints on a label of the sheet, inside the margin the sheet's maker leaves.
-int scalePercentOn(const escp::SheetTemplate& sheet, int labelSize);
+// The scale, in whole per cent (100 at true size), at which the label of this size prints on
+// a label of the sheet, inside the margin the sheet's maker leaves.
+int scalePercentOn(const escp::SheetTemplate& sheet, LabelSize labelSize);
 
 // One line for each sheet that holds the label at true size, and for each diskette label
 // (sheet, roll or single label) at the scale it takes: diskette labels first, then by brand
 // and part.
-std::string sheetListText(const std::vector<SheetEntry>& sheets, int labelSize);
+std::string sheetListText(const std::vector<SheetEntry>& sheets, LabelSize labelSize);

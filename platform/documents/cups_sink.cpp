@@ -48,7 +48,7 @@ public:
 
     void startLabelRun(const LabelRun& labels) override {
         beginRun();
-        printer_->startRun(labels.labelSize, labels.lineEnds);
+        printer_->startRun(escp::LabelStock{labels.lineEnds, labels.width, labels.height});
     }
 
     void write(std::string_view bytes) override {

@@ -39,18 +39,17 @@ LabelPlacement::LabelPlacement(PaperSetup setup) : setup_(std::move(setup)) {
     if (setup_.sheet) slot_ = setup_.firstSlot % cells_.size();
 }
 
-void LabelPlacement::startRun(size_t firstLabel, int labelSize) {
+void LabelPlacement::startRun(size_t firstLabel, const LabelStock& stock) {
     if (!runs_.empty() && runs_.back().first == firstLabel) {
-        runs_.back().second = labelSize;
+        runs_.back().second = stock;
     } else {
-        runs_.emplace_back(firstLabel, labelSize);
+        runs_.emplace_back(firstLabel, stock);
     }
 }
 
-double LabelPlacement::scaleFor(int labelSize) const {
+double LabelPlacement::scaleFor(const LabelStock& stock) const {
     if (!setup_.sheet) return 1.0;
     const SheetTemplate& sheet = *setup_.sheet;
-    const LabelStock stock = labelStockFor(labelSize);
     const int32_t innerWidth = sheet.labelWidth - 2 * sheet.margin;
     const int32_t innerHeight = sheet.labelHeight - 2 * sheet.margin;
     const double across = static_cast<double>(innerWidth > 0 ? innerWidth : sheet.labelWidth) / stock.width;
@@ -58,14 +57,16 @@ double LabelPlacement::scaleFor(int labelSize) const {
     return std::min({1.0, across, down});
 }
 
-int LabelPlacement::sizeOfLabel(size_t index) const {
-    int size = 1;
-    for (const auto& [first, labelSize] : runs_) {
+LabelStock LabelPlacement::stockOfLabel(size_t index) const {
+    LabelStock stock;
+    for (const auto& [first, runStock] : runs_) {
         if (first > index) break;
-        size = labelSize;
+        stock = runStock;
     }
-    return size;
+    return stock;
 }
+
+LabelStock LabelPlacement::lastStock() const { return runs_.empty() ? LabelStock{} : runs_.back().second; }
 
 void LabelPlacement::update(const std::vector<Page>& labels, size_t finalLabels) {
     if (partialPlaced_) rewindTo(beforePartial_);
@@ -79,11 +80,11 @@ void LabelPlacement::update(const std::vector<Page>& labels, size_t finalLabels)
 }
 
 void LabelPlacement::place(const Page& label, size_t index) {
-    const int size = sizeOfLabel(index);
+    const LabelStock stock = stockOfLabel(index);
     if (setup_.sheet) {
-        placeOnSheet(label, labelStockFor(size), scaleFor(size));
+        placeOnSheet(label, stock, scaleFor(stock));
     } else {
-        placeOnStock(label, labelStockFor(size));
+        placeOnStock(label, stock);
     }
 }
 
@@ -159,8 +160,7 @@ size_t LabelPlacement::finalPages() const {
     const Mark next = partialPlaced_ ? beforePartial_ : mark();
     if (setup_.sheet) return std::min(next.slot / cells_.size(), pages_.size());
     if (next.pages == 0) return 0;
-    const int size = runs_.empty() ? 1 : runs_.back().second;
-    const bool full = next.stockTop + labelStockFor(size).height > setup_.paper.height - kStockMargin;
+    const bool full = next.stockTop + lastStock().height > setup_.paper.height - kStockMargin;
     return full ? next.pages : next.pages - 1;
 }
 
@@ -172,7 +172,7 @@ size_t LabelPlacement::nextSlot() const {
     const Mark next = partialPlaced_ ? beforePartial_ : mark();
     if (setup_.sheet) return next.slot % cells_.size();
     if (next.pages == 0) return setup_.firstSlot;
-    const int32_t height = labelStockFor(runs_.empty() ? 1 : runs_.back().second).height;
+    const int32_t height = lastStock().height;
     if (next.stockTop + height > setup_.paper.height - kStockMargin) return 0;
     return static_cast<size_t>((next.stockTop - kStockMargin) / height);
 }

@@ -23,10 +23,10 @@ class LabelPlacement {
 public:
     explicit LabelPlacement(PaperSetup setup);
 
-    // The labels from this index on are of this size.
-    void startRun(size_t firstLabel, int labelSize);
-    // Scale that a label of this size takes on the sheet: 1 when it fits at true size.
-    double scaleFor(int labelSize) const;
+    // The labels from this index on are of this stock.
+    void startRun(size_t firstLabel, const LabelStock& stock);
+    // Scale that a label of this stock takes on the sheet: 1 when it fits at true size.
+    double scaleFor(const LabelStock& stock) const;
 
     // Brings the pages up to date: labels before finalLabels will not change any more; the
     // ones after may still grow and are placed again at the next update.
@@ -55,13 +55,14 @@ private:
     void placeOnStock(const Page& label, const LabelStock& stock);
     void placeOnSheet(const Page& label, const LabelStock& stock, double scale);
     Page& newPage();
-    int sizeOfLabel(size_t index) const;
+    LabelStock stockOfLabel(size_t index) const;
+    LabelStock lastStock() const;
     Mark mark() const;
     void rewindTo(const Mark& mark);
 
     PaperSetup setup_;
     std::vector<Cell> cells_;  // of one sheet, row by row
-    std::vector<std::pair<size_t, int>> runs_;
+    std::vector<std::pair<size_t, LabelStock>> runs_;
     std::vector<Page> pages_;
     size_t placedLabels_ = 0;  // final labels on the pages
     int32_t stockTop_ = 0;     // where the next label goes on the last page of stock

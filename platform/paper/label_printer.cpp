@@ -12,10 +12,10 @@ LabelPrinter::LabelPrinter(PrinterModel model, PaperSetup setup)
     : interpreter_(model), placement_(setup), sheetName_(setup.sheet ? setup.sheet->name : std::string()),
       layout_(layoutNameOf(setup)) {}
 
-void LabelPrinter::startRun(int labelSize, int lineEnds) {
-    interpreter_.cutLabelsEvery(lineEnds > 0 ? lineEnds : labelStockFor(labelSize).lineEnds);
-    placement_.startRun(interpreter_.currentPage(), labelSize);
-    const double scale = placement_.scaleFor(labelSize);
+void LabelPrinter::startRun(const LabelStock& stock) {
+    interpreter_.cutLabelsEvery(stock.lineEnds);
+    placement_.startRun(interpreter_.currentPage(), stock);
+    const double scale = placement_.scaleFor(stock);
     if (scale < 1.0) {
         const long percent = std::lround(std::floor(scale * 100));
         addExitNote("labels scaled to " + std::to_string(percent) + "% to fit " + sheetName_);

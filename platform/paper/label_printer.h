@@ -19,9 +19,9 @@ class LabelPrinter {
 public:
     LabelPrinter(PrinterModel model, PaperSetup setup);
 
-    // A print run of labels of this size (the menu's 1 to 4) starts with the next byte; each
-    // label is lineEnds line feeds long (0: as long as the size's layout is).
-    void startRun(int labelSize, int lineEnds = 0);
+    // A print run of labels on this stock starts with the next byte; each label is the stock's
+    // lineEnds line feeds long.
+    void startRun(const LabelStock& stock);
     void feed(std::string_view bytes) { interpreter_.feed(bytes); }
 
     // The pages of the document so far.

@@ -1,12 +1,15 @@
 // Where LPT1's bytes end up: a file, a device, a spooler, or the virtual printer.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
-// The labels of a print job: their size (the menu's 1 to 4) and the line feeds of one label.
+// The labels of a print job: the size of one label in the page model's units (1/10800 inch),
+// the line feeds that print one, and how many the run prints.
 struct LabelRun {
-    int labelSize = 1;
+    int32_t width = 0;
+    int32_t height = 0;
     int lineEnds = 12;
     int labels = 1;  // the copies the run prints
 };

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "host/label_stocks.h"
 #include "platform/paper/label_printer.h"
 
 namespace {
@@ -44,15 +45,15 @@ bool samePages(const std::vector<escp::Page>& a, const std::vector<escp::Page>& 
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2) return 0;
-    const int labelSize = 1 + (data[0] & 3);
+    const escp::LabelStock stock = labelStockOf(static_cast<LabelSize>(1 + (data[0] & 3)));
     const escp::PaperSetup setup = setupFor(data[0]);
     const std::string_view stream(reinterpret_cast<const char*>(data) + 2, size - 2);
     const size_t cut = stream.empty() ? 0 : data[1] % (stream.size() + 1);
 
     escp::LabelPrinter whole(escp::PrinterModel::ibm, setup), inPieces(escp::PrinterModel::ibm, setup);
-    whole.startRun(labelSize);
+    whole.startRun(stock);
     whole.feed(stream);
-    inPieces.startRun(labelSize);
+    inPieces.startRun(stock);
     inPieces.feed(stream.substr(0, cut));
     const size_t finalBefore = inPieces.currentPage();
     inPieces.pages();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "host/label_line_ends.h"
+#include "host/label_stocks.h"
 #include "labels/label_layouts.h"
 #include "platform/escp/interpreter.h"
 #include "platform/paper/label_stock.h"
@@ -45,7 +46,7 @@ TEST_F(LabelStockCutTest, EveryCopyIsOneLabelWithItsHeadingOnTop) {
         printed.clear();
         AppState.labelSize = c.labelSize;
         c.print();
-        const escp::LabelStock stock = escp::labelStockFor(choiceNumber(c.labelSize));
+        const escp::LabelStock stock = labelStockOf(c.labelSize);
         ASSERT_EQ(std::count(printed.begin(), printed.end(), '\n'), 3 * c.lines);
         EXPECT_EQ(stock.lineEnds, c.lines);
         EXPECT_EQ(stock.height, c.lines * kBody);
@@ -103,8 +104,9 @@ TEST_F(LabelStockCutTest, LongCommentsLengthenEveryCopyAndTheCutFollows) {
         CommentTable(2) = std::string(c.length, 'C');
         const LabelRun run = currentLabelRun();
         c.print();
-        const int lines = escp::labelStockFor(choiceNumber(c.labelSize)).lineEnds + c.extraLines;
-        EXPECT_EQ(run.labelSize, choiceNumber(c.labelSize));
+        const int lines = labelStockOf(c.labelSize).lineEnds + c.extraLines;
+        EXPECT_EQ(run.width, labelStockOf(c.labelSize).width);
+        EXPECT_EQ(run.height, labelStockOf(c.labelSize).height);
         EXPECT_EQ(run.lineEnds, lines);
         ASSERT_EQ(std::count(printed.begin(), printed.end(), '\n'), 2 * lines);
 

@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "host/label_stocks.h"
 #include "labels/print_run.h"
 #include "labels/printer_channel.h"
 #include "platform/exit_notes/exit_notes.h"
 #include "platform/failure.h"
+#include "platform/printer/printer_sink.h"
 #include "platform/printer_port.h"
 #include "state/app_state.h"
 #include "tests/platform/printer_port_temp_folder.h"
@@ -21,6 +23,12 @@
 #include "tests/support/machine_fixture.h"
 
 namespace {
+
+// 3x1 labels, as the host announces them.
+LabelRun stripLabelRun() {
+    const escp::LabelStock stock = labelStockOf(LabelSize::strip3x1);
+    return LabelRun{stock.width, stock.height, stock.lineEnds};
+}
 
 // The words of a PDF's text layer with their boxes, in points from the page's top left.
 std::string wordBoxes(const std::string& pdf) {
@@ -57,7 +65,7 @@ protected:
     // One blank-label run of the menu's first label size, as the host announces it.
     void printOneRun(const std::string& target) {
         configurePrinterPort(target);
-        announceLabelRun(LabelRun{1, 12});
+        announceLabelRun(stripLabelRun());
         runPrintJob();
         printerIdle();
     }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/label_stocks.h"
 #include "platform/documents/document_writer.h"
 #include "platform/paper/label_printer.h"
 #include "platform/paper/label_roll.h"
@@ -74,6 +75,9 @@ std::string labelOfSize(int labelSize, const std::string& name) {
 
 std::string name(int k) { return "LABEL" + std::to_string(k); }
 
+// The stock of the menu's label size 1 to 4.
+escp::LabelStock stockOf(int labelSize) { return labelStockOf(static_cast<LabelSize>(labelSize)); }
+
 // The 2 3/4-inch diskette labels, 3 by 3 on Letter, in inches as their maker gives them.
 escp::SheetTemplate inchTemplate() {
     escp::SheetTemplate t;
@@ -108,7 +112,7 @@ protected:
         escp::LabelPrinter printer(escp::PrinterModel::ibm, setup);
         int k = 0;
         for (const auto& [labelSize, count] : runs) {
-            printer.startRun(labelSize);
+            printer.startRun(stockOf(labelSize));
             for (int i = 0; i < count; ++i) printer.feed(labelOfSize(labelSize, name(++k)));
         }
         pdf = folder.file("labels.pdf");
@@ -339,7 +343,7 @@ TEST_F(LabelPlacementTest, OutlinesOnlyWhereAsked) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         escp::LabelPrinter printer(escp::PrinterModel::ibm, *c.setup);
-        printer.startRun(3);
+        printer.startRun(stockOf(3));
         printer.feed(squareLabel("A") + squareLabel("B"));
         const escp::Page& page = printer.pages().at(0);
         ASSERT_EQ(page.outlines.size(), c.outlines);
@@ -354,7 +358,7 @@ TEST_F(LabelPlacementTest, OutlinesOnlyWhereAsked) {
 
 TEST_F(LabelPlacementTest, PngOfTheStockHasNoInkOnItsTopQuarterInch) {
     escp::LabelPrinter printer(escp::PrinterModel::ibm, escp::PaperSetup{});
-    printer.startRun(3);
+    printer.startRun(stockOf(3));
     printer.feed(squareLabel("ORCHARD 92"));
     const std::string png = folder.file("stock.png");
     escp::writePngDocument(printer.pages(), png);
@@ -368,8 +372,8 @@ TEST_F(LabelPlacementTest, ALabelCutOffMidwayIsPlacedAgainWhenItGrows) {
     escp::PaperSetup setup;
     setup.sheet = inchTemplate();
     escp::LabelPrinter whole(escp::PrinterModel::ibm, setup), inPieces(escp::PrinterModel::ibm, setup);
-    whole.startRun(3);
-    inPieces.startRun(3);
+    whole.startRun(stockOf(3));
+    inPieces.startRun(stockOf(3));
     const std::string stream = squareLabel("A") + squareLabel("B") + squareLabel("C");
     whole.feed(stream);
     for (size_t at = 0; at < stream.size(); at += 97) {
@@ -419,8 +423,8 @@ TEST_F(LabelPlacementTest, ALaterDocumentGoesOnFromTheNextFreeSlot) {
         escp::PaperSetup setup;
         if (c.sheet) setup.sheet = inchTemplate();
         escp::LabelPrinter first(escp::PrinterModel::ibm, setup), oneLong(escp::PrinterModel::ibm, setup);
-        first.startRun(3);
-        oneLong.startRun(3);
+        first.startRun(stockOf(3));
+        oneLong.startRun(stockOf(3));
         for (int k = 1; k <= c.firstSessionLabels; ++k) {
             first.feed(squareLabel(name(k)));
             oneLong.feed(squareLabel(name(k)));
@@ -430,7 +434,7 @@ TEST_F(LabelPlacementTest, ALaterDocumentGoesOnFromTheNextFreeSlot) {
 
         setup.firstSlot = first.nextSlot();
         escp::LabelPrinter second(escp::PrinterModel::ibm, setup);
-        second.startRun(3);
+        second.startRun(stockOf(3));
         second.feed(squareLabel("NEXT"));
         const escp::GlyphRun& continued = runWith(second.pages().at(0), "NEXT");
         const escp::GlyphRun& expected = runWith(oneLong.pages().back(), "NEXT");
@@ -442,9 +446,9 @@ TEST_F(LabelPlacementTest, ALaterDocumentGoesOnFromTheNextFreeSlot) {
 TEST_F(LabelPlacementTest, ANewRunEndsALabelLeftShort) {
     // A run that ended two lines into a label: the next run's label starts a label of its own.
     escp::LabelPrinter printer(escp::PrinterModel::ibm, escp::PaperSetup{});
-    printer.startRun(3);
+    printer.startRun(stockOf(3));
     printer.feed("short" + CRLF + "label" + CRLF);
-    printer.startRun(3);
+    printer.startRun(stockOf(3));
     printer.feed(squareLabel("NEXT"));
     const escp::Page& page = printer.pages().at(0);
     const auto at = [&](const std::string& text) {

@@ -68,7 +68,7 @@ TEST_F(PrinterTargetTest, TheLabelsOfWholeJobsAndWhereTheyWentAreNotedAtTheEnd) 
         clearExitNotes();
         configurePrinterPort(c.target);
         for (const int copies : c.copies) {
-            announceLabelRun({1, 12, copies});
+            announceLabelRun(LabelRun{.lineEnds = 12, .labels = copies});
             printerWrite("LABEL\r\n");
             try {
                 printerIdle();

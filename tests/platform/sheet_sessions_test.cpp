@@ -16,7 +16,9 @@ using escp_probe::Word;
 
 const std::string CRLF = "\r\n";
 constexpr double kTolerance = 0.05;
-constexpr int kSquareLabel = 3;  // the menu's 2x2 label: 24 lines
+// The menu's 2x2 label: as wide as its 40 condensed columns of rule (40 x 630 units), 24 lines
+// at 1/12 inch.
+constexpr LabelRun kSquareLabels{25200, 21600, 24};
 
 // Avery 5196 as its maker gives it: 2 3/4-inch labels, 3 by 3 on Letter, the first 1/8 inch
 // from the left and 1/2 inch from the top, 2 3/4 inches apart across and 3 inches down.
@@ -50,7 +52,7 @@ escp::PaperSetup onSheet(int32_t offsetX = 0) {
 // Labels first to last (1-based) printed in one session.
 void printLabels(const std::string& path, const escp::PaperSetup& paper, int first, int last) {
     auto sink = openDocumentPrinter(path, "ibm", paper);
-    sink->startLabelRun({kSquareLabel, 24});
+    sink->startLabelRun(kSquareLabels);
     for (int k = first; k <= last; ++k) {
         sink->write(squareLabel(name(k)));
         sink->idle();  // the document brought up to date after each label, as the program's waits do

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -10,7 +11,7 @@ constexpr int kBarWidth = 24;
 constexpr auto kTickInterval = std::chrono::milliseconds(250);
 
 std::string clockText(double seconds) {
-    const long whole = static_cast<long>(seconds + 0.5);
+    const long whole = std::lround(seconds);
     char text[32];
     if (whole >= 3600)
         std::snprintf(text, sizeof text, "%ld:%02ld:%02ld", whole / 3600, whole / 60 % 60, whole % 60);
@@ -49,7 +50,7 @@ BatchProgress::BatchProgress(size_t total, bool shown) : total_(total), shown_(s
     if (!shown_) return;
     std::lock_guard lock(mutex_);
     drawLocked();
-    ticker_ = std::jthread([this](std::stop_token stop) {
+    ticker_ = std::jthread([this](const std::stop_token& stop) {
         std::unique_lock held(mutex_);
         while (!stop.stop_requested()) {
             tick_.wait_for(held, stop, kTickInterval, [] { return false; });

@@ -14,7 +14,8 @@ bool terminfoMovesCursor(const char* term) {
     int result = 0;
     if (setupterm(term, -1, &result) != OK) return true;
     const char* cup = tigetstr(const_cast<char*>("cup"));
-    const bool moves = cup != nullptr && cup != reinterpret_cast<const char*>(-1);
+    // terminfo answers (char*)-1 for a name that is no string capability.
+    const bool moves = cup != nullptr && cup != reinterpret_cast<const char*>(-1);  // NOLINT(performance-no-int-to-ptr)
     del_curterm(cur_term);
     return moves;
 }

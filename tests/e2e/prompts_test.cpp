@@ -190,7 +190,7 @@ TEST_F(PromptsInTerminal, EightyByTwentyFourWorksAndKeysBehindTheNoticeAreRefuse
     tmux->sendKeys("D");
     expectShown("[D]isk Drive   [    B:     ]");
     const std::string printed = readFile(printerFile());
-    EXPECT_NE(printed.find("X"), std::string::npos) << "a blank label with the name";
+    EXPECT_NE(printed.find('X'), std::string::npos) << "a blank label with the name";
     EXPECT_FALSE(tmux->bellSeen());
 
     tmux->resize(60, 20);

@@ -205,7 +205,7 @@ TEST(FluxReasonTest, AFileWithNoMfmSectorsOrNoFluxSaysSo) {
          "the flux image has no track 0"},
         {"an HFE of version 3", std::string("HXCHFEV3") + std::string(1024, '\0'),
          "HFE version 3 images are not read, only version 1"},
-        {"an HFE cut in its header", std::string("HXCPICFE\x00\x50\x02"), "HFE header cut short"},
+        {"an HFE cut in its header", std::string("HXCPICFE\x00\x50\x02", 11), "HFE header cut short"},
         {"an HFE with no sides", std::string("HXCPICFE\x00\x50\x00", 11) + std::string(1024, '\0'),
          "HFE header gives 80 tracks and 0 sides"},
     };

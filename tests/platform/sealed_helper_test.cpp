@@ -49,7 +49,7 @@ Conversion startsAProcess(const std::vector<uint8_t>& image) {
 }
 
 Conversion makesCodeMemory(const std::vector<uint8_t>& image) {
-    ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    static_cast<void>(::mmap(nullptr, 4096, PROT_READ | PROT_WRITE | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
     return sectorsOfTheBytes(image);
 }
 

@@ -36,7 +36,7 @@ std::string labelOfDisk(int i) {
 
 std::unique_ptr<PrinterSink> openSession(const std::string& path) {
     auto sink = openDocumentPrinter(path, "ibm");
-    sink->startLabelRun({3, 12});
+    sink->startLabelRun(LabelRun{LabelExtent{25200, 21600}, 12});  // 2x2 labels, cut every 12 lines
     return sink;
 }
 

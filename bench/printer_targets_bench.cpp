@@ -20,7 +20,7 @@ namespace {
 // 3x1 labels, as the host announces them.
 LabelRun stripLabelRun() {
     const escp::LabelStock stock = labelStockOf(LabelSize::strip3x1);
-    return LabelRun{stock.width, stock.height, stock.lineEnds};
+    return LabelRun{LabelExtent{stock.width, stock.height}, stock.lineEnds};
 }
 
 constexpr int kLabels = 10000;

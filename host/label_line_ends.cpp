@@ -6,7 +6,7 @@
 
 LabelRun currentLabelRun() {
     const escp::LabelStock stock = labelStockOf(AppState.labelSize);
-    LabelRun run{stock.width, stock.height, stock.lineEnds, AppState.copies};
+    LabelRun run{LabelExtent{stock.width, stock.height}, stock.lineEnds, AppState.copies};
     if (AppState.listingMode != 3) return run;
     // Every layout prints comments 1 to 6 on rows of their own.
     const int rowStart = AppState.labelSize == LabelSize::wide5x1Half ? 2 + 5 : 2;

@@ -48,7 +48,7 @@ public:
 
     void startLabelRun(const LabelRun& labels) override {
         beginRun();
-        printer_->startRun(escp::LabelStock{labels.lineEnds, labels.width, labels.height});
+        printer_->startRun(escp::LabelStock{labels.lineEnds, labels.label.width, labels.label.height});
     }
 
     void write(std::string_view bytes) override {

@@ -95,7 +95,7 @@ public:
           fingerprint_(fingerprintOf(path_, !pdf_)) {}
     void showAs(std::string shownPath) { shownPath_ = std::move(shownPath); }
 
-    void startLabelRun(const LabelRun& labels) override { printer_.startRun(escp::LabelStock{labels.lineEnds, labels.width, labels.height}); }
+    void startLabelRun(const LabelRun& labels) override { printer_.startRun(escp::LabelStock{labels.lineEnds, labels.label.width, labels.label.height}); }
 
     void write(std::string_view bytes) override {
         printer_.feed(bytes);

@@ -5,11 +5,19 @@
 #include <string>
 #include <string_view>
 
-// The labels of a print job: the size of one label in the page model's units (1/10800 inch),
-// the line feeds that print one, and how many the run prints.
-struct LabelRun {
+// The size of one label in the page model's units (1/10800 inch). Made only by name, so that no
+// bare number is ever taken for it.
+struct LabelExtent {
+    constexpr LabelExtent() = default;
+    constexpr explicit LabelExtent(int32_t labelWidth, int32_t labelHeight) : width(labelWidth), height(labelHeight) {}
     int32_t width = 0;
     int32_t height = 0;
+};
+
+// The labels of a print job: the size of one, the line feeds that print one, and how many the
+// run prints.
+struct LabelRun {
+    LabelExtent label;
     int lineEnds = 12;
     int labels = 1;  // the copies the run prints
 };

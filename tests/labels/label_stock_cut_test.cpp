@@ -105,8 +105,8 @@ TEST_F(LabelStockCutTest, LongCommentsLengthenEveryCopyAndTheCutFollows) {
         const LabelRun run = currentLabelRun();
         c.print();
         const int lines = labelStockOf(c.labelSize).lineEnds + c.extraLines;
-        EXPECT_EQ(run.width, labelStockOf(c.labelSize).width);
-        EXPECT_EQ(run.height, labelStockOf(c.labelSize).height);
+        EXPECT_EQ(run.label.width, labelStockOf(c.labelSize).width);
+        EXPECT_EQ(run.label.height, labelStockOf(c.labelSize).height);
         EXPECT_EQ(run.lineEnds, lines);
         ASSERT_EQ(std::count(printed.begin(), printed.end(), '\n'), 2 * lines);
 

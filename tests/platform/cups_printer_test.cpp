@@ -27,7 +27,7 @@ namespace {
 // 3x1 labels, as the host announces them.
 LabelRun stripLabelRun() {
     const escp::LabelStock stock = labelStockOf(LabelSize::strip3x1);
-    return LabelRun{stock.width, stock.height, stock.lineEnds};
+    return LabelRun{LabelExtent{stock.width, stock.height}, stock.lineEnds};
 }
 
 // The words of a PDF's text layer with their boxes, in points from the page's top left.
@@ -159,7 +159,7 @@ TEST_F(CupsLostScheduler, IsNamedWithTheSchedulersOwnReason) {
     clearExitNotes();
     ::setenv("CUPS_SERVER", lone.address().c_str(), 1);
     configurePrinterPort("cups:LOST");
-    announceLabelRun(LabelRun{1, 12});
+    announceLabelRun(stripLabelRun());
     printerWrite("DISK 1\r\n");  // the queue is found as the first byte goes out
     lone.stop();
     try {

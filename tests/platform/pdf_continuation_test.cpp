@@ -23,7 +23,7 @@ const std::string CRLF = "\r\n";
 
 void printSession(const std::string& path, const std::string& bytes, const escp::PaperSetup& paper = {}) {
     auto sink = openDocumentPrinter(path, "ibm", paper);
-    sink->startLabelRun({3, 12});
+    sink->startLabelRun(LabelRun{LabelExtent{25200, 21600}, 12});  // 2x2 labels, cut every 12 lines
     sink->write(bytes);
     sink->close();
 }

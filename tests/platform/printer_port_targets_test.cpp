@@ -68,7 +68,7 @@ TEST_F(PrinterTargetTest, TheLabelsOfWholeJobsAndWhereTheyWentAreNotedAtTheEnd) 
         clearExitNotes();
         configurePrinterPort(c.target);
         for (const int copies : c.copies) {
-            announceLabelRun(LabelRun{.lineEnds = 12, .labels = copies});
+            announceLabelRun(LabelRun{.label = LabelExtent{}, .lineEnds = 12, .labels = copies});
             printerWrite("LABEL\r\n");
             try {
                 printerIdle();

@@ -18,7 +18,7 @@ const std::string CRLF = "\r\n";
 constexpr double kTolerance = 0.05;
 // The menu's 2x2 label: as wide as its 40 condensed columns of rule (40 x 630 units), 24 lines
 // at 1/12 inch.
-constexpr LabelRun kSquareLabels{25200, 21600, 24};
+constexpr LabelRun kSquareLabels{LabelExtent{25200, 21600}, 24};
 
 // Avery 5196 as its maker gives it: 2 3/4-inch labels, 3 by 3 on Letter, the first 1/8 inch
 // from the left and 1/2 inch from the top, 2 3/4 inches apart across and 3 inches down.

@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "platform/drives/disk_image.h"
 #include "platform/disk_images/packed_image.h"
 #include "platform/posix/unique_fd.h"
@@ -47,18 +49,18 @@ DiskStack DiskStack::fromPaths(const std::vector<std::string>& paths) {
     return stack;
 }
 
-size_t DiskStack::stillToCome(const Source& source, size_t found) const {
-    if (!source.archive) return found == 0 ? 1 : 0;
+// The disks after the current one that source may still give; filesSeen: of the archive
+// being read, its files passed so far.
+size_t DiskStack::stillToCome(const Source& source, size_t filesSeen) const {
     if (!source.files) return 1;
-    return *source.files > found ? *source.files - found : 0;
+    return *source.files > filesSeen ? *source.files - filesSeen : 0;
 }
 
 size_t DiskStack::count() const {
     size_t total = index_ + (current_ ? 1 : 0);
-    for (size_t i = source_; i < sources_.size(); ++i) {
-        const size_t found = i == source_ ? foundInSource_ : 0;
-        total += stillToCome(sources_[i], found);
-    }
+    if (source_ < sources_.size() && stream_) total += stillToCome(sources_[source_], stream_->filesSeen());
+    for (size_t i = source_ + 1; i < sources_.size(); ++i)
+        total += sources_[i].archive ? std::max<size_t>(1, stillToCome(sources_[i], 0)) : 1;
     return total;
 }
 

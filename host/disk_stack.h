@@ -49,7 +49,7 @@ private:
     bool nextFromArchive();
     void loadFromNextSource();
     void putIn(StackedDisk disk);
-    size_t stillToCome(const Source& source, size_t found) const;
+    size_t stillToCome(const Source& source, size_t filesSeen) const;
 
     std::vector<Source> sources_;
     size_t source_ = 0;  // of the disk in

@@ -3,15 +3,16 @@
 
 #include <archive_entry.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <string_view>
 
+#include "platform/disk_images/boot_sector.h"
 #include "platform/disk_images/flux/flux_image.h"
 #include "platform/disk_images/sector_image.h"
-#include "platform/disk_images/boot_sector.h"
 
 namespace {
 
@@ -284,14 +285,44 @@ PackedMember ArchiveStream::readFound() {
     return member;
 }
 
+namespace {
+
+// The entries a zip's end record counts (folders too), from the file's last 64 KB alone:
+// libarchive's own reading of the central directory visits every member's local header.
+std::optional<size_t> zipEntries(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || info.st_size < 22) return std::nullopt;
+    const size_t tail = static_cast<size_t>(std::min<off_t>(info.st_size, 65535 + 22));
+    std::vector<uint8_t> end(tail);
+    if (::pread(fd, end.data(), tail, info.st_size - static_cast<off_t>(tail)) != static_cast<ssize_t>(tail))
+        return std::nullopt;
+    for (size_t at = tail - 22;; --at) {
+        if (std::memcmp(&end[at], "PK\x05\x06", 4) == 0) {
+            const size_t entries = end[at + 10] | (size_t{end[at + 11]} << 8);
+            // A zip64 archive keeps its count elsewhere.
+            if (entries == 0xffff) return std::nullopt;
+            return entries;
+        }
+        if (at == 0) return std::nullopt;
+    }
+}
+
+bool isZip(int fd) {
+    char magic[4];
+    return ::pread(fd, magic, 4, 0) == 4 &&
+           (std::memcmp(magic, "PK\x03\x04", 4) == 0 || std::memcmp(magic, "PK\x05\x06", 4) == 0);
+}
+
+}  // namespace
+
 std::optional<size_t> countArchiveFiles(int fd) {
+    if (isZip(fd)) return zipEntries(fd);
     const UniqueFd own = ownDescriptor(fd);
     archive* a = archive_read_new();
     if (a == nullptr) return std::nullopt;
     archive_read_support_filter_gzip(a);
     archive_read_support_filter_bzip2(a);
     archive_read_support_filter_xz(a);
-    archive_read_support_format_zip_seekable(a);
     archive_read_support_format_7zip(a);
     archive_read_support_format_tar(a);
     archive_read_support_format_iso9660(a);

@@ -82,6 +82,7 @@ private:
 };
 
 // How many files the archive at fd holds, from its headers alone where that costs no
-// unpacking (zip's central directory, 7-Zip's header, an ISO's directories, a plain tar's
-// headers); nothing for a compressed tar, whose headers lie inside the compressed stream.
+// unpacking (the count in a zip's end record, folders included; 7-Zip's header, an ISO's
+// directories, a plain tar's headers); nothing for a compressed tar, whose headers lie inside
+// the compressed stream.
 std::optional<size_t> countArchiveFiles(int fd);

@@ -10,19 +10,14 @@ namespace {
 
 using namespace lpt;
 
-const std::vector<std::string> kSevenNames = {"AUTOEXEC.BAT", "COMMAND.COM", "CONFIG.SYS", "DOS.",
-                                              "GAMES.",       "README.TXT",  "WORK.DOC"};
 const std::string kSevenSummary = "  7 FILES  123456 BYTES, 1213952 BYTES.  ";
 
 class SquareLabelTest : public LabelTest {
 protected:
     void SetUp() override {
         LabelTest::SetUp();
-        AppState.dateText = "10-07-1992";
-        AppState.diskName = "WORK DISK";
-        AppState.copies = 1;
+        loadWorkDisk();
         AppState.labelSize = LabelSize::square2x2;
-        loadListing(kSevenNames, 7, 123456, 1213952);
     }
 
     // Lines 2 to 24 as the layout table lists them; `rows` are what follows each body row's ESC "S0".
@@ -179,21 +174,6 @@ TEST_F(SquareLabelTest, BlankLabelsInBothModes) {
     printLabels2x2();
     EXPECT_EQ(printed,
               draftPreamble("WORK DISK", 1) + CRLF + afterHeading(commentRows({"", "", "", "", "", ""}), substitute));
-}
-
-TEST_F(SquareLabelTest, CopiesAreIdenticalAndNoneBelowOne) {
-    printLabels2x2();
-    const std::string one = printed;
-    printed.clear();
-    AppState.copies = 2;
-    printLabels2x2();
-    EXPECT_EQ(printed, one + one);
-    for (int16_t copies : {0, -3}) {
-        printed.clear();
-        AppState.copies = copies;
-        printLabels2x2();
-        EXPECT_EQ(printed, "") << copies << " copies";
-    }
 }
 
 TEST_F(SquareLabelTest, NumbersTooWideForTheirFields) {

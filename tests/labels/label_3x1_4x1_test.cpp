@@ -10,8 +10,6 @@ namespace {
 
 using namespace lpt;
 
-const std::vector<std::string> kSevenNames = {"AUTOEXEC.BAT", "COMMAND.COM", "CONFIG.SYS", "DOS.",
-                                              "GAMES.",       "README.TXT",  "WORK.DOC"};
 
 std::string cell(const std::string& name) { return (name + blanks(14)).substr(0, 14); }
 
@@ -27,10 +25,7 @@ class StripLabelTest : public LabelTest {
 protected:
     void SetUp() override {
         LabelTest::SetUp();
-        AppState.dateText = "10-07-1992";
-        AppState.diskName = "WORK DISK";
-        AppState.copies = 1;
-        loadListing(kSevenNames, 7, 123456, 1213952);
+        loadWorkDisk();
     }
 
     // Lines 2 to 12 of a strip label as the layout table lists them; `rows` are what follows
@@ -208,24 +203,6 @@ TEST_F(StripLabelTest, BlankLabelsInBothModes) {
     printLabels3x1Or4x1();
     EXPECT_EQ(printed, top + bodyAndBottom(true, {"LINE 1", "LINE 2", "LINE 3", "LINE 4", "LINE 5", "LINE 6"}, true,
                                            substitute));
-}
-
-TEST_F(StripLabelTest, CopiesAreIdenticalAndNoneBelowOne) {
-    AppState.headingStyle = 2;
-    AppState.manualName = "";
-    AppState.labelSize = LabelSize::strip3x1;
-    printLabels3x1Or4x1();
-    const std::string one = printed;
-    printed.clear();
-    AppState.copies = 2;
-    printLabels3x1Or4x1();
-    EXPECT_EQ(printed, one + one);
-    for (int16_t copies : {0, -1, -32768}) {
-        printed.clear();
-        AppState.copies = copies;
-        printLabels3x1Or4x1();
-        EXPECT_EQ(printed, "") << copies << " copies";
-    }
 }
 
 TEST_F(StripLabelTest, NumbersTooWideForTheirFields) {

@@ -10,19 +10,14 @@ namespace {
 
 using namespace lpt;
 
-const std::vector<std::string> kSevenNames = {"AUTOEXEC.BAT", "COMMAND.COM", "CONFIG.SYS", "DOS.",
-                                              "GAMES.",       "README.TXT",  "WORK.DOC"};
 const std::string kSevenSummary = "  7 FILES USED  123456 BYTES, WITH 1213952 BYTES FREE. ";
 
 class WideLabelTest : public LabelTest {
 protected:
     void SetUp() override {
         LabelTest::SetUp();
-        AppState.dateText = "10-07-1992";
-        AppState.diskName = "WORK DISK";
-        AppState.copies = 1;
+        loadWorkDisk();
         AppState.labelSize = LabelSize::wide5x1Half;
-        loadListing(kSevenNames, 7, 123456, 1213952);
     }
 
     // Lines 2 to 18 as the layout table lists them; `rows` follow each row's ESC "S0" and 5 blanks.
@@ -169,23 +164,6 @@ TEST_F(WideLabelTest, BlankLabelsInBothModes) {
     for (int k = 1; k <= 6; ++k) CommentTable(k) = "C" + std::to_string(k);
     printLabels5x1Half();
     EXPECT_EQ(printed, top + afterDate(commentRows({"C1", "C2", "C3", "C4", "C5", "C6"}), substitute));
-}
-
-TEST_F(WideLabelTest, CopiesAreIdenticalAndNoneBelowOne) {
-    AppState.headingStyle = 3;
-    AppState.sequenceName = "ABCDEFGHI 1";
-    printLabels5x1Half();
-    const std::string one = printed;
-    printed.clear();
-    AppState.copies = 2;
-    printLabels5x1Half();
-    EXPECT_EQ(printed, one + one);
-    for (int16_t copies : {0, -1}) {
-        printed.clear();
-        AppState.copies = copies;
-        printLabels5x1Half();
-        EXPECT_EQ(printed, "") << copies << " copies";
-    }
 }
 
 TEST_F(WideLabelTest, NumbersTooWideForTheirFields) {

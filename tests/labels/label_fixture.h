@@ -21,6 +21,16 @@ protected:
         attachPrinterSink(std::make_unique<MemorySink>(printed));
     }
 
+    // The disk most label tests print: WORK DISK of 10-07-1992, one copy, seven files.
+    static inline const std::vector<std::string> kSevenNames = {
+        "AUTOEXEC.BAT", "COMMAND.COM", "CONFIG.SYS", "DOS.", "GAMES.", "README.TXT", "WORK.DOC"};
+    static void loadWorkDisk() {
+        AppState.dateText = "10-07-1992";
+        AppState.diskName = "WORK DISK";
+        AppState.copies = 1;
+        loadListing(kSevenNames, 7, 123456, 1213952);
+    }
+
     // What the capture leaves: the names 12 columns wide, every other entry 12 blanks.
     static void loadListing(const std::vector<std::string>& names, int16_t count, int32_t used, int32_t free) {
         for (int i = 1; i <= kFileTableSize; ++i) FileTable(i) = std::string(12, ' ');

@@ -16,7 +16,7 @@
 #include "platform/documents/document_writer.h"
 #include "platform/paper/label_printer.h"
 #include "platform/paper/paper_record.h"
-#include "platform/documents/pdf_document.h"
+#include "platform/documents/pdf/pdf_document.h"
 #include "platform/documents/png_document.h"
 #include "platform/documents/staged_files.h"
 #include "platform/exit_notes/exit_notes.h"

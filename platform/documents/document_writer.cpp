@@ -18,7 +18,7 @@
 #include "platform/documents/atomic_file.h"
 #include "platform/documents/grey_png.h"
 #include "platform/documents/page_renderer.h"
-#include "platform/documents/pdf_document.h"
+#include "platform/documents/pdf/pdf_document.h"
 #include "platform/documents/png_document.h"
 #include "platform/documents/staged_files.h"
 #include "platform/escp/type_faces.h"

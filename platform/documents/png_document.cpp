@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "platform/documents/document_writer.h"
-#include "platform/documents/pdf_document.h"
+#include "platform/documents/pdf/pdf_document.h"
 
 namespace escp {
 namespace {

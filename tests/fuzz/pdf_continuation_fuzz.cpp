@@ -13,7 +13,7 @@
 #include <string>
 
 #include "platform/documents/document_writer.h"
-#include "platform/documents/pdf_document.h"
+#include "platform/documents/pdf/pdf_document.h"
 
 namespace {
 

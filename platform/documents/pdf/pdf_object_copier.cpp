@@ -1,4 +1,4 @@
-#include "platform/documents/pdf_object_copier.h"
+#include "platform/documents/pdf/pdf_object_copier.h"
 
 #include <qpdf/Buffer.hh>
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/documents/pdf_page_tree.h"
+#include "platform/documents/pdf/pdf_page_tree.h"
 #include "platform/paper/paper_record.h"
 
 namespace escp {

@@ -1,4 +1,4 @@
-#include "platform/documents/pdf_update.h"
+#include "platform/documents/pdf/pdf_update.h"
 
 #include <cstdio>
 

@@ -9,7 +9,7 @@
 #include <map>
 #include <string>
 
-#include "platform/documents/pdf_update.h"
+#include "platform/documents/pdf/pdf_update.h"
 
 namespace escp {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/documents/pdf_page_tree.h"
+#include "platform/documents/pdf/pdf_page_tree.h"
 
 namespace escp {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/documents/pdf_object_copier.h"
+#include "platform/documents/pdf/pdf_object_copier.h"
 
 namespace escp {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "platform/documents/pdf_shared_resources.h"
+#include "platform/documents/pdf/pdf_shared_resources.h"
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDFCryptoProvider.hh>

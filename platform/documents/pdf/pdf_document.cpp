@@ -1,4 +1,4 @@
-#include "platform/documents/pdf_document.h"
+#include "platform/documents/pdf/pdf_document.h"
 
 #include <fcntl.h>
 #include <qpdf/QPDF.hh>
@@ -15,9 +15,9 @@
 #include <ctime>
 #include <stdexcept>
 
-#include "platform/documents/pdf_object_copier.h"
-#include "platform/documents/pdf_shared_resources.h"
-#include "platform/documents/pdf_update.h"
+#include "platform/documents/pdf/pdf_object_copier.h"
+#include "platform/documents/pdf/pdf_shared_resources.h"
+#include "platform/documents/pdf/pdf_update.h"
 #include "platform/documents/staged_files.h"
 
 namespace escp {

@@ -223,9 +223,11 @@ std::unique_ptr<DocumentPrinter> openPngDocument(const std::string& path, escp::
                                              const escp::PaperSetup& paper) {
     const escp::PngDocument document = escp::readPngDocument(path);
     if (continuesSheet(document.record, paper, document.pages)) {
-        std::optional<escp::GreyPixels> last = escp::readPngPixels(escp::pngPagePath(path, document.pages - 1));
         const escp::PaperSize size = paper.sheet->paper;
-        if (last && last->width == escp::pngDotsOf(size.width) && last->height == escp::pngDotsOf(size.height)) {
+        const int width = escp::pngDotsOf(size.width), height = escp::pngDotsOf(size.height);
+        std::optional<escp::GreyPixels> last =
+            escp::readPngPixels(escp::pngPagePath(path, document.pages - 1), width, height);
+        if (last && last->width == width && last->height == height) {
             return std::make_unique<DocumentPrinter>(
                 path, model, fromCell(paper, document.record.cellsUsed), nullptr,
                 DocumentStart{document.pages - 1, escp::layoutNameOf(paper), std::move(last)});

@@ -57,7 +57,13 @@ bool isPrinterPng(const std::string& path) {
     return texts && texts->count("Software") != 0 && texts->at("Software") == kDocumentCreator;
 }
 
-std::optional<GreyPixels> readPngPixels(const std::string& path) {
+std::optional<GreyPixels> readPngPixels(const std::string& path, int width, int height) {
+    unsigned char header[24];
+    std::ifstream in(path, std::ios::binary);
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header) || std::memcmp(header + 12, "IHDR", 4) != 0 ||
+        be32(header + 16) != static_cast<uint32_t>(width) || be32(header + 20) != static_cast<uint32_t>(height)) {
+        return std::nullopt;
+    }
     cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
     const struct Destroy {
         cairo_surface_t* surface;

@@ -23,8 +23,9 @@ struct PngDocument {
 // of them is not a page of this printer or is damaged.
 PngDocument readPngDocument(const std::string& path);
 
-// The pixels of a page image; nothing when the file cannot be read as one.
-std::optional<GreyPixels> readPngPixels(const std::string& path);
+// The pixels of a page image of width x height; nothing when the file cannot be read as one,
+// or its header gives another size (which is not decoded, however large it claims to be).
+std::optional<GreyPixels> readPngPixels(const std::string& path, int width, int height);
 
 // A file that this printer wrote as a page (false for a missing or foreign file).
 bool isPrinterPng(const std::string& path);

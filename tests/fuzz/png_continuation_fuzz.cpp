@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/documents/png_document.h"
 
@@ -35,9 +37,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (document.pages != 1 || !escp::isPrinterPng(path)) std::abort();
     } catch (const escp::DocumentRefused&) {
     }
-    const std::optional<escp::GreyPixels> pixels = escp::readPngPixels(path);
-    if (pixels && pixels->pixels.size() != static_cast<size_t>(pixels->width) * static_cast<size_t>(pixels->height))
-        std::abort();
+    // The size of a letter page at 300 dpi, and of the seeds' tiny page.
+    for (const auto& [width, height] : {std::pair{2550, 3300}, std::pair{4, 4}}) {
+        const std::optional<escp::GreyPixels> pixels = escp::readPngPixels(path, width, height);
+        if (pixels && (pixels->width != width || pixels->height != height ||
+                       pixels->pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height)))
+            std::abort();
+    }
     unlink(path.c_str());
     return 0;
 }

@@ -12,6 +12,7 @@
 #include "host/sheet_choice.h"
 #include "host/sheet_templates.h"
 #include "platform/documents/document_printer.h"
+#include "platform/documents/png_document.h"
 #include "platform/exit_notes/exit_notes.h"
 #include "platform/failure.h"
 #include "tests/platform/document_probe.h"
@@ -237,6 +238,22 @@ TEST_F(DocumentTargetTest, ADanglingLinkIsNamed) {
                                    " is a link to gone/labels.pdf, which cannot be used: No such file or directory");
     EXPECT_TRUE(std::filesystem::is_symlink(link));
     EXPECT_EQ(folder.names(), std::vector<std::string>{"labels.pdf"});
+}
+
+}  // namespace
+
+namespace {
+
+// Only a page of the size asked for is read: the header decides, before any pixel is decoded.
+TEST(PngPageReading, APageOfAnotherSizeIsNotRead) {
+    escp_probe::TempFolder folder;
+    const std::string png = folder.file("labels.png");
+    printSession(png, labelOf(1));
+    const std::optional<escp::GreyPixels> letter = escp::readPngPixels(png, 2550, 3300);
+    ASSERT_TRUE(letter.has_value()) << "a letter page at 300 dpi";
+    EXPECT_EQ(letter->pixels.size(), 2550u * 3300u);
+    EXPECT_FALSE(escp::readPngPixels(png, 2480, 3508).has_value()) << "an A4 one";
+    EXPECT_FALSE(escp::readPngPixels(folder.file("missing.png"), 2550, 3300).has_value());
 }
 
 }  // namespace

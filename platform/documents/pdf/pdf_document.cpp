@@ -315,14 +315,13 @@ void PdfDocument::replacePagesFrom(size_t first, const std::string& rendered, co
                                " /QuorvexLayout " + textOf(record.layout) + " /QuorvexCells " +
                                std::to_string(record.cellsUsed) +
                                (sharedList != 0 ? " /QuorvexShared " + reference(sharedList) : std::string()) + " >>");
-    uint64_t xref = 0;
-    const std::string& bytes =
-        update.finish({next, " /Root " + reference(root_) + " /Info " + reference(info), xref_}, xref);
-    writeDocument(bytes);
+    const PdfUpdate::Finished finished =
+        update.finish({next, " /Root " + reference(root_) + " /Info " + reference(info), xref_});
+    writeDocument(finished.bytes);
 
-    length_ += bytes.size();
-    xref_ = xref;
-    size_ = next;
+    length_ += finished.bytes.size();
+    xref_ = finished.xref;
+    size_ = finished.size;
     info_ = info;
     sharedList_ = sharedList;
     if (created_.empty()) created_ = now;

@@ -1,11 +1,14 @@
-// One incremental update of a PDF file: new and replaced objects, their cross-reference section
-// and a trailer that points back to the file's previous one. Appended to the file it updates,
-// the old objects stay where they are and nothing is drawn or copied again.
+// One incremental update of a PDF file: new and replaced objects and a cross-reference stream
+// that points back to the file's previous section. Appended to the file it updates, the old
+// objects stay where they are and nothing is drawn or copied again. The update's objects other
+// than streams go compressed into one object stream, so that what a session adds beside its
+// drawing stays a few hundred bytes.
 #pragma once
 
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace escp {
 
@@ -23,15 +26,23 @@ public:
         std::string entries;           // /Root, /Info
         uint64_t previousXref = 0;     // where the file's previous cross-reference section starts
     };
-    // The whole update; xrefOffset receives where its cross-reference section starts in the file.
-    const std::string& finish(const Trailer& trailer, uint64_t& xrefOffset);
+    struct Finished {
+        const std::string& bytes;      // the whole update
+        uint64_t xref = 0;             // where its cross-reference stream starts in the file
+        int size = 0;                  // the file's /Size after it: the update numbers two objects of its own
+    };
+    Finished finish(const Trailer& trailer);
 
 private:
     void begin(int id);
+    void writeObjectStream(int id);
+    std::string crossReferences(int xrefId, int& width) const;
 
     uint64_t baseLength_;
     std::string bytes_;
-    std::map<int, uint64_t> offsets_;
+    std::map<int, uint64_t> offsets_;                   // objects written as they are
+    std::vector<std::pair<int, std::string>> packed_;  // objects for the object stream
+    int packedIn_ = 0;                                  // the object stream's number
 };
 
 }  // namespace escp

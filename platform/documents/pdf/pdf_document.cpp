@@ -294,7 +294,14 @@ void PdfDocument::replacePagesFrom(size_t first, const std::string& rendered, co
         drawUnder(pages, drawn.front(), placeholder);
     }
     std::vector<QPDFObjectHandle> resources;
-    for (QPDFObjectHandle page : drawn) resources.push_back(page.getKey("/Resources"));
+    for (QPDFObjectHandle page : drawn) {
+        resources.push_back(page.getKey("/Resources"));
+        // Every page has the same transparency group: shared like a resource, not written with each page.
+        if (QPDFObjectHandle group = page.getKey("/Group"); group.isDictionary() && !group.isIndirect()) {
+            page.replaceKey("/Group", pages.makeIndirectObject(group));
+            resources.push_back(page.getKey("/Group"));
+        }
+    }
     shared.share(resources, copier);
     for (QPDFObjectHandle page : drawn) {
         const int id = next++;

@@ -50,9 +50,9 @@ void PdfUpdate::addObject(int id, const std::string& body) {
 
 void PdfUpdate::addStream(int id, const std::string& dictionaryEntries, const char* data, size_t length) {
     begin(id);
-    bytes_ += "<<" + dictionaryEntries + " /Length " + std::to_string(length) + " >>\nstream\n";
+    bytes_ += "<<" + dictionaryEntries + "/Length " + std::to_string(length) + ">>stream\n";
     bytes_.append(data, length);
-    bytes_ += "\nendstream\nendobj\n";
+    bytes_ += "\nendstream endobj\n";
 }
 
 // The pairs of number and offset come first, then the objects, each on a line of its own.
@@ -65,8 +65,8 @@ void PdfUpdate::writeObjectStream(int id) {
     }
     const std::string data = deflated(header + objects);
     addStream(id,
-              " /Type /ObjStm /N " + std::to_string(packed_.size()) + " /First " + std::to_string(header.size()) +
-                  " /Filter /FlateDecode",
+              "/Type/ObjStm/N " + std::to_string(packed_.size()) + "/First " + std::to_string(header.size()) +
+                  "/Filter/FlateDecode",
               data.data(), data.size());
     packedIn_ = id;
 }
@@ -111,12 +111,12 @@ PdfUpdate::Finished PdfUpdate::finish(const Trailer& trailer) {
     int width = 0;
     const uint64_t xref = baseLength_ + bytes_.size();
     const std::string rows = deflated(crossReferences(xrefId, width));
-    bytes_ += std::to_string(xrefId) + " 0 obj\n<< /Type /XRef /Size " + std::to_string(next) + " /W [ 1 " +
-              std::to_string(width) + " 2 ] /Index [" + index + " ]" + trailer.entries + " /Prev " +
-              std::to_string(trailer.previousXref) + " /Filter /FlateDecode /Length " + std::to_string(rows.size()) +
-              " >>\nstream\n";
+    bytes_ += std::to_string(xrefId) + " 0 obj\n<</Type/XRef/Size " + std::to_string(next) + "/W[1 " +
+              std::to_string(width) + " 2]/Index[" + index.substr(1) + "]" + trailer.entries + "/Prev " +
+              std::to_string(trailer.previousXref) + "/Filter/FlateDecode/Length " + std::to_string(rows.size()) +
+              ">>stream\n";
     bytes_ += rows;
-    bytes_ += "\nendstream\nendobj\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
+    bytes_ += "\nendstream endobj\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
     return {bytes_, xref, next};
 }
 

@@ -39,13 +39,12 @@ void PdfUpdate::begin(int id) {
 }
 
 void PdfUpdate::addObject(int id, const std::string& body) {
-    for (auto& [packedId, packedBody] : packed_) {
-        if (packedId == id) {
-            packedBody = body;
-            return;
-        }
+    const auto [at, added] = packedAt_.try_emplace(id, packed_.size());
+    if (added) {
+        packed_.emplace_back(id, body);
+    } else {
+        packed_[at->second].second = body;
     }
-    packed_.emplace_back(id, body);
 }
 
 void PdfUpdate::addStream(int id, const std::string& dictionaryEntries, const char* data, size_t length) {
@@ -71,9 +70,9 @@ void PdfUpdate::writeObjectStream(int id) {
     packedIn_ = id;
 }
 
-// Entries of fields 1, width and 2 bytes: type 1 (offset, generation 0) for objects written
+// Entries of fields 1, widths.first and widths.second bytes: type 1 (offset, generation 0) for objects written
 // as they are, type 2 (object stream, index) for packed ones, in runs of consecutive numbers.
-std::string PdfUpdate::crossReferences(int xrefId, int& width) const {
+std::string PdfUpdate::crossReferences(int xrefId, std::pair<int, int>& widths) const {
     std::map<int, std::pair<int, uint64_t>> entries;  // number to type and its two fields
     uint64_t largest = static_cast<uint64_t>(packedIn_);
     for (const auto& [id, offset] : offsets_) {
@@ -82,12 +81,12 @@ std::string PdfUpdate::crossReferences(int xrefId, int& width) const {
     }
     for (size_t i = 0; i < packed_.size(); ++i) entries[packed_[i].first] = {2, i};
     entries[xrefId] = {1, baseLength_ + bytes_.size()};
-    width = bytesFor(std::max(largest, baseLength_ + bytes_.size()));
+    widths = {bytesFor(std::max(largest, baseLength_ + bytes_.size())), bytesFor(packed_.size())};
     std::string rows;
     for (const auto& [id, entry] : entries) {
         rows += static_cast<char>(entry.first);
-        putBigEndian(rows, entry.first == 1 ? entry.second : static_cast<uint64_t>(packedIn_), width);
-        putBigEndian(rows, entry.first == 1 ? 0 : entry.second, 2);
+        putBigEndian(rows, entry.first == 1 ? entry.second : static_cast<uint64_t>(packedIn_), widths.first);
+        putBigEndian(rows, entry.first == 1 ? 0 : entry.second, widths.second);
     }
     return rows;
 }
@@ -108,11 +107,11 @@ PdfUpdate::Finished PdfUpdate::finish(const Trailer& trailer) {
         index += " " + std::to_string(numbers[i]) + " " + std::to_string(end - i);
         i = end;
     }
-    int width = 0;
+    std::pair<int, int> widths;
     const uint64_t xref = baseLength_ + bytes_.size();
-    const std::string rows = deflated(crossReferences(xrefId, width));
+    const std::string rows = deflated(crossReferences(xrefId, widths));
     bytes_ += std::to_string(xrefId) + " 0 obj\n<</Type/XRef/Size " + std::to_string(next) + "/W[1 " +
-              std::to_string(width) + " 2]/Index[" + index.substr(1) + "]" + trailer.entries + "/Prev " +
+              std::to_string(widths.first) + " " + std::to_string(widths.second) + "]/Index[" + index.substr(1) + "]" + trailer.entries + "/Prev " +
               std::to_string(trailer.previousXref) + "/Filter/FlateDecode/Length " + std::to_string(rows.size()) +
               ">>stream\n";
     bytes_ += rows;

@@ -36,12 +36,13 @@ public:
 private:
     void begin(int id);
     void writeObjectStream(int id);
-    std::string crossReferences(int xrefId, int& width) const;
+    std::string crossReferences(int xrefId, std::pair<int, int>& widths) const;
 
     uint64_t baseLength_;
     std::string bytes_;
     std::map<int, uint64_t> offsets_;                   // objects written as they are
     std::vector<std::pair<int, std::string>> packed_;  // objects for the object stream
+    std::map<int, size_t> packedAt_;                    // where each is in packed_
     int packedIn_ = 0;                                  // the object stream's number
 };
 

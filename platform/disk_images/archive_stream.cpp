@@ -81,8 +81,8 @@ UniqueFd ownDescriptor(int fd) {
 
 }  // namespace
 
-std::string tooLargeReason() {
-    return "more than " + std::to_string(kLargestDiskBytes >> 20) + " MiB unpacked, not a floppy image";
+std::string tooLargeReason(uint64_t limit) {
+    return "more than " + std::to_string(limit >> 20) + " MiB unpacked, not a floppy image";
 }
 
 std::unique_ptr<ArchiveStream> ArchiveStream::open(int fd) {
@@ -147,8 +147,9 @@ bool ArchiveStream::nextFileHeader() {
 // The first bytes of the member; none of one too large to be a disk.
 void ArchiveStream::readHead() {
     head_.clear();
-    tooLarge_ =
-        archive_entry_size_is_set(entry_) && static_cast<uint64_t>(archive_entry_size(entry_)) > kLargestDiskBytes;
+    const bool sized = archive_entry_size_is_set(entry_);
+    const uint64_t stated = sized ? static_cast<uint64_t>(archive_entry_size(entry_)) : 0;
+    tooLarge_ = stated > kLargestFluxBytes;
     if (!failure_.empty() || tooLarge_) return;
     uint8_t buffer[kHeadBytes];
     while (head_.size() < kHeadBytes) {
@@ -163,7 +164,10 @@ void ArchiveStream::readHead() {
         }
         head_.insert(head_.end(), buffer, buffer + n);
     }
+    tooLarge_ = stated > memberLimit();
 }
+
+uint64_t ArchiveStream::memberLimit() const { return largestUnpackedBytes(head_.data(), head_.size()); }
 
 // A member whose data could not be read: a warning (a bad checksum) leaves the archive
 // readable, anything worse ends it.
@@ -203,8 +207,8 @@ bool ArchiveStream::passOver() {
             total += n > 0 ? static_cast<uint64_t>(n) : 0;
             if (n < 0 && n <= ARCHIVE_FATAL) stop(errorOf(reader_));
             if (n < 0) return !ended_;
-            if (total > kLargestDiskBytes) {
-                stop(tooLargeReason());
+            if (total > memberLimit()) {
+                stop(tooLargeReason(memberLimit()));
                 return false;
             }
         }
@@ -276,9 +280,9 @@ PackedMember ArchiveStream::readFound() {
             failData(static_cast<int>(n));
             return fail(failure_);
         }
-        if (member.bytes.size() + static_cast<size_t>(n) > kLargestDiskBytes) {
+        if (member.bytes.size() + static_cast<size_t>(n) > memberLimit()) {
             tooLarge_ = true;
-            return fail(tooLargeReason());
+            return fail(tooLargeReason(memberLimit()));
         }
         member.bytes.insert(member.bytes.end(), buffer, buffer + n);
     }

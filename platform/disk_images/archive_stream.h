@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/disk_images/drive_fault.h"
+#include "platform/disk_images/sector_image.h"
 #include "platform/posix/unique_fd.h"
 
 struct PackedMember {
@@ -25,7 +26,7 @@ struct PackedMember {
 };
 
 // "more than 64 MiB unpacked, not a floppy image"
-std::string tooLargeReason();
+std::string tooLargeReason(uint64_t limit = kLargestDiskBytes);
 
 class ArchiveStream {
 public:
@@ -57,6 +58,7 @@ private:
     bool reopen();
     bool nextFileHeader();
     void readHead();
+    uint64_t memberLimit() const;  // by the member's first bytes
     void failData(int status);
     bool cheapToSkip() const;
     bool passOver();

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/disk_images/boot_sector.h"
+#include "platform/disk_images/flux/flux_image.h"
 #include "platform/disk_images/sector_image.h"
 #include "platform/posix/unique_fd.h"
 
@@ -123,8 +124,13 @@ Unpacked unpackGzip(int fd) {
         z.avail_out = static_cast<uInt>(output.size());
         status = ::inflate(&z, Z_NO_FLUSH);
         const size_t produced = output.size() - z.avail_out;
-        if (out.bytes.size() + produced > kLargestDiskBytes) {
+        // The stream's first bytes say what it is, and so how large it may grow.
+        const bool first = out.bytes.empty();
+        const uint64_t limit = largestUnpackedBytes(first ? output.data() : out.bytes.data(),
+                                                    first ? produced : out.bytes.size());
+        if (out.bytes.size() + produced > limit) {
             out.tooLarge = true;
+            out.limit = limit;
             break;
         }
         out.bytes.insert(out.bytes.end(), output.begin(), output.begin() + static_cast<std::ptrdiff_t>(produced));

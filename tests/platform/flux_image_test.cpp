@@ -257,6 +257,14 @@ TEST_F(FluxDriveTest, AFluxImageMayBeLargerThanASectorImageUpToItsOwnLimit) {
     const DriveReading large = readDriveDirectory('A');
     ASSERT_EQ(large.fault, DriveFault::none);
     EXPECT_EQ(large.listing.label, "FLUX360K   ");
+    // Packed, it may unpack to as much: the limit is the flux image's, not a sector image's.
+    shell("cd " + shellQuoted(scratch.path()) + " && gzip -1 -k large.scp && zip -q -1 large.zip large.scp");
+    for (const char* packed : {"large.scp.gz", "large.zip"}) {
+        mapDrive('A', scratch / packed);
+        const DriveReading unpacked = readDriveDirectory('A');
+        ASSERT_EQ(unpacked.fault, DriveFault::none) << packed;
+        EXPECT_EQ(unpacked.listing.label, "FLUX360K   ") << packed;
+    }
     writeFile(scratch / "huge.scp", std::string("SCP\x19\x80\x01", 6));
     shell("truncate -s 257M " + shellQuoted(scratch / "huge.scp"));
     mapDrive('A', scratch / "huge.scp");

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Batch mode on a box of 1,000 raw 1.44 MB images labelled into one PDF: the whole run of the
 // real program, its wall time and its peak memory (the child's maximum resident set).
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The whole capture (DIR, SORT, the listing file read back) of a full 2.88 MB floppy image
 // and of a host folder of 100,000 files, with the process's peak memory.
 #include <benchmark/benchmark.h>

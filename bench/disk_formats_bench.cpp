@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a 1.44 MB floppy's directory as a collection keeps it: raw, ImageDisk, TeleDisk,
 // CopyQM (through the libdsk helper process), gzip'd, zipped and in a 7z archive.
 #include <benchmark/benchmark.h>

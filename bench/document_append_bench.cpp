@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The wait after a one-label print run on a document that already holds many labels: the
 // document must be complete when the menu is back, however long it has grown.
 #include <benchmark/benchmark.h>

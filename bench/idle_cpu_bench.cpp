@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // CPU time the real program uses while it sits idle at the menu, in a pseudo-terminal of
 // 80 x 25: it should sleep in the kernel until a key comes, cost next to nothing and wake up
 // not at all (voluntary context switches of all its threads while it waits).

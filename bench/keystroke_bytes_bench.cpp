@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bytes the terminal presenter sends for one keystroke that changes one menu field, against
 // a full repaint of the menu; drawn by the real menu code into the virtual PC's screen.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The printer stream of one 3x1 label, as the program prints it, for the benchmarks that
 // feed the virtual printer.
 #pragma once

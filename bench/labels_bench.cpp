@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Time to produce 1,000 labels of each size, into memory and into a printer file.
 #include <benchmark/benchmark.h>
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Line entry on the headless virtual PC: a full 255-character line typed key by key, and
 // the same line edited at its start, where every key redraws the whole line.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // 10,000 3x1 labels to a raw file target and to the virtual printer's PDF, with the write calls
 // each label costs the file target (the process's write system calls, from /proc/self/io).
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The virtual printer's speed: interpreting and rendering a 1,000-label stream.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>

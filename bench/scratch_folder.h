@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The folder of a benchmark program's own files.
 #pragma once
 

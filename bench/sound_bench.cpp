@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the speaker costs the program: how long a tone request takes to return, and how fast
 // the square wave is rendered for a device or a recording.
 #include <benchmark/benchmark.h>

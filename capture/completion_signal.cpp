@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "capture/completion_signal.h"
 
 #include "platform/console.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "capture/listing_capture.h"
 
 #include <cmath>

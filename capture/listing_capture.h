@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads the floppy's directory listing into the file table.
 #pragma once
 

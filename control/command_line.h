@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The options of the DOS command tail.
 #pragma once
 

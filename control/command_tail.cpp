@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "control/command_tail.h"
 
 #include "state/app_state.h"

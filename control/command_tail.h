@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the settings out of the DOS command tail.
 #pragma once
 

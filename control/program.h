@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The program's start and its main key loop.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Batch mode: every disk of the drive's stack labelled without a terminal, by the program's
 // own start-up, capture and print run, one print run per disk, all into the one printer.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What batch mode shows on standard error: a progress bar when it is a terminal, kept up to
 // date by a ticker so it moves on even while one slow disk is read, and the lines of failed
 // disks above it.

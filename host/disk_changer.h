@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The disk changer: drives A: and B: each hold a stack of disks (DiskStack). After a print
 // run the next disk goes into each drive that the run read; Ctrl-F4 puts the next one into the
 // drive the program reads from. A status line tells which disk is in.

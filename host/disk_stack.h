@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The disks one drive holds one after another, as a collector's box: the paths given for the
 // drive in their order, an archive giving one disk per image in it, in the archive's order.
 // An archive is read once from its start to its end while its disks go by (one image held at

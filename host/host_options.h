@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The options of the Linux program itself, before the DOS command tail.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/label_line_ends.h"
 
 #include "labels/printer_channel.h"

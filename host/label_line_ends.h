@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How many line feeds one label of the menu's current settings makes: what the virtual
 // printer needs to know where each label of a print run ends.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Builds the virtual PC the program runs on from the host options, and takes it down.
 #pragma once
 

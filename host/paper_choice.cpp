@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/paper_choice.h"
 
 #include <langinfo.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The virtual printer's paper from the host options: label stock on Letter or A4, or a label
 // sheet from the template database.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Linux program: host options, the virtual PC, then the label program itself.
 #include <cstdio>
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quorvex-render: renders a captured ESC/P printer stream as the paper would show it.
 #include <getopt.h>
 #include <stdlib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/sheet_choice.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Which label sheet the user means (--sheet=NAME), and the list of sheets that hold a label.
 #pragma once
 

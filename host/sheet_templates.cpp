@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/sheet_templates.h"
 
 #include <libxml/parser.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The label-sheet templates of the label designers' database (glabels-data): XML files of
 // brand, part, paper, label size and the grid of labels on the sheet.
 #pragma once

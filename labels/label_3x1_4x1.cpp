@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "labels/label_layouts.h"
 #include "labels/label_preparation.h"
 #include "labels/printer_channel.h"

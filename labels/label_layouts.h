@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The label layouts; each prints `copies` identical labels from AppState.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "labels/label_preparation.h"
 
 #include "state/app_state.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The steps every layout runs on the heading and the file names before each copy.
 #pragma once
 

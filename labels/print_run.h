@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One print run: serial number, listing or blank entries, status box, layout.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The byte stream to the printer on LPT1, with its column count, wrap and fit rules.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The control sequences, fixed texts and standard pieces that every label layout shares.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PC's text console: the cursor, the colour, text output with its fit, wrap and scroll
 // rules, and the keyboard reads.
 #pragma once

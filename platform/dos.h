@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOS's own services: the date, the command tail, starting the command interpreter.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOS's file services on the drives of the virtual PC. Paths are DOS paths ("C:\QUORVEX.TMP",
 // a drive letter, components joined by backslashes, names cut to 8.3 and any case) and are
 // resolved inside the host folder of a folder drive: no ".." above its root, no absolute host

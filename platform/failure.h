@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one way a platform operation reports that it failed: raised where the failure happens
 // and caught only at the program's entry, which performs the error stop.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The machine as the program's entry and the host see it: a fresh machine, the user's view,
 // the idle step before a key wait, and what a signal that ends the program lets go of.
 // The devices themselves and their state are the machine's own (platform/machine/).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // LPT1: where the printer's bytes go.
 #pragma once
 

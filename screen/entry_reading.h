@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How a typed line is read as the one item a prompt asks for.
 #pragma once
 

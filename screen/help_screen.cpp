@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The help screen of key "?" and of the "?" option.
 #include "platform/console.h"
 #include "screen/prompts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "screen/menu_panel.h"
 
 #include <cmath>

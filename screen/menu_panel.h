@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The menu screen with the current settings in its twelve field boxes.
 #pragma once
 

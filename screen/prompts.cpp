@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "screen/prompts.h"
 
 #include "platform/console.h"

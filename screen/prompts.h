@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The prompts opened from the menu and the help screen.
 #pragma once
 

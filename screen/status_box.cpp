@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "screen/status_box.h"
 
 #include "platform/console.h"

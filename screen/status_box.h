@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The blinking box shown over the Enter box while the program works.
 #pragma once
 

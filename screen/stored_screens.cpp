@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "screen/stored_screens.h"
 
 #include <array>

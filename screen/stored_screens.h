@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The two full screens, stored whole as text-screen images, and their copy to the display.
 #pragma once
 

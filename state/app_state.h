@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The one record of settings and captured data, and its two tables.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The number texts and the numeric reading of texts that every screen and the capture share.
 #pragma once
 

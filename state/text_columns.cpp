@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "state/text_columns.h"
 
 std::string columnsWide(const std::string& text, int columns) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Texts made a number of columns wide, as the screens and the labels need them.
 #pragma once
 

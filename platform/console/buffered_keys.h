@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard as line entry reads it: pasted keys come too, marked as pasted. Everywhere
 // else (readKeyNoWait) a paste is refused whole with the bell.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shows a line being typed at the place where its entry began, wrapping at column 80 as the
 // console does and scrolling rows 1 to 24 with the line's start kept in step.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text of a line being typed, its cursor and its insert or overwrite mode, apart from
 // the screen that shows it.
 #pragma once

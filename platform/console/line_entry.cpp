@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/console.h"
 #include "platform/console/buffered_keys.h"
 #include "platform/console/console_wiring.h"

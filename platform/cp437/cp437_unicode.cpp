@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/cp437/cp437_unicode.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Code page 437 and Unicode, both ways: the IBM PC's character set as its display adapter and
 // its printers draw it, glyphs for the control bytes included.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/device_access/device_access.h"
 
 #include <grp.h>

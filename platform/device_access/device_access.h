@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Why the host refused a device or file, in words the user can act on: the group that would
 // let them in, where there is one.
 #pragma once

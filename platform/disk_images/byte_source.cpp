@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/disk_images/byte_source.h"
 
 #include <unistd.h>

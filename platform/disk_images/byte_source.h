@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Read-only access to the bytes of a disk: an image file, a block device, or memory.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/disk_images/image_formats.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Disk images in the archival formats libdsk reads (ImageDisk, TeleDisk, CopyQM, ApriDisk,
 // CFI, LDBS, CPCEMU DSK and the rest), told apart by their content, as the sectors of the
 // disk in logical order for the FAT reader.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/disk_images/packed_image.h"
 
 #include <fcntl.h>

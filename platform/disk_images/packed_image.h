@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Compressed and archived disk images, unpacked in memory and never onto a disk: a gzip'd
 // image through zlib; zip, 7z, tar and ISO 9660 archives (gzip'd tars too) and xz or bzip2
 // streams through libarchive (archive_stream.h). They are told apart by their first bytes,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/disk_images/sector_image.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A disk as the sectors an image format gave, in logical order, with the sectors it could
 // not give marked; and the stream in which a reader process hands such a disk over.
 #pragma once

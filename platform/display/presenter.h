@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shows the screen memory to the user. The machine calls it whenever the program waits or
 // works, so what the user sees is always what the screen memory holds.
 #pragma once

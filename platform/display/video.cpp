@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/display/video.h"
 
 void VideoAdapter::fitMonochrome(bool mono) {

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text-mode display adapter: screen memory, the current mode and the colour adapter's
 // status register. The console and the stored-screen copy both write into this memory; a
 // presenter shows it to the user.

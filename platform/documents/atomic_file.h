@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Replaces one file in one step (see StagedFiles), written through a stdio stream.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/documents/cups_sink.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // LPT1 onto a real printer through CUPS: each print run is drawn as the virtual printer draws
 // it (label stock or a label sheet, at true size) and handed to the queue as one PDF job.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/documents/document_printer.h"
 
 #include <signal.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The virtual ESC/P printer that renders LPT1's stream to a PDF or PNG document.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/documents/document_writer.h"
 
 #include <cairo-pdf.h>

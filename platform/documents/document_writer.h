@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Writes the printed pages as a document: a vector PDF with a text layer, or one 300-dpi PNG
 // per page (FILE.png, FILE-2.png, ...). Files are replaced atomically, a run's all together.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/documents/grey_png.h"
 
 #include <zlib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A PNG writer for printed paper: 8-bit grey, mostly white. It favours speed over the last
 // bytes of size (Up filter, run-length deflate) and records the resolution, so viewers and
 // printers know the page's physical size.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/documents/page_renderer.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Draws a page of the model onto a cairo context whose user units are 1/10800 inch.
 #pragma once
 

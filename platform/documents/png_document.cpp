@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/documents/png_document.h"
 
 #include <cairo.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A PNG document as found on disk: its pages FILE.png, FILE-2.png, ... and what the last one
 // records about the paper.
 #pragma once

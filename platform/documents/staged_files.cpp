@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/documents/staged_files.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // New files of a document are written in a private folder beside it and moved into place all
 // together, so that a reader, a failed write or a signal never meets half a document.
 #pragma once

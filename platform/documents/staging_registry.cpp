@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/documents/staging_registry.h"
 
 #include <limits.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The staging folders of document writes under way, kept where a signal handler can reach them:
 // a signal that ends the program mid-write removes them instead of leaving them beside the
 // document.

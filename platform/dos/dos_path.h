@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOS paths: their names in 8.3 form, and their resolution inside a drive's host folder.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOS's table of open files as the virtual PC holds it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/drives/disk_image.h"
 
 #include <unistd.h>

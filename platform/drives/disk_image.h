@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the directory of a disk image file, whatever it is: a raw sector image (read in
 // place, the fast path), an image in one of libdsk's archival formats, a flux image (HFE,
 // SCP), or any of those compressed or inside an archive.

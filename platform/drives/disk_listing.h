@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a drive holds, as DIR needs it: the label, the visible entries of one directory and
 // the free space, whatever the drive is made of (image, device or host folder).
 #pragma once

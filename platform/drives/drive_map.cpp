@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/drives/drive_map.h"
 
 #include <fcntl.h>

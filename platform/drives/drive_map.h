@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The drives of the virtual PC: which host path stands for A:, B: and C:, and reading a
 // drive's directory whatever that path is (image file, block device or folder).
 #pragma once

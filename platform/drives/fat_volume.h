@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads the directory of a FAT12/FAT16 disk (a floppy image or a block device), read-only.
 // Every field used is checked against the others and against the size of the disk, so a
 // malformed disk gives a fault, never a read outside it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/drives/floppy_space.h"
 
 #include <iterator>

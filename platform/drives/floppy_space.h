@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The free space a host folder shows: that of the smallest standard floppy its files would
 // fit on, so that a label reads like a floppy's and no figure overflows its field.
 #pragma once

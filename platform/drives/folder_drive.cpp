@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/drives/folder_drive.h"
 
 #include <dirent.h>

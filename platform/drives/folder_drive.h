@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A host folder listed as DOS would list a disk: 8.3 names, DOS dates, the folder's name as
 // the label and the free bytes of the smallest floppy that would hold it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOS 8.3 names for the files of a host folder, and a DOS volume label for a host text.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/drives/work_drive.h"
 
 #include <fcntl.h>

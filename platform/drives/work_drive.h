@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Drive C:, where the temporary listing file is written: a private folder made for this run
 // (mode 0700, under $XDG_RUNTIME_DIR or the temporary directory) or a folder the user names.
 #pragma once

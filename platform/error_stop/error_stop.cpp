@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/error_stop/error_stop.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The end of the program after a platform failure: the report at the cursor, one key.
 #pragma once
 

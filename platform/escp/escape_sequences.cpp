@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/escp/escape_sequences.h"
 
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How long each ESC/P escape sequence is, so that sequences the virtual printer does not act on
 // are skipped whole: their parameters are never printed as text.
 #pragma once

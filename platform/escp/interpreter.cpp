@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/escp/interpreter.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The virtual ESC/P printer's mechanism: bytes in, pages of positioned type out. Pure: no I/O.
 // Bytes may arrive in any pieces; a sequence split between pieces is completed by the next one,
 // and one cut off at the end of the stream simply has no effect.

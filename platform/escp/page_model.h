@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the virtual printer put on paper: pages of positioned runs of type.
 // Positions and sizes are integer units of 1/10800 inch, which every ESC/P step
 // (1/60, 1/72, 1/120, 1/180, 1/216, 1/360 inch and all the pitches) divides exactly,

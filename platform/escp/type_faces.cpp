@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/escp/type_faces.h"
 
 #include <cairo-ft.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The printer's type: a monospace face with every code page 437 glyph (DejaVu Sans Mono where
 // fontconfig finds it), in upright and bold, roman and oblique, each also struck twice.
 #pragma once

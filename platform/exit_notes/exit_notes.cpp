@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/exit_notes/exit_notes.h"
 
 #include <algorithm>

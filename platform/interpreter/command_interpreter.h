@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The virtual PC's command interpreter, standing in for COMMAND.COM: the host's COMSPEC is
 // no DOS interpreter and is never run, and nothing of the command reaches a host shell.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One command line of the interpreter taken apart: commands, pipes and redirections.
 #pragma once
 

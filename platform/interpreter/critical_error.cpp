@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/interpreter/critical_error.h"
 
 #include <utility>

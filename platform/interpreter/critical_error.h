@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOS's critical-error question for a drive that cannot be read.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/interpreter/dir_command.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The text DIR writes for a directory, in MS-DOS 5's layout, lines ending in CR LF.
 #pragma once
 

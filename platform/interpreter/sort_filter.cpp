@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/interpreter/sort_filter.h"
 
 #include <algorithm>

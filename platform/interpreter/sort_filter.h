@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOS's SORT filter.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The keyboard's type-ahead buffer and the source that fills it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/machine.h"
 
 #include "platform/console/console_wiring.h"

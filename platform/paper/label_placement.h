@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Puts each printed label, whole, on the paper: one after another down continuous label
 // stock, or in the next cell of a label sheet, row by row, sheet after sheet.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/paper/label_printer.h"
 
 #include <cmath>

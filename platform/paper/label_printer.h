@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The virtual ESC/P printer with its paper: the mechanism feeds the stream, and once a print
 // run has said which label size it prints, every label goes whole onto the label stock or
 // the label sheet of the paper setup. A stream without a label size prints on plain paper.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The pin-feed label stock a print run prints on, as the paper is told it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What a document keeps about the paper it was printed on, so that a later session carries on
 // where the last one stopped (the next free cell of a label sheet, for one).
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/paper/paper_setup.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the virtual printer puts the paper and the labels: continuous pin-feed label stock
 // (the default) or a laser/inkjet sheet of labels.
 #pragma once

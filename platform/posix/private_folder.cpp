@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/posix/private_folder.h"
 
 #include <stdlib.h>

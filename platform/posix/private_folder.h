@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Folders of this user's own for files that must not outlive the program: under
 // $XDG_RUNTIME_DIR where it is usable, else $TMPDIR, else /tmp.
 #pragma once

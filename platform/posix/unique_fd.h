@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A host file descriptor that closes itself; every device that holds one uses it.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // LPT1 into a character device such as /dev/usb/lp0 or /dev/lp0.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/printer/error_tail.h"
 
 #include <unistd.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The end of what a spooler wrote on its standard error: kept in a bounded buffer, so that a
 // chatty spooler never blocks on it and never fills memory, and its last lines can say why
 // a job failed.

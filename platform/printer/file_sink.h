@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // LPT1 into a host file: raw bytes appended, so no earlier label is lost.
 #pragma once
 

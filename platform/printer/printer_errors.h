@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The printer's messages for what the host reports.
 #pragma once
 

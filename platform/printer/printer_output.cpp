@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/printer/printer_output.h"
 
 #include <poll.h>

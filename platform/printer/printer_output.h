@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Bytes on their way to a printer's descriptor: gathered, then delivered in few writes, every
 // wait for the printer bounded by the stall limit.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/printer_port.h"
 
 #include <signal.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // LPT1 as the virtual PC holds it: where its bytes go and the sink that takes them.
 #pragma once
 

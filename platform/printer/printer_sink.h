@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where LPT1's bytes end up: a file, a device, a spooler, or the virtual printer.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Waiting on a printer: bounded, and never deaf to Ctrl-C or blind to a resize.
 #pragma once
 

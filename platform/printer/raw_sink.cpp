@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/printer/raw_sink.h"
 
 #include <linux/lp.h>

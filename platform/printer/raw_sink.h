@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // LPT1's raw bytes into a host file, a named pipe or a character device, gathered into few
 // writes.
 #pragma once

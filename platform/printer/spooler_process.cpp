@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/printer/spooler_process.h"
 
 #include <fcntl.h>

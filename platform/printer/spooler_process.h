@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One spooler job's process: /bin/sh -c COMMAND in a process group of its own, reading the job
 // from a pipe, its standard error kept, its standard output dropped.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // LPT1 into a spooler command of the user's choice (for example "lp -o raw"), one job per print run.
 #pragma once
 

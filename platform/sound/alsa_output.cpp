@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Plays through ALSA's default device: the square wave rendered a few milliseconds at a
 // time, so that a stop is heard within the device's latency.
 #include <alsa/asoundlib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Plays the schedule on a thread of its own, so that a tone sounds on while the program
 // goes on. Every call here comes from the program's one thread.
 #pragma once

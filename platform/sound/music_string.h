@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PC's music-string notation: a string becomes a list of notes and pauses.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The Linux PC-speaker driver: an input device that takes EV_SND / SND_TONE events with the
 // frequency in hertz, 0 for quiet.
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The time the speaker plays by, in seconds. The program runs on the machine's monotonic
 // clock; tests hand in a clock they move themselves, so that what is recorded depends on
 // the requests alone and not on how fast the machine is.

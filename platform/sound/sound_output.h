@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the speaker's sound goes: a sound card, the PC-speaker device, a WAV file or nowhere.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PC speaker as the virtual PC holds it: the player that sounds its tones and the
 // music string's settings, which carry over from one string to the next.
 #pragma once

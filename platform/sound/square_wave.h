@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The PC speaker's square wave as 16-bit samples.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/sound/tone_schedule.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the speaker is to play and when: spans of a square wave (or of quiet) on the sound
 // clock, one after another. Not thread-safe; the player guards it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Records what is played as a 16-bit mono WAV file, in the order and with the silences it
 // would be heard in. The header is brought up to date after every piece, so the file can
 // be read while it grows.

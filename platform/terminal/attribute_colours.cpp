@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/terminal/attribute_colours.h"
 
 #include <string_view>

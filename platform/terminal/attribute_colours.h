@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The control sequence (SGR) that shows a PC text attribute in a terminal. PC colour numbers
 // are IRGB (bit 0 blue, bit 2 red); ANSI colour numbers are BGR (bit 0 red, bit 2 blue).
 #pragma once

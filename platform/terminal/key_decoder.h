@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Turns the bytes a terminal sends into PC keys as the keyboard buffer holds them: one code
 // page 437 character, or NUL and a scan code for a function or cursor key.
 //

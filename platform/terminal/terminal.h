@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Connects the virtual PC to the user's terminal.
 #pragma once
 

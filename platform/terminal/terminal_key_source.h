@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Keys from the terminal on standard input: read when they arrive, decoded, put into the
 // keyboard buffer. Waiting sleeps in the kernel, so an idle program costs no CPU.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The terminal's input modes: raw while the program runs, as they were found at every end.
 // Leaving raw mode is async-signal-safe, so a signal handler can do it.
 #pragma once

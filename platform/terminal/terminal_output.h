@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where a terminal presenter's bytes go and how large the terminal is.
 #pragma once
 

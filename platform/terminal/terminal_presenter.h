@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Shows the screen memory in a terminal with its own control sequences (xterm conventions).
 // It keeps the frame it last sent and sends only the cells that changed since, on the main
 // screen, so that the last screen stays in view after the program ends.

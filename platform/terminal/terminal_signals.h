@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The signals a terminal program must answer: ends (SIGTERM, SIGHUP, SIGINT, SIGQUIT), crashes,
 // suspend and resume, window size changes. Every end puts the terminal back first.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the terminal type (TERM) says about the terminal: whether it can be drawn on at all.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The capture: the listing file read item by item into the state, and the whole capture from
 // a real disk image through the command interpreter.
 #include "capture/listing_capture.h"

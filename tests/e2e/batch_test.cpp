@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Batch mode through the real program: no terminal, one print run per disk into the one
 // printer, a line per disk that failed, and the exit status that sums it up.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading a floppy through the real program in a real terminal: the empty drive's question,
 // Retry once the image is there, and drive C: left clean on every end.
 #include <gtest/gtest.h>

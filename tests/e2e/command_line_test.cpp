@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // How the real program answers its command line before it takes the terminal: help and version,
 // usage errors with the hint, and devices that cannot be used without it.
 #include <gtest/gtest.h>

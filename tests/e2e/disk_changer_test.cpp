@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A box of disks in the real program and a real terminal: a shell glob after --drive-a, the
 // next disk after each print run, Ctrl-F4, the status line below the screen or in the title.
 #include <gtest/gtest.h>

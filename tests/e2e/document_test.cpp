@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The virtual printer's document through the real program: kept across sessions, and a disk
 // that fills up in the middle of a run.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The real program in a real terminal (tmux): the menu, its keys, the way out, and the
 // terminal put back as it was found on every end.
 #include <gtest/gtest.h>

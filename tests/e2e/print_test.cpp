@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Print runs through the real program in a real terminal, down to the printer's bytes.
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A printer that fails or stalls, through the real program in a real terminal: the printer's
 // message, the wait for a key, the reason on standard error, the terminal as it was, status 1.
 #include <grp.h>

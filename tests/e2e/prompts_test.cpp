@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The prompts, the help screen and the command-line options through the real program in a
 // real terminal (tmux).
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quorvex-render's command line: its usage errors, help and version, failures to read or write,
 // and documents written to standard output.
 #include <gtest/gtest.h>

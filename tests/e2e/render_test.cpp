@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quorvex-render and the program's own labels on the virtual printer: every label size at its
 // true physical size, measured on the PDF's text layer.
 #include <gtest/gtest.h>

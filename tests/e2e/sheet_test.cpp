@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The sample disk's labels on label sheets and on label stock, through the real program in a
 // real terminal, measured on the document against the sheet makers' and the stock's numbers.
 #include <cairo.h>

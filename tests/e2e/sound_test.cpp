@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The completion signal of a real print run, heard through a WAV recording and seen as the
 // terminal's bell.
 #include <gtest/gtest.h>

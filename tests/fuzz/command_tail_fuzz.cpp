@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any command tail: the program starts with every setting in range.
 #include <cstdint>
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any typed keys and any line: entry stays within its 255 characters and the screen, and the
 // reading of a line gives an item no longer than the line.
 #include <cstdint>

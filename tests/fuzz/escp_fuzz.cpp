@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any byte stream, in any pieces: the printer never crashes, never prints outside the paper
 // and never keeps more than its box of paper.
 #include <cstddef>

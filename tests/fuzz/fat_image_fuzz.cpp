@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The FAT reader on arbitrary disk bytes: any fault is fine, a crash or a read outside is not.
 #include <cstddef>
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any byte stream from a terminal gives only well-formed PC keys, and how the stream is cut
 // into reads does not change them.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any byte stream on label stock or a label sheet, in any pieces: the printer never crashes,
 // and a document brought up to date between the pieces is the one the whole stream makes.
 #include <cstddef>

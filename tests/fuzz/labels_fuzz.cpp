@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any settings, names, comments and totals: every label keeps the channel's line rules, and
 // the copies of one run are the same bytes.
 #include <cstdint>

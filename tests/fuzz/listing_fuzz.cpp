@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The listing reader on arbitrary listing files: the state stays within its tables and the
 // file is always deleted afterwards.
 #include <stdlib.h>

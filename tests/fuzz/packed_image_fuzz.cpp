@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The gzip reader and the archive stream on any bytes: a damaged or hostile file gives a
 // fault, never a crash, never more than a disk's size in memory, and the stream comes to an
 // end: every disk it finds is read, as a stack reads them, and a member left unread is passed.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Runs a fuzz target over every file of its seed corpus, for builds without libFuzzer.
 #include <cstdint>
 #include <cstdio>

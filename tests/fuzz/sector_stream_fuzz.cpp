@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The path from an image format's sectors to the FAT reader: the stream the reader process
 // sends (which a hostile image may have taken over), then the directory of what it gave.
 #include <cstddef>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "host/batch_progress.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The disk changer on a virtual PC set up as the program sets it up: stacks from paths and
 // archives, the next disk after each print run that read the drive, Ctrl-F4, the status text.
 #include "host/disk_changer.h"

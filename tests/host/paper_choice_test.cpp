@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // --paper, --sheet and the sheet options: which sheet a name means, what goes with what, and
 // the locale's paper.
 #include "host/paper_choice.h"

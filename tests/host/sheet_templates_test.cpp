@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reading the label-sheet database: small hand-written files in its format.
 #include "host/sheet_templates.h"
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the build into a scratch prefix and checks what a user gets there: both programs
 # start, the man pages render without warnings and name exactly the options --help lists,
 # the sample disk and the bash completion are in place.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A headless machine whose printer bytes are kept in memory, and the byte spellings the
 // expected label streams are written with.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The virtual printer's label stock against the layouts' real output: it cuts the stream into
 // labels exactly where the layouts end them, the first label of a document included.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A printer sink that keeps every byte in a text of the caller's: the unit tests and the
 // fuzz target of the layouts read the printed stream from it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "labels/printer_channel.h"
 
 #include <gtest/gtest.h>

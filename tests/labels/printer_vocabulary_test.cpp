@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "labels/printer_vocabulary.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Printing through a CUPS scheduler the test starts itself: the run arrives as one PDF job
 // at true size; a queue that is missing or stopped, or no scheduler at all, is a printer
 // failure with CUPS's reason in the exit notes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The reason given when the host refuses a device: the system's words, and the group that
 // would let the user in where the device's group has the right and the user is not in it.
 #include "platform/device_access/device_access.h"

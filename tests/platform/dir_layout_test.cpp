@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DIR's text, line by line, against MS-DOS 5's layout written out by hand.
 #include "platform/interpreter/dir_layout.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Images in libdsk's formats, compressed and archived, and raw images cut short: each read
 // through drive A and checked against what mdir (mtools) says about the raw image it was
 // made from.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The virtual printer as LPT1's sink: the document is complete after every idle and close.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Measures rendered documents with poppler's tools (pdftotext -bbox, pdfinfo, pdffonts,
 // pdftoppm) and cairo's PNG reader, so tests check what the paper shows, not how it was drawn.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The virtual printer's document across sessions and under failures: earlier labels are never
 // lost, a file that is not the printer's is never replaced, a failed write leaves the last
 // complete document and is reported once, a signal leaves nothing beside the document.

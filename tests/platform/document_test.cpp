@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What the rendered page shows, measured on the PDF and PNG output.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // DOS file services: reading text with its Ctrl-Z end, deleting, creating, and never reaching
 // outside the folder of drive C:.
 #include "platform/dos_files.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Helpers for the drive tests: a fresh scratch folder, FAT images made by mkfs.fat and mcopy,
 // and what mdir (an independent FAT reader) says about an image.
 #pragma once

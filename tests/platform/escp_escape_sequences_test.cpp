@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Escape sequences the printer does not act on are swallowed whole, whatever their length;
 // a stream cut off inside one ends cleanly.
 #include <gtest/gtest.h>

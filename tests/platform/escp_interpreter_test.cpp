@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The printer mechanism's page model: where each character lands, in 1/10800 inch.
 #include <gtest/gtest.h>
 

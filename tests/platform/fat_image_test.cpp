@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The FAT reader against real images made by mkfs.fat and mcopy, checked against what mdir
 // (mtools' own reader) says about the same image.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Host folders as DOS drives: 8.3 names and aliases, what is listed, dates and free space.
 #include "platform/drives/folder_drive.h"
 

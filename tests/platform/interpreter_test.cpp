@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The built-in command interpreter: DIR and SORT through pipes and redirection, DOS's answers
 // to anything else, and the Abort, Retry, Fail question of an empty or unreadable drive.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Where the virtual printer puts each label: down continuous label stock or into the cells of
 // a label sheet, measured on the PDF's text layer against positions worked out by hand from
 // the stock's and the templates' own numbers.

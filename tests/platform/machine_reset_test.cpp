@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A reset is a fresh machine: nothing a test gave the old one reaches the next test.
 #include <gtest/gtest.h>
 #include <stdlib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fresh folder per test for printer targets, removed afterwards.
 #pragma once
 

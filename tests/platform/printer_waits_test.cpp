@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Waits on a printer that takes nothing: Ctrl-C ends them, type-ahead survives them, a resize
 // redraws the screen meanwhile, and a job that is given up leaves no process behind.
 #include <fcntl.h>

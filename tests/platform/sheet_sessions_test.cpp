@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A label sheet that one session leaves partly used is filled on by the next, in its next
 // free cell, with the earlier labels still on it; another layout starts a sheet of its own.
 #include <gtest/gtest.h>

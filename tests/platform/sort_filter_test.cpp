@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // SORT's order and line handling.
 #include "platform/interpreter/sort_filter.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // UniqueFd: a descriptor is closed exactly once, by whoever holds it last.
 #include "platform/posix/unique_fd.h"
 

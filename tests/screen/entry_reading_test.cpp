@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "screen/entry_reading.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Names for the cases of parametrised suites, so that a case reads as what it tests (in
 // ctest's list and in a failure) instead of as the bytes of its parameter. A case type gets
 // a PrintTo that says what the case is; the suite is instantiated with CasesNamedAsPrinted.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/cups_server.h"
 
 #include <netinet/in.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A CUPS scheduler of the test's own: a private configuration folder, a port on localhost, and
 // queues whose device is a small backend that copies each job to a file the test reads. It runs
 // as lp (cupsd refuses root for its jobs), so its folders are open to lp.

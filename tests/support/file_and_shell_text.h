@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Texts every kind of test needs: a whole file's bytes, a word quoted for /bin/sh, and what a
 // shell command prints.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/machine_fixture.h"
 
 #include "platform/dos.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A fresh virtual PC with a headless presenter, a fixed date and a script of keys.
 #pragma once
 

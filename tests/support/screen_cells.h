@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The cells of a tmux pane as `capture-pane -p -e` shows them: each cell's character and the
 // colours in force there, so tests can check colours cell by cell.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/strict_pdf.h"
 
 #include <qpdf/QPDF.hh>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A PDF read by qpdf without its repairs: for tests that must catch any damage of structure.
 #pragma once
 

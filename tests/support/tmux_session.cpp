@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "tests/support/tmux_session.h"
 
 #include <fcntl.h>

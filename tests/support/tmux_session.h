@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A detached tmux session on a private server, for tests that need a real terminal. It works
 // without a controlling terminal or standard input, so it runs under ctest as root in CI.
 #pragma once

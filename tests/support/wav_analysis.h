@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Reads a WAV file the speaker recorded and tells what a listener would hear in it: tones
 // with their pitch and length, and the silences between them.
 #pragma once

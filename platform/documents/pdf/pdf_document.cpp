@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/documents/pdf/pdf_document.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A PDF document on disk that grows by incremental updates: a print run's pages are appended
 // (or replace the last few, which the run went on drawing) without the old pages being read,
 // drawn or copied object by object. The pages hang in a balanced tree and the fonts are shared

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/documents/pdf/pdf_object_copier.h"
 
 #include <qpdf/Buffer.hh>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Copies objects of one PDF (read by qpdf) into an update of another, with the numbers they get
 // there: each object reached from what is copied comes along once.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "platform/documents/pdf/pdf_update.h"
 
 #include <zlib.h>

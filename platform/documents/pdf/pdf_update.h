@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // One incremental update of a PDF file: new and replaced objects and a cross-reference stream
 // that points back to the file's previous section. Appended to the file it updates, the old
 // objects stay where they are and nothing is drawn or copied again. The update's objects other

@@ -93,6 +93,31 @@ TEST_F(PdfContinuationTest, ThreeHundredSessionsKeepEveryLabelInOrderWithTheirFo
     EXPECT_LT(std::filesystem::file_size(pdf), afterSecond + kSessions * (secondUpdate + 600));
 }
 
+// What poppler reads as the document's information, one "Key: value" line each.
+std::string infoLine(const std::string& pdf, const std::string& key) {
+    const std::string out = "\n" + commandOutput("pdfinfo " + shellQuoted(pdf) + " 2>&1");
+    const size_t at = out.find("\n" + key + ":");
+    if (at == std::string::npos) return "";
+    const size_t end = out.find('\n', at + 1);
+    return out.substr(at + 1, end - at - 1);
+}
+
+// Sessions that change nothing but the date still leave a document that names its creator,
+// its first session's date and a date of change.
+TEST_F(PdfContinuationTest, AnEarlierDocumentKeepsItsCreationDateAndGainsADateOfChange) {
+    const std::string pdf = folder.file("labels.pdf");
+    std::filesystem::copy_file(std::string(QUORVEX_SOURCE_DIR) + "/tests/fixtures/documents/earlier-two-sessions.pdf",
+                               pdf);
+    for (int i = 1; i <= 3; ++i) printSession(pdf, labelOf(i));
+    EXPECT_EQ(infoLine(pdf, "Creator"), "Creator:         Quorvex virtual ESC/P printer");
+    EXPECT_EQ(infoLine(pdf, "CreationDate"), "CreationDate:    Fri Dec 25 16:48:55 2026 UTC");
+    const std::string changed = infoLine(pdf, "ModDate");
+    EXPECT_TRUE(std::regex_match(changed, std::regex(R"(ModDate: +\w{3} \w{3} +\d+ \d\d:\d\d:\d\d \d{4} UTC)")))
+        << changed;
+    EXPECT_NE(changed, "ModDate:         Fri Dec 25 16:48:55 2026 UTC");
+    EXPECT_EQ(qpdfCheck(pdf), "");
+}
+
 // Documents the printer wrote before its pages were kept in a tree and its fonts shared: two
 // one-label sessions on label stock, and one label on an Avery 5160 sheet.
 struct EarlierDocument {

@@ -240,6 +240,7 @@ void PdfDocument::readExisting(int fd) {
         }
         QPDFObjectHandle shared = info.getKey("/QuorvexShared");
         if (shared.isIndirect()) sharedList_ = shared.getObjectID();
+        if (info.getKey("/ModDate").isIndirect()) modDate_ = info.getKey("/ModDate").getObjectID();
         shared_ = std::make_unique<PdfSharedResources>(shared);
         if (pdf.anyWarnings()) throw DocumentRefused{"it is damaged"};
     } catch (const QPDFExc& e) {
@@ -316,21 +317,17 @@ void PdfDocument::replacePagesFrom(size_t first, const std::string& rendered, co
         if (sharedList == 0) sharedList = next++;
         update.addObject(sharedList, shared.dictionary());
     }
-    const int info = info_ != 0 ? info_ : next++;
     const std::string now = dateNow();
-    update.addObject(info, "<< /Creator " + textOf(kDocumentCreator) + " /CreationDate " +
-                               textOf(created_.empty() ? now : created_) + " /ModDate " + textOf(now) +
-                               " /QuorvexLayout " + textOf(record.layout) + " /QuorvexCells " +
-                               std::to_string(record.cellsUsed) +
-                               (sharedList != 0 ? " /QuorvexShared " + reference(sharedList) : std::string()) + " >>");
+    const InfoNumbers info = addInfo(update, next, record, sharedList, now);
     const PdfUpdate::Finished finished =
-        update.finish({next, " /Root " + reference(root_) + " /Info " + reference(info), xref_});
+        update.finish({next, " /Root " + reference(root_) + " /Info " + reference(info.info), xref_});
     writeDocument(finished.bytes);
 
     length_ += finished.bytes.size();
     xref_ = finished.xref;
     size_ = finished.size;
-    info_ = info;
+    info_ = info.info;
+    modDate_ = info.modDate;
     sharedList_ = sharedList;
     if (created_.empty()) created_ = now;
     treeTop_ = tree.top();
@@ -338,6 +335,26 @@ void PdfDocument::replacePagesFrom(size_t first, const std::string& rendered, co
     *tree_ = std::move(tree);
     *shared_ = std::move(shared);
     record_ = record;
+}
+
+std::string PdfDocument::infoBody(const PaperRecord& record, int sharedList, int modDate, const std::string& now) const {
+    return "<< /Creator " + textOf(kDocumentCreator) + " /CreationDate " + textOf(created_.empty() ? now : created_) +
+           " /ModDate " + reference(modDate) + " /QuorvexLayout " + textOf(record.layout) + " /QuorvexCells " +
+           std::to_string(record.cellsUsed) +
+           (sharedList != 0 ? " /QuorvexShared " + reference(sharedList) : std::string()) + " >>";
+}
+
+// The modification date is an object of its own, so that a session that leaves the rest of the
+// information as it was writes only the date again.
+PdfDocument::InfoNumbers PdfDocument::addInfo(PdfUpdate& update, int& next, const PaperRecord& record, int sharedList,
+                                              const std::string& now) {
+    InfoNumbers numbers{info_ != 0 ? info_ : next++, modDate_ != 0 ? modDate_ : next++};
+    update.addObject(numbers.modDate, textOf(now));
+    const std::string body = infoBody(record, sharedList, numbers.modDate, now);
+    if (info_ == 0 || modDate_ == 0 || body != infoBody(record_, sharedList_, modDate_, now)) {
+        update.addObject(numbers.info, body);
+    }
+    return numbers;
 }
 
 void PdfDocument::writeDocument(const std::string& update) {

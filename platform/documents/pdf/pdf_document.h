@@ -51,6 +51,13 @@ private:
     void startAfresh();
     void readExisting(int fd);
     void writeDocument(const std::string& update);
+    struct InfoNumbers {
+        int info;
+        int modDate;
+    };
+    InfoNumbers addInfo(class PdfUpdate& update, int& next, const PaperRecord& record, int sharedList,
+                        const std::string& now);
+    std::string infoBody(const PaperRecord& record, int sharedList, int modDate, const std::string& now) const;
     struct Opened;
 
     std::string path_;
@@ -61,6 +68,7 @@ private:
     int size_ = 0;              // one more than its highest object number
     int root_ = 0;              // the catalog
     int info_ = 0;
+    int modDate_ = 0;           // the info's /ModDate, an object of its own; 0 in older documents
     int sharedList_ = 0;        // the digests of its shared resources; 0 before there are any
     std::string created_;       // CreationDate of the first session
     std::unique_ptr<Opened> opened_;  // the document as it was opened, for the nodes of its page tree

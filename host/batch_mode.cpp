@@ -16,6 +16,7 @@
 #include "host/batch_progress.h"
 #include "host/catalogue.h"
 #include "host/disk_changer.h"
+#include "host/labelled_disks.h"
 #include "host/machine_setup.h"
 #include "labels/print_run.h"
 #include "platform/drives/drive_map.h"
@@ -131,21 +132,8 @@ struct BatchCount {
     size_t printed = 0;
     size_t failed = 0;
     bool printerFailed = false;
-    // Every disk taken, in order, with the print job that holds its labels (0: none).
-    std::vector<std::pair<std::string, size_t>> taken;
+    LabelledDisks taken;
     std::string next;  // the first disk not taken, when the batch stopped before the end
-
-    // The disks whose labels the printer's target holds, and the first that it does not.
-    size_t labelled() const {
-        size_t n = 0;
-        for (const auto& [name, job] : taken) n += job != 0 && job <= printJobsDelivered();
-        return n;
-    }
-    std::string firstNotLabelled() const {
-        for (const auto& [name, job] : taken)
-            if (job == 0 || job > printJobsDelivered()) return name;
-        return next;
-    }
 };
 
 // One print run per disk of the drive's stack. A disk that cannot be read is named and
@@ -166,11 +154,11 @@ BatchCount labelEveryDisk() {
             count.next = name;
             break;
         }
-        count.taken.emplace_back(name, 0);
+        count.taken.take(name);
         try {
             runPrintJob();
             ++count.printed;
-            count.taken.back().second = printJobsEnded();
+            count.taken.labelsEnded(printJobsEnded());
         } catch (const PlatformFailure& failure) {
             if (isPrinterFailure(failure)) {
                 progress.say("printer: " + failure.message());
@@ -220,9 +208,8 @@ int runBatch(HostOptions options, const escp::PaperSetup& paper) {
     // After a signal or a printer failure, the disks counted are those whose labels the
     // printer's target holds.
     if (stopSignal != 0 || count.printerFailed) {
-        if (const size_t labelled = count.labelled(); labelled < count.total)
-            std::fprintf(stderr, "quorvex: %zu of %zu disks labelled; first not labelled: %s\n", labelled, count.total,
-                         count.firstNotLabelled().c_str());
+        if (const std::string line = count.taken.countLine(count.total, count.next); !line.empty())
+            std::fprintf(stderr, "quorvex: %s\n", line.c_str());
         const int status = endBatch(kSomeFailed);
         return stopSignal != 0 ? 128 + stopSignal : status;
     }

@@ -3,7 +3,10 @@
 
 #include <array>
 
+#include "host/labelled_disks.h"
+#include "platform/drives/drive_map.h"
 #include "platform/machine.h"
+#include "platform/printer_port.h"
 #include "state/app_state.h"
 
 namespace {
@@ -12,6 +15,14 @@ std::array<DiskStack, 2>& stacks() {
     static std::array<DiskStack, 2> both;
     return both;
 }
+
+// The disks of the drive the program reads from that print runs read, for the end's count.
+LabelledDisks& readDisks() {
+    static LabelledDisks disks;
+    return disks;
+}
+
+char readLetter() { return AppState.readDrive.empty() ? 'A' : AppState.readDrive[0]; }
 
 int stackIndex(char letter) { return letter == 'B' || letter == 'b' ? 1 : 0; }
 
@@ -54,6 +65,13 @@ bool insertNextDisk(char letter) {
 }
 
 void changeDisksThatWereRead() {
+    const char reading = readLetter();
+    const StackedDisk* disk = diskStack(reading).current();
+    // A drive's only disk stays in: its first run is the one that labelled it.
+    if (disk != nullptr && driveReadSinceInsert(reading) && (holdsAStack(reading) || readDisks().empty())) {
+        readDisks().take(disk->displayName);
+        readDisks().labelsEnded(printJobsEnded());
+    }
     for (char letter : {'A', 'B'}) {
         if (holdsAStack(letter) && diskStack(letter).current() != nullptr && driveReadSinceInsert(letter))
             insertNextDisk(letter);
@@ -61,8 +79,14 @@ void changeDisksThatWereRead() {
 }
 
 void changeDiskByHand() {
-    const char letter = AppState.readDrive.empty() ? 'A' : AppState.readDrive[0];
+    const char letter = readLetter();
     if (holdsAStack(letter)) insertNextDisk(letter);
+}
+
+std::string labelledCountLine() {
+    const DiskStack& stack = diskStack(readLetter());
+    const StackedDisk* next = stack.current();
+    return readDisks().countLine(stack.count(), next != nullptr ? next->displayName : "");
 }
 
 std::string diskStatusText() {

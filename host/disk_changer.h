@@ -19,6 +19,10 @@ bool insertNextDisk(char letter);
 void changeDisksThatWereRead();
 // Ctrl-F4.
 void changeDiskByHand();
+// How far the drive the program reads from got: "N of M disks labelled; first not labelled:
+// SOURCE" after the runs that read its disks, counted against what the printer's target
+// holds; empty when every disk of it is labelled.
+std::string labelledCountLine();
 // "A: box1/0042.img, 42 of 300" for each drive with a stack of more than one disk ("of 42+"
 // while an archive's count is still unknown, and the reason after a disk that cannot be read);
 // empty when there is none.

@@ -13,6 +13,7 @@
 #include "platform/machine/virtual_pc.h"
 #include "platform/printer_port.h"
 #include "platform/speaker.h"
+#include "platform/terminal/terminal_signals.h"
 #include "state/app_state.h"
 
 namespace {
@@ -27,7 +28,8 @@ bool takeHostKey(const std::string& key) {
 
 // The host's part in each print job, one observer for all of it: at the start the virtual
 // printer learns the run's label size, so that it can tell where one label ends and the next
-// begins; at the end the disk read goes into the catalogue and the next disk of a stack goes in.
+// begins; at the end the disk read goes into the catalogue and the next disk of a stack goes in,
+// and a signal that came during the run ends the program now that the run is whole.
 void watchPrintJobs() {
     observePrintJobs(PrintJobObserver{
         .started = [] { announceLabelRun(currentLabelRun()); },
@@ -35,6 +37,7 @@ void watchPrintJobs() {
             [] {
                 cataloguePrintRun();
                 changeDisksThatWereRead();
+                if (const int signal = pendingEndSignal()) endProgram(128 + signal);
             },
     });
 }

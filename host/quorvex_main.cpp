@@ -7,6 +7,7 @@
 #include "control/program.h"
 #include "host/batch_mode.h"
 #include "host/catalogue.h"
+#include "host/disk_changer.h"
 #include "host/host_options.h"
 #include "host/machine_setup.h"
 #include "host/options_file.h"
@@ -21,6 +22,7 @@
 #include "platform/machine.h"
 #include "platform/printer_port.h"
 #include "platform/terminal/terminal.h"
+#include "platform/terminal/terminal_signals.h"
 
 namespace {
 
@@ -141,6 +143,9 @@ int main(int argc, char** argv) {
     if (exitCode < kEndedBySignal)
         for (const std::string& hint : noDriveHints(options, installedSampleDisk())) addExitNote(hint);
     restoreUserTerminal();
+    if (pendingEndSignal() != 0)
+        if (const std::string line = labelledCountLine(); !line.empty()) std::fprintf(stderr, "quorvex: %s\n", line.c_str());
     printExitNotes();
+    endByPendingSignal();
     return exitCode;
 }

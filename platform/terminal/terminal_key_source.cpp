@@ -31,9 +31,11 @@ void endOnSignal() {
 
 }  // namespace
 
+// Only a wait for a key ends for a noted signal: a look for keys with a limit is a device's,
+// within work (a print run) that goes on to its end.
 void TerminalKeySource::pump(Keyboard& keyboard, int timeoutMs) {
-    endOnSignal();
     const bool untilInput = timeoutMs < 0;
+    if (untilInput) endOnSignal();
     const int64_t deadline = nowMs() + std::max(timeoutMs, 0);
     for (;;) {
         const int64_t now = nowMs();
@@ -43,6 +45,7 @@ void TerminalKeySource::pump(Keyboard& keyboard, int timeoutMs) {
             wait = wait < 0 ? expiry : std::min(wait, expiry);
         const bool completed = waitAndRead(wait);
         deliverKeys(keyboard);
+        if (untilInput) endOnSignal();
         if (!completed || keyboard.hasKey() || (!untilInput && nowMs() >= deadline)) return;
     }
 }
@@ -50,10 +53,7 @@ void TerminalKeySource::pump(Keyboard& keyboard, int timeoutMs) {
 bool TerminalKeySource::waitAndRead(int timeoutMs) {
     pollfd fds[2] = {{fd_, POLLIN, 0}, {signalWakeFd(), POLLIN, 0}};
     const nfds_t count = fds[1].fd >= 0 ? 2 : 1;
-    setWaitingForKey(true);
     const int ready = poll(fds, count, timeoutMs);
-    setWaitingForKey(false);
-    endOnSignal();
     if (ready < 0) return errno != EINTR;
     if (ready == 0) {
         decoder_.expire(nowMs());

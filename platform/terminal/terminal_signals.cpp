@@ -12,7 +12,6 @@
 
 namespace {
 
-volatile sig_atomic_t waitingForKey = 0;
 volatile sig_atomic_t endSignal = 0;
 volatile sig_atomic_t redrawRequested = 0;
 volatile sig_atomic_t suspended = 0;
@@ -53,13 +52,13 @@ void dieOf(int signal) {
     _exit(128 + signal);
 }
 
+// A first SIGTERM, SIGHUP or SIGINT is only noted: a key wait ends for it, a print run goes on
+// to its end, and the program ends through its normal way out. A second, or SIGQUIT, ends it
+// at once.
 void onEndingSignal(int signal) {
-    if (waitingForKey) {
-        endSignal = signal;
-        wakeKeyWait();
-        return;
-    }
-    dieOf(signal);
+    if (signal == SIGQUIT || endSignal != 0) dieOf(signal);
+    endSignal = signal;
+    wakeKeyWait();
 }
 
 void onFatalSignal(int signal) { dieOf(signal); }
@@ -104,12 +103,13 @@ void restoreAtExit() { restoreTerminalFromSignal(); }
 void installTerminalSignalHandlers(SignalReleases machineReleases) {
     releases = machineReleases;
     if (wakePipe[0] < 0 && pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) wakePipe[0] = wakePipe[1] = -1;
-    for (int signal : kEndingSignals) install(signal, onEndingSignal, 0);
+    // Restarted, so that a print run under way reads and writes on undisturbed; the key wait
+    // (poll) still returns at once. Not deferred, so that a second signal ends a handler too.
+    for (int signal : kEndingSignals) install(signal, onEndingSignal, SA_RESTART | SA_NODEFER);
     for (int signal : kFatalSignals) install(signal, onFatalSignal, SA_RESETHAND | SA_NODEFER);
     install(SIGTSTP, onStop, SA_RESTART);
     install(SIGCONT, onContinue, SA_RESTART);
-    // Restarted, so that a resize never fails a read or write of the work under way; the key
-    // wait (poll) still returns at once, as poll is never restarted.
+    // Restarted too: a resize never fails a read or write of the work under way.
     install(SIGWINCH, onResize, SA_RESTART);
     install(SIGPIPE, SIG_IGN, 0);
     // A direct exit() elsewhere must not leave the terminal raw either.
@@ -120,9 +120,11 @@ void installTerminalSignalHandlers(SignalReleases machineReleases) {
     }
 }
 
-void setWaitingForKey(bool waiting) { waitingForKey = waiting ? 1 : 0; }
-
 int pendingEndSignal() { return endSignal; }
+
+void endByPendingSignal() {
+    if (const int signal = endSignal) dieOf(signal);
+}
 
 int signalWakeFd() { return wakePipe[0]; }
 

@@ -13,11 +13,13 @@ struct SignalReleases {
 // Installs the handlers; SIGPIPE is ignored, so a closed pipe is a write error, not an end.
 void installTerminalSignalHandlers(SignalReleases releases = {});
 
-// While the program sleeps waiting for a key, an ending signal is only noted, so that the
-// program can end through its normal way out; at any other time it ends the program at once.
-void setWaitingForKey(bool waiting);
-// The ending signal noted while waiting, 0 when none.
+// A first SIGTERM, SIGHUP or SIGINT is only noted, so that the program ends through its normal
+// way out at its next wait for a key or the end of a print run; a second one, or SIGQUIT, ends
+// it at once. The signal noted, 0 when none.
 int pendingEndSignal();
+// At the very end, once the terminal is back and everything is said: the noted signal ends
+// the process with its default action, so that the shell sees which it was.
+void endByPendingSignal();
 
 // Readable once a resize, a resume or an ending signal has come since the last drain, so a
 // key wait can sleep without a timeout and still answer them; -1 before the handlers are in.

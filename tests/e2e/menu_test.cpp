@@ -301,6 +301,31 @@ protected:
         EXPECT_EQ(readFile(file("pasted")), "Z\n") << what;
     }
 
+    // True once the signal sent to the program is no longer pending: its handler has it.
+    bool waitUntilTaken(int signal) {
+        const unsigned long long bit = 1ULL << (signal - 1);
+        for (int waited = 0; waited < kTimeoutMs; waited += 5) {
+            std::istringstream status(readFile("/proc/" + std::to_string(pid) + "/status"));
+            bool pending = false;
+            for (std::string line; std::getline(status, line);)
+                if (line.rfind("ShdPnd:", 0) == 0 || line.rfind("SigPnd:", 0) == 0)
+                    pending = pending || (std::stoull(line.substr(7), nullptr, 16) & bit) != 0;
+            if (!pending) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+    // The Enter box's foot, wherever the shell's lines have moved the screen, with the
+    // menu's frame five rows above it, as the program left them.
+    bool menuBottomIntactAbove(int signal) {
+        const ScreenCells screen = cells();
+        for (int row = 5; row < 25; ++row)
+            if (screen.text(row, 31, 18) == "└────────────────┘") return screen.text(row - 5, 1, 4) == "└───";
+        ADD_FAILURE() << "no Enter box after signal " << signal;
+        return false;
+    }
+    ScreenCells cells() { return ScreenCells(tmux->capture(true)); }
+
     std::unique_ptr<TmuxSession> tmux;
     std::string folder;
     int pid = 0;
@@ -321,15 +346,19 @@ TEST_F(TerminalRestore, EndingSignalsPutTheTerminalBackAndReportFailure) {
     for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
         startUnderShell();
         expectRestoredAfter(signal);
-        // The shell's prompt comes below the screen, not over the menu's frame at row 13.
+        // Ended by the signal itself, as the shell sees.
+        EXPECT_EQ(std::stoi(readFile(file("code"))), 128 + signal);
+        // The shell goes on below the screen, not over the menu's frame at row 13: the menu
+        // stays whole, moved up only by the lines the shell wrote of the signal.
         EXPECT_EQ(tmux->cursorRow(), 25) << signal;
         EXPECT_EQ(tmux->cursorColumn(), 1) << signal;
-        EXPECT_TRUE(waitForCells(*tmux, 12, 1, "└───")) << signal << tmux->capture();
+        EXPECT_TRUE(menuBottomIntactAbove(signal)) << signal << tmux->capture();
     }
 }
 
 // A hangup is 129 wherever it finds the program: asleep at the menu's key wait, or busy
-// (here waiting for a spooler that never ends its job).
+// (here waiting for a spooler that never ends its job), where the run would go on to its end
+// and a second hangup ends it at once.
 TEST_F(TerminalRestore, AHangUpEndsWithStatus129AtAKeyWaitAndWhileWorking) {
     startUnderShell();
     expectRestoredAfter(SIGHUP);
@@ -338,6 +367,9 @@ TEST_F(TerminalRestore, AHangUpEndsWithStatus129AtAKeyWaitAndWhileWorking) {
     startUnderShell(" \"--printer=|echo started > " + file("spooling") + "; exec sleep 60\"");
     tmux->sendLiteral("B");
     ASSERT_TRUE(waitForFile(file("spooling"))) << tmux->capture();
+    ASSERT_EQ(kill(pid, SIGHUP), 0);
+    // Two hangups pending at once are one: the second is sent once the first was taken.
+    ASSERT_TRUE(waitUntilTaken(SIGHUP));
     expectRestoredAfter(SIGHUP);
     EXPECT_EQ(std::stoi(readFile(file("code"))), 128 + SIGHUP) << "while working";
 }

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -99,20 +100,23 @@ TEST_F(PtyKeySourceTest, HangUpEndsTheProgramWithTheHangUpStatus) {
     }
 }
 
-// A wait without a time limit, in a child process with the program's signal handlers: what
-// the child ends with tells how its wait ended. An alarm ends a child that never wakes.
+// A wait, in a child process with the program's signal handlers: what the child ends with
+// tells how its wait ended. An alarm ends a child that never wakes; a child ended by SIGQUIT
+// leaves no core.
 enum WaitEnd { kNoKey = 10, kGotKey = 11, kEnded = 12 };
 
-int waitUntilInputInChild(int slave, void (*beforeWait)()) {
+int waitInChild(int slave, void (*beforeWait)(), int timeoutMs) {
     const pid_t child = fork();
     if (child == 0) {
         alarm(10);
+        const rlimit noCore{0, 0};
+        setrlimit(RLIMIT_CORE, &noCore);
         installMachineSignalHandlers();
         beforeWait();
         Keyboard keyboard;
         TerminalKeySource source(slave);
         try {
-            source.pump(keyboard, KeySource::kUntilInput);
+            source.pump(keyboard, timeoutMs);
         } catch (const ProgramEnd& end) {
             _exit(end.exitCode == 128 + SIGTERM ? kEnded : 1);
         }
@@ -132,20 +136,35 @@ TEST_F(PtyKeySourceTest, AWaitWithoutLimitWakesForSignalsThatCameJustBeforeIt) {
     const Case cases[] = {
         {"a resize: back without a key, to redraw", [] { raise(SIGWINCH); }, kNoKey},
         {"a resume", [] { raise(SIGCONT); }, kNoKey},
-        {"an ending signal while waiting",
-         [] {
-             setWaitingForKey(true);
-             raise(SIGTERM);
-             setWaitingForKey(false);
-         },
-         kEnded},
+        {"an ending signal, noted while the program worked", [] { raise(SIGTERM); }, kEnded},
     };
-    for (const Case& c : cases) EXPECT_EQ(waitUntilInputInChild(slave, c.beforeWait), c.end) << c.what;
+    for (const Case& c : cases) EXPECT_EQ(waitInChild(slave, c.beforeWait, KeySource::kUntilInput), c.end) << c.what;
 }
 
 TEST_F(PtyKeySourceTest, AWaitWithoutLimitEndsWithTheKey) {
     type("k");
-    EXPECT_EQ(waitUntilInputInChild(slave, [] {}), kGotKey);
+    EXPECT_EQ(waitInChild(slave, [] {}, KeySource::kUntilInput), kGotKey);
+}
+
+// A device's look for keys within its work (the printer's check for Ctrl-Break) takes the key
+// and leaves the noted signal to the next wait for a key.
+TEST_F(PtyKeySourceTest, ALookForKeysWithALimitLeavesANotedSignalForLater) {
+    type("k");
+    EXPECT_EQ(waitInChild(slave, [] { raise(SIGTERM); }, 0), kGotKey);
+}
+
+TEST_F(PtyKeySourceTest, ASecondEndingSignalOrSigquitEndsAtOnce) {
+    struct Case {
+        const char* what;
+        void (*beforeWait)();
+        int signal;
+    };
+    const Case cases[] = {
+        {"a second SIGTERM", [] { raise(SIGTERM), raise(SIGTERM); }, SIGTERM},
+        {"SIGINT after SIGHUP", [] { raise(SIGHUP), raise(SIGINT); }, SIGINT},
+        {"SIGQUIT, the first", [] { raise(SIGQUIT); }, SIGQUIT},
+    };
+    for (const Case& c : cases) EXPECT_EQ(waitInChild(slave, c.beforeWait, 0), -c.signal) << c.what;
 }
 
 }  // namespace

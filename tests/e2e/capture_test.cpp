@@ -92,8 +92,8 @@ TEST_F(CaptureEndToEnd, ErrorStopAlsoRemovesDriveC) {
     EXPECT_TRUE(runFolderIsEmpty());
 }
 
-// A spooler that takes its time keeps the program busy handing the job over; a SIGTERM then
-// ends it at once, and drive C: must still go.
+// A spooler that takes its time keeps the program busy handing the job over; a second ending
+// signal then ends it at once (the first would let the run go on), and drive C: must still go.
 TEST_F(CaptureEndToEnd, TerminatedWhileBusyStillRemovesDriveC) {
     const std::string pidFile = folder + "/pid";
     const std::string spooler = folder + "/slow-spooler";
@@ -108,6 +108,7 @@ TEST_F(CaptureEndToEnd, TerminatedWhileBusyStillRemovesDriveC) {
     session.sendKeys("Enter");
     ASSERT_TRUE(session.waitFor("PRINTING", 15000)) << session.capture();
     const int pid = std::stoi(readFile(pidFile));
+    ASSERT_EQ(::kill(pid, SIGHUP), 0);
     ASSERT_EQ(::kill(pid, SIGTERM), 0);
     int status = -1;
     ASSERT_TRUE(session.waitForExit(15000, &status)) << session.capture();

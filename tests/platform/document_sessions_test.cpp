@@ -246,7 +246,8 @@ TEST(EscpStagedFiles, ASignalHandlerRemovesWhatIsStaged) {
     EXPECT_TRUE(folder.names().empty());
 }
 
-// The program's own handlers at work: SIGTERM in the middle of a long PNG run.
+// The program's own handlers at work: a second ending signal in the middle of a long PNG run
+// (a first only lets the run go on). Sent together, either may be the one the program ends of.
 TEST(EscpStagedFiles, ProgramEndedBySignalDuringAWriteLeavesNothingBesideTheDocument) {
     escp_probe::TempFolder folder;
     const std::string png = folder.file("labels.png");
@@ -267,11 +268,12 @@ TEST(EscpStagedFiles, ProgramEndedBySignalDuringAWriteLeavesNothingBesideTheDocu
         if (!staging) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_TRUE(staging) << "the write had begun";
+    ASSERT_EQ(kill(child, SIGHUP), 0);
     ASSERT_EQ(kill(child, SIGTERM), 0);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    EXPECT_TRUE(WTERMSIG(status) == SIGHUP || WTERMSIG(status) == SIGTERM) << WTERMSIG(status);
     EXPECT_TRUE(folder.names().empty()) << folder.names().front();
 }
 

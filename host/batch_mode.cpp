@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <optional>
@@ -45,7 +46,8 @@ public:
     void pump(Keyboard&, int) override { raiseFailure("a wait for a key in batch mode", {0, 0}); }
 };
 
-volatile sig_atomic_t stopSignal = 0;
+// Atomic: two signals may be taken at once by two threads, and only one may be the first.
+std::atomic<int> stopSignal{0};
 
 // A second Ctrl-C or kill, or SIGQUIT, ends a batch at once, as it would any command; what
 // would outlive the process (the private drive C:, a document write under way) goes first.
@@ -61,8 +63,8 @@ void endAtOnce(int signal) {
 // The first Ctrl-C, SIGTERM or SIGHUP lets the disk under way finish; then no disk is taken,
 // the labels printed go into the document and the batch says how far it got.
 void stopAfterThisDisk(int signal) {
-    if (stopSignal != 0) endAtOnce(signal);
-    stopSignal = signal;
+    int none = 0;
+    if (!stopSignal.compare_exchange_strong(none, signal)) endAtOnce(signal);
 }
 
 // A signal ignored from the start (a batch started in the background) stays ignored.

@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 
@@ -12,7 +13,10 @@
 
 namespace {
 
-volatile sig_atomic_t endSignal = 0;
+// Atomic: two signals may be taken at once by two of the program's threads, and only one of
+// them may be the first.
+std::atomic<int> endSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free, "used from signal handlers");
 volatile sig_atomic_t redrawRequested = 0;
 volatile sig_atomic_t suspended = 0;
 // A pipe the handlers write a byte into, so that a key wait that has not yet begun to sleep
@@ -56,8 +60,8 @@ void dieOf(int signal) {
 // to its end, and the program ends through its normal way out. A second, or SIGQUIT, ends it
 // at once.
 void onEndingSignal(int signal) {
-    if (signal == SIGQUIT || endSignal != 0) dieOf(signal);
-    endSignal = signal;
+    int none = 0;
+    if (signal == SIGQUIT || !endSignal.compare_exchange_strong(none, signal)) dieOf(signal);
     wakeKeyWait();
 }
 

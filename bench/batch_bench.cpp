@@ -43,7 +43,8 @@ std::string templateImage(const std::filesystem::path& box) {
     const std::string files = (box / "files").string();
     std::filesystem::create_directories(files);
     for (int i = 0; i < 12; ++i)
-        std::ofstream(files + "/FILE" + std::to_string(i) + ".DAT") << std::string(static_cast<size_t>(1000 * (i + 1)), 'x');
+        std::ofstream(files + "/FILE" + std::to_string(i) + ".DAT")
+            << std::string(static_cast<size_t>(1000 * (i + 1)), 'x');
     const std::string command = "rm -f " + image + " && mkfs.fat -C -n BENCHDISK " + image +
                                 " 1440 >/dev/null && MTOOLS_SKIP_CHECK=1 mcopy -i " + image + " " + files + "/* ::";
     if (std::system(command.c_str()) != 0) return {};

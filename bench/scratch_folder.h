@@ -20,9 +20,9 @@ inline const std::string& scratchFolder(const char* name) {
         return pattern;
     }();
     static const bool removedAtExit = std::atexit([] {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }) == 0;
+                                          std::error_code ignored;
+                                          std::filesystem::remove_all(folder, ignored);
+                                      }) == 0;
     (void)removedAtExit;
     return folder;
 }

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "host/catalogue_formats.h"
-#include "platform/drives/disk_image.h"
 #include "platform/documents/atomic_file.h"
+#include "platform/drives/disk_image.h"
 #include "platform/drives/drive_map.h"
 #include "platform/exit_notes/exit_notes.h"
 #include "platform/interpreter/critical_error.h"

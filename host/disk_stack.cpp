@@ -7,8 +7,8 @@
 
 #include <algorithm>
 
-#include "platform/drives/disk_image.h"
 #include "platform/disk_images/packed_image.h"
+#include "platform/drives/disk_image.h"
 #include "platform/posix/unique_fd.h"
 
 namespace {

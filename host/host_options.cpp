@@ -42,10 +42,14 @@ std::optional<std::string> takeSound(HostOptions& out, const std::string& value)
 }
 
 std::optional<std::string> takeTitle(HostOptions& out, const std::string& value) {
-    if (value == "volume") out.title = DiskTitle::volume;
-    else if (value == "file") out.title = DiskTitle::fileName;
-    else if (value == "auto") out.title = DiskTitle::automatic;
-    else return "unknown title '" + value + "' (volume, file or auto)";
+    if (value == "volume")
+        out.title = DiskTitle::volume;
+    else if (value == "file")
+        out.title = DiskTitle::fileName;
+    else if (value == "auto")
+        out.title = DiskTitle::automatic;
+    else
+        return "unknown title '" + value + "' (volume, file or auto)";
     return std::nullopt;
 }
 
@@ -274,7 +278,8 @@ LongOptions longOptionsOf(const std::vector<HostOption>& table) {
 
 bool namesAFileOrFolder(const std::string& word) {
     struct stat info {};
-    return ::stat(word.c_str(), &info) == 0 && (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode) || S_ISBLK(info.st_mode));
+    return ::stat(word.c_str(), &info) == 0 &&
+           (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode) || S_ISBLK(info.st_mode));
 }
 
 void appendToTail(std::string& tail, const std::string& word) {

@@ -20,8 +20,8 @@ struct HostOptions {
     std::string catalog;  // the catalogue of the disks labelled; empty for none
     std::string printerModel = "ibm";
     std::string sound = "auto";
-    std::string paper;  // "letter" or "a4"; empty: the locale's paper
-    std::string sheet;  // a label sheet template, or "list"
+    std::string paper;   // "letter" or "a4"; empty: the locale's paper
+    std::string sheet;   // a label sheet template, or "list"
     int sheetStart = 0;  // 1-based label of the first sheet; 0 when not given
     bool outlines = false;
     bool sheetOffsetGiven = false;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "host/label_line_ends.h"
 
-#include "labels/printer_channel.h"
 #include "host/label_stocks.h"
+#include "labels/printer_channel.h"
 #include "state/app_state.h"
 
 LabelRun currentLabelRun() {

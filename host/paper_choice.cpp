@@ -112,8 +112,7 @@ PaperSources paperSourcesOfThisSystem() {
     return sources;
 }
 
-std::optional<std::string> choosePaper(const HostOptions& options, const PaperSources& sources,
-                                       escp::PaperSize& out) {
+std::optional<std::string> choosePaper(const HostOptions& options, const PaperSources& sources, escp::PaperSize& out) {
     if (!options.paper.empty()) {
         out = *paperNamed(options.paper);  // the option's own check took only known names
         return std::nullopt;

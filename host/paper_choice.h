@@ -24,8 +24,7 @@ PaperSources paperSourcesOfThisSystem();
 
 // The paper of --paper, else the first of the sources that names one, else Letter. An error
 // text names the source of a paper that is neither Letter nor A4.
-std::optional<std::string> choosePaper(const HostOptions& options, const PaperSources& sources,
-                                       escp::PaperSize& out);
+std::optional<std::string> choosePaper(const HostOptions& options, const PaperSources& sources, escp::PaperSize& out);
 
 // An error text for a paper or a sheet that cannot be found or does not go with the other
 // options: a usage error, told before the program starts.

@@ -144,7 +144,8 @@ int main(int argc, char** argv) {
         for (const std::string& hint : noDriveHints(options, installedSampleDisk())) addExitNote(hint);
     restoreUserTerminal();
     if (pendingEndSignal() != 0)
-        if (const std::string line = labelledCountLine(); !line.empty()) std::fprintf(stderr, "quorvex: %s\n", line.c_str());
+        if (const std::string line = labelledCountLine(); !line.empty())
+            std::fprintf(stderr, "quorvex: %s\n", line.c_str());
     printExitNotes();
     endByPendingSignal();
     return exitCode;

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <iterator>
 #include <cstdio>
+#include <iterator>
 #include <numeric>
 
 #include "host/label_stocks.h"

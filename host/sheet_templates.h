@@ -22,7 +22,7 @@ struct SheetEntry {
 };
 
 struct TemplateFolder {
-    std::vector<SheetEntry> sheets;  // rectangular labels only: round, CD and other shapes are left out
+    std::vector<SheetEntry> sheets;     // rectangular labels only: round, CD and other shapes are left out
     std::vector<std::string> problems;  // "FILE: why", for each file or template that could not be read
 };
 

@@ -127,8 +127,8 @@ Unpacked unpackGzip(int fd) {
         const size_t produced = output.size() - z.avail_out;
         // The stream's first bytes say what it is, and so how large it may grow.
         const bool first = out.bytes.empty();
-        const uint64_t limit = largestUnpackedBytes(first ? output.data() : out.bytes.data(),
-                                                    first ? produced : out.bytes.size());
+        const uint64_t limit =
+            largestUnpackedBytes(first ? output.data() : out.bytes.data(), first ? produced : out.bytes.size());
         if (out.bytes.size() + produced > limit) {
             out.tooLarge = true;
             out.limit = limit;
@@ -143,4 +143,3 @@ Unpacked unpackGzip(int fd) {
     if (out.fault != DriveFault::none) out.bytes = {};
     return out;
 }
-

@@ -23,8 +23,8 @@
 #include <vector>
 
 #include "platform/disk_images/byte_source.h"
-#include "platform/disk_images/sector_image.h"
 #include "platform/disk_images/drive_fault.h"
+#include "platform/disk_images/sector_image.h"
 
 // What a converter made of a whole image: its sectors, or a fault (invalidMedia when it does
 // not know the image) and for anything but that a reason for the user.

@@ -7,9 +7,9 @@
 
 #include "platform/documents/cups_connection.h"
 #include "platform/documents/document_writer.h"
-#include "platform/paper/label_printer.h"
 #include "platform/exit_notes/exit_notes.h"
 #include "platform/failure.h"
+#include "platform/paper/label_printer.h"
 #include "platform/posix/private_folder.h"
 
 namespace {
@@ -76,8 +76,9 @@ public:
 
     std::string whereLabelsWent() const override {
         if (firstJob_ == 0) return {};
-        const std::string jobs = firstJob_ == lastJob_ ? "job " + std::to_string(firstJob_)
-                                                       : "jobs " + std::to_string(firstJob_) + "-" + std::to_string(lastJob_);
+        const std::string jobs = firstJob_ == lastJob_
+                                     ? "job " + std::to_string(firstJob_)
+                                     : "jobs " + std::to_string(firstJob_) + "-" + std::to_string(lastJob_);
         return "to " + cupsQueueName(queue_) + " as " + jobs;
     }
 
@@ -119,7 +120,8 @@ private:
         options.set("print-scaling", "none");
         options.set("fit-to-page", "false");
         if (paper_.paperChosen && !paper_.sheet) {
-            const pwg_media_t* media = pwgMediaForSize(hundredthsMm(paper_.paper.width), hundredthsMm(paper_.paper.height));
+            const pwg_media_t* media =
+                pwgMediaForSize(hundredthsMm(paper_.paper.width), hundredthsMm(paper_.paper.height));
             if (media) options.set("media", media->pwg);
         }
     }

@@ -15,13 +15,13 @@
 
 #include "platform/documents/document_lock.h"
 #include "platform/documents/document_writer.h"
-#include "platform/paper/label_printer.h"
-#include "platform/paper/paper_record.h"
 #include "platform/documents/pdf/pdf_document.h"
 #include "platform/documents/png_document.h"
 #include "platform/documents/staged_files.h"
 #include "platform/exit_notes/exit_notes.h"
 #include "platform/failure.h"
+#include "platform/paper/label_printer.h"
+#include "platform/paper/paper_record.h"
 #include "platform/printer/printer_wait.h"
 
 namespace {
@@ -96,7 +96,9 @@ public:
           fingerprint_(fingerprintOf(path_, !pdf_)) {}
     void showAs(std::string shownPath) { shownPath_ = std::move(shownPath); }
 
-    void startLabelRun(const LabelRun& labels) override { printer_.startRun(escp::LabelStock{labels.lineEnds, labels.label.width, labels.label.height}); }
+    void startLabelRun(const LabelRun& labels) override {
+        printer_.startRun(escp::LabelStock{labels.lineEnds, labels.label.width, labels.label.height});
+    }
 
     void write(std::string_view bytes) override {
         printer_.feed(bytes);
@@ -132,8 +134,9 @@ public:
             const std::string firstFile = escp::pngPagePath(path_, first - 1);
             return "in " + (first == last ? firstFile : firstFile + " to " + escp::pngPagePath(path_, last - 1));
         }
-        return "in " + path_ + (first == last ? ", page " + std::to_string(first)
-                                              : ", pages " + std::to_string(first) + "-" + std::to_string(last));
+        return "in " + path_ +
+               (first == last ? ", page " + std::to_string(first)
+                              : ", pages " + std::to_string(first) + "-" + std::to_string(last));
     }
 
 private:
@@ -206,7 +209,7 @@ escp::PaperSetup fromCell(const escp::PaperSetup& paper, size_t cellsUsed) {
 }
 
 std::unique_ptr<DocumentPrinter> openPdfDocument(const std::string& path, escp::PrinterModel model,
-                                             const escp::PaperSetup& paper) {
+                                                 const escp::PaperSetup& paper) {
     auto pdf = std::make_unique<escp::PdfDocument>(path);
     const size_t pages = pdf->pageCount();
     if (!continuesSheet(pdf->record(), paper, pages)) {
@@ -221,7 +224,7 @@ std::unique_ptr<DocumentPrinter> openPdfDocument(const std::string& path, escp::
 // A last page whose pixels cannot be read, or are not the sheet's size, is kept as it is and
 // the labels start a page of their own.
 std::unique_ptr<DocumentPrinter> openPngDocument(const std::string& path, escp::PrinterModel model,
-                                             const escp::PaperSetup& paper) {
+                                                 const escp::PaperSetup& paper) {
     const escp::PngDocument document = escp::readPngDocument(path);
     if (continuesSheet(document.record, paper, document.pages)) {
         const escp::PaperSize size = paper.sheet->paper;

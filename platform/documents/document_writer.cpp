@@ -162,8 +162,8 @@ void drawTypeSamplesOf(cairo_t* cr, const Sheets& sheets, size_t first) {
     cairo_show_page(cr);
 }
 
-void renderSheets(cairo_write_func_t write, void* closure, const Sheets& sheets, size_t first,
-                  const std::string& path, bool typeSamplesFirst = false) {
+void renderSheets(cairo_write_func_t write, void* closure, const Sheets& sheets, size_t first, const std::string& path,
+                  bool typeSamplesFirst = false) {
     Surface surface(cairo_pdf_surface_create_for_stream(write, closure, sheets[first].width * kPointsPerUnit,
                                                         sheets[first].length * kPointsPerUnit));
     cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, kDocumentCreator);

@@ -108,8 +108,8 @@ void drawTypeSamples(cairo_t* cr, const std::vector<const Page*>& pages) {
     GlyphRun samples;
     for (int byte = 0x20; byte < 0x7f; ++byte) samples.text += static_cast<char>(byte);
     for (const auto& [emphasized, italic, doubleStrike, advance, height] : fonts) {
-        samples.style = TypeStyle{advance, height, Script::normal, Quality::nearLetter, emphasized, doubleStrike, italic,
-                                  false};
+        samples.style =
+            TypeStyle{advance, height, Script::normal, Quality::nearLetter, emphasized, doubleStrike, italic, false};
         samples.baseline += height;
         selectType(cr, samples.style, Ink::grey);
         drawGlyphs(cr, samples, 0);

@@ -27,7 +27,6 @@ mode_t documentMode() {
     return 0666 & ~mask;
 }
 
-
 }  // namespace
 
 std::string documentFolderOf(const std::string& path) {

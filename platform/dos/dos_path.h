@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/posix/unique_fd.h"
 #include "platform/failure.h"
+#include "platform/posix/unique_fd.h"
 
 // The 11-byte directory form of one path component, upper case, base cut to 8 and extension
 // to 3 as DOS cuts them; nullopt for a name DOS refuses (wildcards, control characters, ...).

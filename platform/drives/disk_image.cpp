@@ -9,9 +9,9 @@
 #include "platform/disk_images/archive_stream.h"
 #include "platform/disk_images/byte_source.h"
 #include "platform/disk_images/flux/flux_image.h"
-#include "platform/drives/fat_volume.h"
 #include "platform/disk_images/packed_image.h"
 #include "platform/disk_images/sector_image.h"
+#include "platform/drives/fat_volume.h"
 #include "platform/exit_notes/exit_notes.h"
 
 namespace {

@@ -60,7 +60,8 @@ DriveReading readDisk(char letter, int fd, const DiskRef& inserted, const std::v
     }
     FileSource disk(fd, size);
     DriveReading reading = readFatVolume(disk, directoryPath);
-    if (reading.fault == DriveFault::generalFailure) reading.fault = refusal(letter, inserted.hostPath, disk.lastError());
+    if (reading.fault == DriveFault::generalFailure)
+        reading.fault = refusal(letter, inserted.hostPath, disk.lastError());
     return reading;
 }
 

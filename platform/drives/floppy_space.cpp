@@ -37,7 +37,8 @@ uint64_t clustersFor(uint64_t bytes, uint64_t cluster) { return (bytes + cluster
 uint64_t clustersUsed(const FolderUsage& usage, uint64_t cluster) {
     uint64_t clusters = 0;
     for (uint64_t size : usage.fileSizes) clusters += clustersFor(size, cluster);
-    for (uint32_t entries : usage.subfolderEntries) clusters += clustersFor((uint64_t{entries} + 2) * kEntryBytes, cluster);
+    for (uint32_t entries : usage.subfolderEntries)
+        clusters += clustersFor((uint64_t{entries} + 2) * kEntryBytes, cluster);
     return clusters;
 }
 

@@ -8,10 +8,10 @@
 
 // What a folder would take up on a FAT disk.
 struct FolderUsage {
-    uint32_t rootEntries = 0;                 // files and folders in the top folder
-    std::vector<uint64_t> fileSizes;          // every file, in every folder
-    std::vector<uint32_t> subfolderEntries;   // entries of each folder below the top one
-    bool tooLarge = false;                    // more than the largest floppy holds: not counted on
+    uint32_t rootEntries = 0;                // files and folders in the top folder
+    std::vector<uint64_t> fileSizes;         // every file, in every folder
+    std::vector<uint32_t> subfolderEntries;  // entries of each folder below the top one
+    bool tooLarge = false;                   // more than the largest floppy holds: not counted on
 };
 
 // The most bytes a folder's files may add up to before no standard floppy can hold them.

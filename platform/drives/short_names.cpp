@@ -73,8 +73,10 @@ DosText dosText(std::string_view hostName) {
         }
         const char32_t upper = upperCase(code);
         std::optional<uint8_t> byte;
-        if (upper < 0x80) byte = static_cast<uint8_t>(upper);
-        else if (auto mapped = cp437::fromUnicode(upper); mapped && *mapped >= 0x80) byte = mapped;
+        if (upper < 0x80)
+            byte = static_cast<uint8_t>(upper);
+        else if (auto mapped = cp437::fromUnicode(upper); mapped && *mapped >= 0x80)
+            byte = mapped;
         const bool fits = byte && isDosNameCharacter(*byte);
         text.bytes += fits ? static_cast<char>(*byte) : '_';
         text.lossy = text.lossy || !fits;

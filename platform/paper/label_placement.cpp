@@ -118,7 +118,8 @@ void LabelPlacement::placeOnStock(const Page& label, const LabelStock& stock) {
     Page& page = pages_.back();
     page.outlines.push_back(
         {kLeftMargin - kDieCutSide, stockTop_, stock.width + 2 * kDieCutSide, stock.height, kDieCutSide});
-    for (const GlyphRun& run : label.runs) page.runs.push_back(movedRun(run, kLeftMargin, stockTop_ + kStockTopInset, 1.0));
+    for (const GlyphRun& run : label.runs)
+        page.runs.push_back(movedRun(run, kLeftMargin, stockTop_ + kStockTopInset, 1.0));
     stockTop_ += stock.height;
 }
 

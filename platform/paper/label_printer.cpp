@@ -4,13 +4,15 @@
 #include <cmath>
 #include <string>
 
-#include "platform/paper/label_stock.h"
 #include "platform/exit_notes/exit_notes.h"
+#include "platform/paper/label_stock.h"
 
 namespace escp {
 
 LabelPrinter::LabelPrinter(PrinterModel model, PaperSetup setup)
-    : interpreter_(model), placement_(setup), sheetName_(setup.sheet ? setup.sheet->name : std::string()),
+    : interpreter_(model),
+      placement_(setup),
+      sheetName_(setup.sheet ? setup.sheet->name : std::string()),
       layout_(layoutNameOf(setup)) {}
 
 void LabelPrinter::startRun(const LabelStock& stock) {

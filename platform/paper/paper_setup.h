@@ -53,14 +53,14 @@ struct SheetTemplate {
 
 struct PaperSetup {
     PaperSize paper = kLetterPaper;
-    bool paperChosen = false;  // by the user (--paper), not taken from the locale or the printer
+    bool paperChosen = false;            // by the user (--paper), not taken from the locale or the printer
     std::optional<SheetTemplate> sheet;  // none: continuous label stock
     // The position on the first page or sheet that takes the first label (0 is the top left
     // one): a partly used sheet goes on from its first free label.
     size_t firstSlot = 0;
     bool firstSlotChosen = false;  // by the user: no sheet an earlier session left is filled on
-    bool sheetOutlines = false;  // label stock always shows where it is cut
-    int32_t sheetOffsetX = 0;    // the whole sheet moved right and down
+    bool sheetOutlines = false;    // label stock always shows where it is cut
+    int32_t sheetOffsetX = 0;      // the whole sheet moved right and down
     int32_t sheetOffsetY = 0;
 };
 

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <optional>
-#include <utility>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/display/screen_view.h"
 #include "platform/exit_notes/exit_notes.h"

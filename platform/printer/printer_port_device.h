@@ -15,8 +15,8 @@ struct PrinterPort {
     std::string model = "ibm";
     std::unique_ptr<PrinterSink> sink;
     bool jobUnderWay = false;
-    bool jobFailed = false;  // the job under way lost bytes: its labels are not counted
-    int labelsPrinted = 0;   // in jobs that went out whole
+    bool jobFailed = false;    // the job under way lost bytes: its labels are not counted
+    int labelsPrinted = 0;     // in jobs that went out whole
     size_t jobsEnded = 0;      // whole, since the port was configured
     size_t jobsDelivered = 0;  // of those, the ones the target is known to hold
     bool sinkFailed = false;   // the target holds nothing after its failure

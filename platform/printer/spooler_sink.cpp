@@ -99,8 +99,8 @@ private:
         }
         const std::string errors = process_.lastErrorLines();
         if (process_.succeeded() && !stoppedReading) return;
-        addExitNote(name() + (stoppedReading && process_.succeeded() ? " stopped reading its job and " : " ") + process_.endingText() +
-                    (errors.empty() ? "" : ": " + errors));
+        addExitNote(name() + (stoppedReading && process_.succeeded() ? " stopped reading its job and " : " ") +
+                    process_.endingText() + (errors.empty() ? "" : ": " + errors));
         if (raiseOnFailure) raiseFailure("Device fault", failure_at::printerJobEnd);
     }
 

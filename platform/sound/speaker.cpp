@@ -4,8 +4,8 @@
 #include <limits>
 #include <vector>
 
-#include "platform/failure.h"
 #include "platform/display/screen_view.h"
+#include "platform/failure.h"
 #include "platform/sound/background_player.h"
 #include "platform/sound/music_string.h"
 #include "platform/sound/sound_clock.h"

@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <chrono>
 
-#include "platform/failure.h"
 #include "platform/display/screen_view.h"
+#include "platform/failure.h"
 #include "platform/terminal/terminal_signals.h"
 
 namespace {

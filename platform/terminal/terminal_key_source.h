@@ -3,9 +3,9 @@
 // keyboard buffer. Waiting sleeps in the kernel, so an idle program costs no CPU.
 #pragma once
 
-#include "platform/keyboard/keyboard.h"
 #include <string>
 
+#include "platform/keyboard/keyboard.h"
 #include "platform/terminal/key_decoder.h"
 #include "platform/terminal/locale_input.h"
 

@@ -184,7 +184,12 @@ void TerminalPresenter::restore() {
     titleSaved_ = false;
     // The status line belongs to the run: the row below the screen is left empty.
     if (statusDrawn_ && size_.rows > kScreenRows)
-        output_.write("\x1b" "7" + cursorTo(kScreenRows + 1, 1) + kReset + "\x1b[2K\x1b" "8");
+        output_.write(
+            "\x1b"
+            "7" +
+            cursorTo(kScreenRows + 1, 1) + kReset +
+            "\x1b[2K\x1b"
+            "8");
     statusDrawn_ = false;
     output_.write(kPlainTerminal);
     sgr_ = kReset;

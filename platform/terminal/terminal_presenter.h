@@ -76,7 +76,7 @@ private:
     CursorPosition cursor_{};
     // Where the terminal's cursor is after the last byte sent; row 0 when unknown.
     int outRow_ = 0, outColumn_ = 0;
-    std::string sgr_;  // the SGR last sent; empty when unknown
+    std::string sgr_;          // the SGR last sent; empty when unknown
     bool statusShown_ = true;  // nothing to show at first
     bool statusDrawn_ = false;
     bool titleSaved_ = false;

@@ -14,9 +14,9 @@ std::string cursorMotionMissing(const char* term);
 // line-drawing set. A type the database does not know gets xterm's.
 struct TerminalAbilities {
     int colours = 8;
-    std::string lineDrawingPairs;  // acsc
-    std::string enterLineDrawing;  // smacs
-    std::string leaveLineDrawing;  // rmacs
+    std::string lineDrawingPairs;    // acsc
+    std::string enterLineDrawing;    // smacs
+    std::string leaveLineDrawing;    // rmacs
     std::string prepareLineDrawing;  // enacs
 };
 TerminalAbilities terminalAbilities(const char* term);

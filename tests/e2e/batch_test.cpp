@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/platform/drive_test_support.h"
 #include "tests/platform/document_probe.h"
+#include "tests/platform/drive_test_support.h"
 #include "tests/support/mfm_flux_writer.h"
 
 namespace {
@@ -303,9 +303,9 @@ TEST_F(BatchTest, AnythingThatUnpacksPastTheLimitIsNamedWithIt) {
     shell("cd " + shellQuoted(scratch.path()) +
           " && head -c 65M /dev/zero > big.img && xz -0 -c big.img > bomb.img.xz && 7zz a -bd -ms=on bomb.7z big.img "
           "disk.img >/dev/null && cp big.img zz-big.img && 7zz a -bd -ms=on last.7z disk.img zz-big.img >/dev/null");
-    const Outcome outcome = runBatch(
-        "--drive-a=bomb.img.xz --drive-a=bomb.7z --drive-a=disk.img --drive-a=last.7z --printer=labels.prn L1",
-        scratch.path());
+    const Outcome outcome =
+        runBatch("--drive-a=bomb.img.xz --drive-a=bomb.7z --drive-a=disk.img --drive-a=last.7z --printer=labels.prn L1",
+                 scratch.path());
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.errors,
               "bomb.img.xz: more than 64 MiB unpacked, not a floppy image\n"

@@ -49,7 +49,8 @@ TEST(CommandLine, VersionInTheGnuFormNamesTheCopyrightAndTheLicence) {
         int status = -1;
         const std::string out = commandOutput(binary + " --version 2>&1", &status);
         EXPECT_EQ(status, 0);
-        EXPECT_EQ(out, program + " " QUORVEX_VERSION "\n"
+        EXPECT_EQ(out, program + " " QUORVEX_VERSION
+                                 "\n"
                                  "Copyright (C) 2026 The Quorvex developers\n"
                                  "License MIT (Expat): <https://spdx.org/licenses/MIT.html>\n"
                                  "This is free software: you are free to change and redistribute it.\n"

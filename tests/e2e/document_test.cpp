@@ -5,8 +5,8 @@
 
 #include <chrono>
 #include <filesystem>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/platform/document_probe.h"
@@ -22,8 +22,8 @@ protected:
     // The program in folder(), its standard error in "err", the terminal's modes before and after.
     // limit: a command that runs the program with a resource limit.
     std::string program(const std::string& options, const std::string& limit = "") {
-        return "cd " + shellQuoted(folder.path().string()) + " && stty -g > before && " + limit +
-               QUORVEX_BINARY + " --sound=none " + options + " 2> err; status=$?; stty -g > after; exit $status";
+        return "cd " + shellQuoted(folder.path().string()) + " && stty -g > before && " + limit + QUORVEX_BINARY +
+               " --sound=none " + options + " 2> err; status=$?; stty -g > after; exit $status";
     }
     // Files the program left, less the ones the test's shell writes.
     std::vector<std::string> leftFiles() {
@@ -78,7 +78,8 @@ class DocumentOnAFullDisk : public DocumentEndToEnd, public ::testing::WithParam
 
 TEST_P(DocumentOnAFullDisk, TheErrorStopWaitsForItsKeyAndTheLastCompleteDocumentStays) {
     const FullDiskCase& c = GetParam();
-    TmuxSession tmux(program(std::string("--printer=") + c.document, "prlimit --fsize=" + std::to_string(c.limitKb * 1024) + " "));
+    TmuxSession tmux(
+        program(std::string("--printer=") + c.document, "prlimit --fsize=" + std::to_string(c.limitKb * 1024) + " "));
     waitForMenu(tmux);
     tmux.sendKeys("b");  // one label, which fits
     ASSERT_TRUE(waitForFile(folder.file(c.document))) << tmux.capture();
@@ -103,7 +104,8 @@ TEST_P(DocumentOnAFullDisk, TheErrorStopWaitsForItsKeyAndTheLastCompleteDocument
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, DocumentOnAFullDisk,
-                         ::testing::Values(FullDiskCase{"Pdf", "labels.pdf", 24}, FullDiskCase{"Png", "labels.png", 40}),
+                         ::testing::Values(FullDiskCase{"Pdf", "labels.pdf", 24},
+                                           FullDiskCase{"Png", "labels.png", 40}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

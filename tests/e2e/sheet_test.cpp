@@ -171,8 +171,10 @@ TEST_F(SheetEndToEnd, AStripLabelTooWideForTheSheetIsScaledAndSaidSoAtTheEnd) {
     start("--sheet=5196 L1");
     const std::vector<Word> words = printCopies(1);
     ASSERT_EQ(headings(words).size(), 1u);
-    EXPECT_EQ(quit(), "quorvex: labels scaled to 83% to fit Avery 5196\n"
-                      "quorvex: 1 label in " + path + ", page 1\n");
+    EXPECT_EQ(quit(),
+              "quorvex: labels scaled to 83% to fit Avery 5196\n"
+              "quorvex: 1 label in " +
+                  path + ", page 1\n");
 }
 
 // Continuous stock: 2-inch labels from half an inch down, five to a Letter page, each whole.

@@ -44,7 +44,8 @@ protected:
     void startRecorded(const std::string& environment, const std::string& arguments = "") {
         const std::string go = shellQuoted(folder + "/go");
         tmux = std::make_unique<TmuxSession>("while [ ! -e " + go + " ]; do sleep 0.02; done; exec env " + environment +
-                                             " " + QUORVEX_BINARY + " --sound=none --drive-a=" + shellQuoted(folder) + arguments);
+                                             " " + QUORVEX_BINARY + " --sound=none --drive-a=" + shellQuoted(folder) +
+                                             arguments);
         const std::string pipe = "tmux -L " + tmux->socketName() + " pipe-pane -t main " +
                                  shellQuoted("cat > " + shellQuoted(folder + "/sent"));
         ASSERT_EQ(std::system(pipe.c_str()), 0);
@@ -85,12 +86,13 @@ TEST_F(TerminalCharset, ALatin1LocaleGetsLatin1TextAndTheTerminalsLineDrawing) {
 TEST_F(TerminalCharset, TypingInALatin1LocaleReachesTheLabelInTheCodePage) {
     if (!buildLocale("de_DE.ISO-8859-1", "de_DE", "ISO-8859-1")) GTEST_SKIP() << "no localedef";
     const std::string printer = folder + "/labels.prn";
-    startRecorded("-u COLORTERM LOCPATH=" + shellQuoted(folder + "/locales") +
-                      " LC_ALL=de_DE.ISO-8859-1 TERM=xterm-256color",
-                  " --printer=" + shellQuoted(printer));
+    startRecorded(
+        "-u COLORTERM LOCPATH=" + shellQuoted(folder + "/locales") + " LC_ALL=de_DE.ISO-8859-1 TERM=xterm-256color",
+        " --printer=" + shellQuoted(printer));
     tmux->sendKeys("n");
     ASSERT_TRUE(tmux->waitFor("Name", kTimeoutMs)) << tmux->capture();
-    const std::string typed = "tmux -L " + tmux->socketName() + " send-keys -t main -H 4b e4 53 45";  // K, a-umlaut, S, E
+    const std::string typed =
+        "tmux -L " + tmux->socketName() + " send-keys -t main -H 4b e4 53 45";  // K, a-umlaut, S, E
     ASSERT_EQ(std::system(typed.c_str()), 0);
     tmux->sendKeys("Enter");
     tmux->sendKeys("b");

@@ -13,8 +13,8 @@ namespace {
 
 bool wellFormed(const std::string& key) {
     // 97 is Ctrl-F4, the disk changer's key.
-    static const std::set<int> scanCodes = {3,  15, 59, 60, 61, 62, 63, 64, 65, 66, 67,  68,
-                                            71, 72, 73, 75, 77, 79, 80, 81, 82, 83, 97, 133, 134};
+    static const std::set<int> scanCodes = {3,  15, 59, 60, 61, 62, 63, 64, 65, 66, 67,  68, 71,
+                                            72, 73, 75, 77, 79, 80, 81, 82, 83, 97, 133, 134};
     if (key.size() == 1) return key[0] != '\0';
     return key.size() == 2 && key[0] == '\0' && scanCodes.count(static_cast<uint8_t>(key[1])) == 1;
 }

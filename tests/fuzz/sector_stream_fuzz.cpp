@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/drives/fat_volume.h"
 #include "platform/disk_images/sector_image.h"
+#include "platform/drives/fat_volume.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto image = parseSectorStream(data, size);

@@ -76,8 +76,8 @@ TEST_F(PaperChoiceTest, TheSheetOptionsMakeTheSetup) {
     EXPECT_EQ(setup.firstSlot, 4u);
     EXPECT_TRUE(setup.firstSlotChosen);
     EXPECT_TRUE(setup.sheetOutlines);
-    EXPECT_EQ(setup.sheetOffsetX, 638);    // 1.5 mm
-    EXPECT_EQ(setup.sheetOffsetY, -850);   // -2 mm
+    EXPECT_EQ(setup.sheetOffsetX, 638);   // 1.5 mm
+    EXPECT_EQ(setup.sheetOffsetY, -850);  // -2 mm
 
     // The template's own paper, also where the locale's would differ.
     ASSERT_EQ(choose({"--sheet=M70-8", "--paper=A4"}, setup), std::nullopt);
@@ -109,12 +109,14 @@ TEST_F(PaperChoiceTest, OptionsThatDoNotGoTogether) {
         {"past the sheet's last label", {"--sheet=D275", "--sheet-start=10"}, "Testbrand D275 has 9 labels a sheet"},
         {"an offset of one number", {"--sheet=D275", "--sheet-offset=2"}, "--sheet-offset needs X,Y in millimetres"},
         {"an offset off the sheet", {"--sheet=D275", "--sheet-offset=0,250"}, "each within 100"},
-        {"the wrong paper for the sheet", {"--sheet=D275", "--paper=a4"},
+        {"the wrong paper for the sheet",
+         {"--sheet=D275", "--paper=a4"},
          "Testbrand D275 is a sheet of US-Letter paper, not A4 (leave out --paper)"},
         {"a start without a sheet", {"--sheet-start=2"}, "--sheet-start is for a label sheet"},
         {"outlines without a sheet", {"--outlines"}, "--outlines is for a label sheet"},
         {"an offset without a sheet", {"--sheet-offset=1,1"}, "--sheet-offset is for a label sheet"},
-        {"an unknown sheet names the file that could not be read", {"--sheet=LOST"},
+        {"an unknown sheet names the file that could not be read",
+         {"--sheet=LOST"},
          "(could not read " + kFixtures + "/broken-templates.xml: line "},
     };
     for (const auto& c : cases) {

@@ -18,10 +18,11 @@ struct LengthCase {
 
 TEST(SheetTemplates, LengthsInEveryUnitOfTheDatabase) {
     const LengthCase cases[] = {
-        {"2.75in", 29700}, {"0.0625in", 675}, {"5", 750},       {"12pt", 1800}, {"1pc", 1800},
-        {"25.4mm", 10800}, {"2.54cm", 10800}, {"70mm", 29764}, {"0", 0},       {"-1in", -10800},
-        {"", std::nullopt}, {"in", std::nullopt}, {"3ft", std::nullopt}, {"1 in", std::nullopt},
-        {"1e300in", std::nullopt},
+        {"2.75in", 29700},     {"0.0625in", 675},      {"5", 750},
+        {"12pt", 1800},        {"1pc", 1800},          {"25.4mm", 10800},
+        {"2.54cm", 10800},     {"70mm", 29764},        {"0", 0},
+        {"-1in", -10800},      {"", std::nullopt},     {"in", std::nullopt},
+        {"3ft", std::nullopt}, {"1 in", std::nullopt}, {"1e300in", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(lengthOf(c.text), c.units) << c.text;
 }
@@ -33,7 +34,13 @@ TEST(SheetTemplates, RectanglesReadRoundAndCdLabelsLeftOutBrokenFilesNamed) {
     square.brand = "Testbrand";
     square.part = "D275";
     square.paperName = "US-Letter";
-    square.sheet = {"Testbrand D275", "Diskette Labels", {91800, 118800}, 29700, 29700, 675, 675,
+    square.sheet = {"Testbrand D275",
+                    "Diskette Labels",
+                    {91800, 118800},
+                    29700,
+                    29700,
+                    675,
+                    675,
                     {{3, 3, 1350, 5400, 29700, 32400}}};
     SheetEntry sameSheet = square;  // equiv="D275"
     sameSheet.part = "D276";
@@ -43,7 +50,13 @@ TEST(SheetTemplates, RectanglesReadRoundAndCdLabelsLeftOutBrokenFilesNamed) {
     millimetres.part = "M70-8";
     millimetres.paperName = "A4";
     // 70 mm, 3.6 cm, 2.5 mm, 5 points; 17, 5, 104.5 and 72 mm; 60 points and 20 picas
-    millimetres.sheet = {"Otherbrand M70-8", "Mailing Labels", {89291, 126283}, 29764, 15307, 1063, 750,
+    millimetres.sheet = {"Otherbrand M70-8",
+                         "Mailing Labels",
+                         {89291, 126283},
+                         29764,
+                         15307,
+                         1063,
+                         750,
                          {{2, 2, 7228, 2126, 44433, 30614}, {1, 1, 9000, 36000, 0, 0}}};
     SheetEntry card;
     card.brand = "Otherbrand";

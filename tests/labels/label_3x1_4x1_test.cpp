@@ -11,7 +11,6 @@ namespace {
 
 using namespace lpt;
 
-
 std::string cell(const std::string& name) { return (name + blanks(14)).substr(0, 14); }
 
 // "NAMEnn.TXT" for the listings that fill a whole grid.

@@ -23,8 +23,8 @@ protected:
     }
 
     // The disk most label tests print: WORK DISK of 10-07-1992, one copy, seven files.
-    static inline const std::vector<std::string> kSevenNames = {
-        "AUTOEXEC.BAT", "COMMAND.COM", "CONFIG.SYS", "DOS.", "GAMES.", "README.TXT", "WORK.DOC"};
+    static inline const std::vector<std::string> kSevenNames = {"AUTOEXEC.BAT", "COMMAND.COM", "CONFIG.SYS", "DOS.",
+                                                                "GAMES.",       "README.TXT",  "WORK.DOC"};
     static void loadWorkDisk() {
         AppState.dateText = "10-07-1992";
         AppState.diskName = "WORK DISK";

@@ -19,8 +19,8 @@ struct LayoutCase {
     const char* name;
     LabelSize labelSize;
     void (*print)();
-    int lines;                 // lines of one label, counted from its layout table
-    int linesBeforeSpacing;    // line feeds sent at 1/6 inch before the label selects 6/72 inch
+    int lines;               // lines of one label, counted from its layout table
+    int linesBeforeSpacing;  // line feeds sent at 1/6 inch before the label selects 6/72 inch
 };
 
 class LabelStockCutTest : public LabelTest {

@@ -223,8 +223,13 @@ TEST_F(NormalRunTest, HostileNamesPrintUnderscoresNotControlCodes) {
     const size_t root = size_t{19} * 512;
     ASSERT_EQ(bytes.substr(root, 11), "LABEL      ");
     ASSERT_EQ(bytes.substr(root + 32, 11), "EVIL    TXT");
-    bytes.replace(root, 11, std::string("LA\x1B" "EL\x0C     "));
-    bytes.replace(root + 32, 11, std::string("EV\x0C" "L\x1B" "@  TXT"));
+    bytes.replace(root, 11,
+                  std::string("LA\x1B"
+                              "EL\x0C     "));
+    bytes.replace(root + 32, 11,
+                  std::string("EV\x0C"
+                              "L\x1B"
+                              "@  TXT"));
     writeFile(image, bytes);
     mapDrive('A', image);
     runPrintJob();
@@ -250,20 +255,19 @@ TEST_P(KeptDiskRunTest, PrintsTheLabelsOfTheRawImage) {
     const std::string rawLabels = printed;
     ASSERT_NE(rawLabels.find("ORCHARD 92"), std::string::npos);
 
-    drive_test::shell("cp " + shellQuoted(raw) + " " + shellQuoted(scratch / "disk.img") +
-                      " && cd " + shellQuoted(scratch.path()) + " && " + GetParam().command);
+    drive_test::shell("cp " + shellQuoted(raw) + " " + shellQuoted(scratch / "disk.img") + " && cd " +
+                      shellQuoted(scratch.path()) + " && " + GetParam().command);
     mapDrive('A', scratch / "kept.bin");
     printed.clear();
     runPrintJob();
     EXPECT_EQ(printed, rawLabels);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Collection, KeptDiskRunTest,
-    ::testing::Values(KeptDisk{"ImageDisk", "dsktrans -otype imd disk.img kept.bin >/dev/null"},
-                      KeptDisk{"TeleDisk", "dsktrans -otype tele disk.img kept.bin >/dev/null"},
-                      KeptDisk{"Gzip", "gzip -c disk.img > kept.bin"},
-                      KeptDisk{"Zip", "zip -q kept.zip disk.img && mv kept.zip kept.bin"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Collection, KeptDiskRunTest,
+                         ::testing::Values(KeptDisk{"ImageDisk", "dsktrans -otype imd disk.img kept.bin >/dev/null"},
+                                           KeptDisk{"TeleDisk", "dsktrans -otype tele disk.img kept.bin >/dev/null"},
+                                           KeptDisk{"Gzip", "gzip -c disk.img > kept.bin"},
+                                           KeptDisk{"Zip", "zip -q kept.zip disk.img && mv kept.zip kept.bin"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -109,10 +109,10 @@ TEST_F(CupsPrinterTest, ARunArrivesAsOnePdfJobDrawnAsTheVirtualPrinterDrawsIt) {
 struct CupsFailureCase {
     const char* name;
     std::string target;
-    bool unreachable;      // the scheduler is asked for on a port nobody listens on
+    bool unreachable;  // the scheduler is asked for on a port nobody listens on
     std::string message;
     uint16_t offset;
-    std::string reason;    // the start of the exit note
+    std::string reason;  // the start of the exit note
 };
 
 void PrintTo(const CupsFailureCase& c, std::ostream* os) { *os << c.name; }
@@ -135,16 +135,15 @@ TEST_P(CupsFailure, IsThePrinterMessageWithCupsReason) {
     EXPECT_NO_THROW(printerIdle()) << "told once";
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Queues, CupsFailure,
-    ::testing::Values(
-        CupsFailureCase{"MissingQueue", "cups:NOSUCHQUEUE", false, "Device unavailable", 0x0020,
-                        "CUPS queue \"NOSUCHQUEUE\" not found: "},
-        CupsFailureCase{"StoppedQueue", "cups:STOPPEDQUEUE", false, "Device fault", 0x0188,
-                        "CUPS queue \"STOPPEDQUEUE\" is stopped"},
-        CupsFailureCase{"NoScheduler", "cups:TESTQUEUE", true, "Device unavailable", 0x0020,
-                        "cannot reach the CUPS scheduler at localhost:1: "}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Queues, CupsFailure,
+                         ::testing::Values(CupsFailureCase{"MissingQueue", "cups:NOSUCHQUEUE", false,
+                                                           "Device unavailable", 0x0020,
+                                                           "CUPS queue \"NOSUCHQUEUE\" not found: "},
+                                           CupsFailureCase{"StoppedQueue", "cups:STOPPEDQUEUE", false, "Device fault",
+                                                           0x0188, "CUPS queue \"STOPPEDQUEUE\" is stopped"},
+                                           CupsFailureCase{"NoScheduler", "cups:TESTQUEUE", true, "Device unavailable",
+                                                           0x0020, "cannot reach the CUPS scheduler at localhost:1: "}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 

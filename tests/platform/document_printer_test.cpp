@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The virtual printer as LPT1's sink: the document is complete after every idle and close.
+#include "platform/documents/document_printer.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/documents/document_printer.h"
 #include "platform/failure.h"
 #include "tests/platform/document_probe.h"
 
@@ -91,7 +92,11 @@ TEST_F(EscpDocumentPrinterTest, WhereTheLabelsWentNamesThisSessionsPages) {
     };
     const Case cases[] = {
         {"labels.pdf", {"one page"}, "in @/labels.pdf, page 1"},
-        {"labels.pdf", {"one\x0ctwo\x0c", "three\x0c" "four"}, "in @/labels.pdf, pages 3-4"},
+        {"labels.pdf",
+         {"one\x0ctwo\x0c",
+          "three\x0c"
+          "four"},
+         "in @/labels.pdf, pages 3-4"},
         {"labels.png", {"one"}, "in @/labels.png"},
         {"labels.png", {"one\x0c", "two\x0cthree"}, "in @/labels-2.png to @/labels-3.png"},
     };

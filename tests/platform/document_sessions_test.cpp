@@ -15,18 +15,17 @@
 #include <string>
 #include <thread>
 
-#include "platform/machine.h"
 #include "platform/documents/document_printer.h"
 #include "platform/documents/staged_files.h"
 #include "platform/documents/staging_registry.h"
 #include "platform/exit_notes/exit_notes.h"
 #include "platform/failure.h"
+#include "platform/machine.h"
 #include "platform/terminal/terminal_signals.h"
 #include "tests/platform/document_probe.h"
 #include "tests/support/file_and_shell_text.h"
 
 namespace {
-
 
 const std::string CRLF = "\r\n";
 const std::string FF = "\x0c";
@@ -87,8 +86,8 @@ TEST_F(EscpDocumentSessionsTest, APdfKeepsEverySessionsPagesInOrder) {
     ASSERT_EQ(escp_probe::pageCount(pdf), 4);
     EXPECT_TRUE(escp_probe::strictlyValidPdf(pdf));
     const auto words = escp_probe::words(pdf);
-    const std::pair<const char*, int> expected[] = {{"FIRST", 1}, {"SECOND", 2}, {"THIRD", 3}, {"FOURTH", 4},
-                                                    {"FIFTH", 4}};
+    const std::pair<const char*, int> expected[] = {
+        {"FIRST", 1}, {"SECOND", 2}, {"THIRD", 3}, {"FOURTH", 4}, {"FIFTH", 4}};
     ASSERT_EQ(words.size(), std::size(expected));
     for (size_t i = 0; i < words.size(); ++i) {
         EXPECT_EQ(words[i].text, expected[i].first);
@@ -159,8 +158,8 @@ void text(const std::string& path, const escp_probe::TempFolder&) { escp_probe::
 TEST_F(EscpDocumentSessionsTest, AFileThatIsNotThePrintersOrIsDamagedIsNeverReplaced) {
     const ForeignFile cases[] = {
         {"another program's PDF", "other.pdf", cairoPdf}, {"another program's PNG", "other.png", cairoPng},
-        {"a PDF cut short", "cut.pdf", cutShort},          {"a PNG cut short", "cut.png", cutShort},
-        {"text named .pdf", "notes.pdf", text},            {"text named .png", "notes.png", text},
+        {"a PDF cut short", "cut.pdf", cutShort},         {"a PNG cut short", "cut.png", cutShort},
+        {"text named .pdf", "notes.pdf", text},           {"text named .png", "notes.png", text},
     };
     for (const ForeignFile& c : cases) {
         SCOPED_TRACE(c.name);

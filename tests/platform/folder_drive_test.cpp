@@ -144,7 +144,7 @@ TEST_F(FolderDriveTest, ListsFilesAndFoldersWithDosNames) {
 
 struct FreeSpaceCase {
     const char* what;
-    std::vector<off_t> fileSizes;   // files in the folder itself
+    std::vector<off_t> fileSizes;    // files in the folder itself
     std::vector<off_t> inSubfolder;  // files in one folder below it (none: no such folder)
     uint64_t freeBytes;
 };

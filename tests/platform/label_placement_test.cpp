@@ -10,9 +10,9 @@
 
 #include "host/label_stocks.h"
 #include "platform/documents/document_writer.h"
+#include "platform/exit_notes/exit_notes.h"
 #include "platform/paper/label_printer.h"
 #include "platform/paper/label_roll.h"
-#include "platform/exit_notes/exit_notes.h"
 #include "tests/platform/document_probe.h"
 
 namespace {
@@ -219,8 +219,7 @@ struct SheetCase {
 
 TEST_F(LabelPlacementTest, SheetCellsRowByRowEachLabelCentredAtTrueSize) {
     const SheetCase cases[] = {
-        {"Avery 5196 in inches, twelve labels", inchTemplate(), 0, 0, 0, 12, 198, 198, 3, 3, 9, 36, 198, 216, 612,
-         792},
+        {"Avery 5196 in inches, twelve labels", inchTemplate(), 0, 0, 0, 12, 198, 198, 3, 3, 9, 36, 198, 216, 612, 792},
         {"Avery 7664 in millimetres", millimetreTemplate(), 0, 0, 0, 9, mm(70), mm(71.9), 2, 4, mm(17), mm(5),
          mm(104.5), mm(72), mm(210), mm(297)},
         {"a partly used sheet: from its eighth label", inchTemplate(), 7, 0, 0, 3, 198, 198, 3, 3, 9, 36, 198, 216, 612,
@@ -316,7 +315,8 @@ TEST(LabelRoll, LabelSizedIsSixInchesOrLessBothWays) {
     const struct {
         double widthIn, heightIn;
         bool label;
-    } cases[] = {{2.125, 2.75, true}, {6, 6, true}, {6.01, 4, true}, {4, 6.02, false}, {8.5, 11, false}, {2.44, 11, false}};
+    } cases[] = {{2.125, 2.75, true}, {6, 6, true},     {6.01, 4, true},
+                 {4, 6.02, false},    {8.5, 11, false}, {2.44, 11, false}};
     for (const auto& c : cases) {
         const escp::PaperSize media{static_cast<int32_t>(c.widthIn * 10800), static_cast<int32_t>(c.heightIn * 10800)};
         EXPECT_EQ(escp::isLabelSized(media), c.label) << c.widthIn << " x " << c.heightIn;

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <qpdf/QPDF.hh>
 #include <map>
+#include <qpdf/QPDF.hh>
 #include <string>
 
 namespace {

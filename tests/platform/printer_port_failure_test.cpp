@@ -117,8 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
                     "printer command \"exit 0\" stopped reading its job and exited with status 0"},
         FailureCase{"SpoolerTakesNothing", "|exec sleep 60", 1 << 20, FailsAt::write, "Device timeout", 0x0134,
                     "printer command \"exec sleep 60\" took no byte for 0.2 s"},
-        FailureCase{"SpoolerNeverEnds", "|cat >/dev/null; exec sleep 60", 10, FailsAt::jobEnd, "Device timeout",
-                    0x0188, "printer command \"cat >/dev/null; exec sleep 60\" did not end within 0.2 s after its job was closed"}),
+        FailureCase{
+            "SpoolerNeverEnds", "|cat >/dev/null; exec sleep 60", 10, FailsAt::jobEnd, "Device timeout", 0x0188,
+            "printer command \"cat >/dev/null; exec sleep 60\" did not end within 0.2 s after its job was closed"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PrinterMessages, HostErrorsMapToThePrinterMessages) {

@@ -46,9 +46,7 @@ protected:
         ::unsetenv("QUORVEX_PRINTER_TIMEOUT_MS");
     }
     // The job's process writes its id where the test can look for it afterwards.
-    std::string spooler(const std::string& then) const {
-        return "|echo $$ > '" + folder.file("pid") + "'; " + then;
-    }
+    std::string spooler(const std::string& then) const { return "|echo $$ > '" + folder.file("pid") + "'; " + then; }
     bool jobProcessIsGone() const {
         const pid_t pid = std::stoi(PrinterTempFolder::contents(folder.file("pid")));
         return ::kill(pid, 0) != 0 && errno == ESRCH;
@@ -66,8 +64,7 @@ protected:
 
 TEST_F(PrinterWaitTest, CtrlCEndsAWaitOnASpoolerThatTakesNothingAndKeepsTheOtherKeys) {
     // It takes one byte, then types as a user would and stops reading; no limit is near.
-    configurePrinterPort(spooler("head -c 1 >/dev/null; printf 'a\\003\\033[Ab' > '" + keysPath +
-                                 "'; exec sleep 60"));
+    configurePrinterPort(spooler("head -c 1 >/dev/null; printf 'a\\003\\033[Ab' > '" + keysPath + "'; exec sleep 60"));
     try {
         printerWrite(std::string(1 << 20, 'x'));
         FAIL() << "the wait should have been broken";
@@ -98,7 +95,8 @@ TEST_F(PrinterWaitTest, AResizeWhileWaitingRedrawsTheScreen) {
     // The program's own handlers; the resize comes just as the printer stops taking bytes.
     installMachineSignalHandlers();
     drainSignalWakes();
-    configurePrinterPort(spooler("head -c 1 >/dev/null; sleep 0.2; printf '\\003' > '" + keysPath + "'; exec sleep 60"));
+    configurePrinterPort(
+        spooler("head -c 1 >/dev/null; sleep 0.2; printf '\\003' > '" + keysPath + "'; exec sleep 60"));
     auto& presenter = static_cast<HeadlessPresenter&>(*pc().presenter);
     ::raise(SIGWINCH);
     EXPECT_THROW(printerWrite(std::string(1 << 20, 'x')), BreakRequest);

@@ -143,14 +143,18 @@ TEST_F(PtyKeySourceTest, AWaitWithoutLimitWakesForSignalsThatCameJustBeforeIt) {
 
 TEST_F(PtyKeySourceTest, AWaitWithoutLimitEndsWithTheKey) {
     type("k");
-    EXPECT_EQ(waitInChild(slave, [] {}, KeySource::kUntilInput), kGotKey);
+    EXPECT_EQ(waitInChild(
+                  slave, [] {}, KeySource::kUntilInput),
+              kGotKey);
 }
 
 // A device's look for keys within its work (the printer's check for Ctrl-Break) takes the key
 // and leaves the noted signal to the next wait for a key.
 TEST_F(PtyKeySourceTest, ALookForKeysWithALimitLeavesANotedSignalForLater) {
     type("k");
-    EXPECT_EQ(waitInChild(slave, [] { raise(SIGTERM); }, 0), kGotKey);
+    EXPECT_EQ(waitInChild(
+                  slave, [] { raise(SIGTERM); }, 0),
+              kGotKey);
 }
 
 TEST_F(PtyKeySourceTest, ASecondEndingSignalOrSigquitEndsAtOnce) {

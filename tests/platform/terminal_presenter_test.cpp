@@ -247,7 +247,11 @@ TEST_F(TerminalPresenterTest, StatusLineBelowTheScreenOrInTheTitle) {
     show();
     EXPECT_EQ(terminal.take(), "");
     presenter.restore();
-    EXPECT_EQ(terminal.take(), "\x1b" "7\x1b[26;1H\x1b[0m\x1b[2K\x1b" "8" + std::string(kPlainTerminal))
+    EXPECT_EQ(terminal.take(),
+              "\x1b"
+              "7\x1b[26;1H\x1b[0m\x1b[2K\x1b"
+              "8" +
+                  std::string(kPlainTerminal))
         << "the row below the screen is left empty at the end";
     presenter.showStatusLine(
         "A: b\x1b]2;x\x07\xc2\x9b"
@@ -383,11 +387,15 @@ TEST(TerminalPresenterLineDrawing, FramesInTheTerminalsSetWhichEveryWriteLeaves)
     presenter.present(video, {1, 1});
     const std::string first = terminal.take();
     EXPECT_EQ(first.substr(0, 3 + kClearScreen.size()), "\x1b)0" + kClearScreen);
-    EXPECT_NE(first.find("\x1b[1;1H\x1b[0;37;40m\x0e" "AB\x0f\xE4 "), std::string::npos);
+    EXPECT_NE(first.find("\x1b[1;1H\x1b[0;37;40m\x0e"
+                         "AB\x0f\xE4 "),
+              std::string::npos);
     EXPECT_EQ(first.substr(first.size() - 7), "\x1b[1;1H\x0f");
     video.putCell(7, 30, 0xC4, 0x07);
     presenter.present(video, {1, 1});
-    EXPECT_EQ(terminal.take(), "\x1b[7;30H\x0e" "B\x1b[1;1H\x0f");
+    EXPECT_EQ(terminal.take(),
+              "\x1b[7;30H\x0e"
+              "B\x1b[1;1H\x0f");
 }
 
 }  // namespace

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/terminal/terminal_signals.h"
 
-#include "platform/machine.h"
-
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -11,6 +9,8 @@
 #include <cerrno>
 #include <chrono>
 #include <thread>
+
+#include "platform/machine.h"
 
 namespace {
 

@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "tests/support/cups_server.h"
 
+#include <cups/cups.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <cups/cups.h>
 
 #include <algorithm>
 #include <chrono>
@@ -75,7 +74,9 @@ CupsServer::~CupsServer() {
 
 std::string CupsServer::address() const { return "localhost:" + std::to_string(port_); }
 
-bool CupsServer::run(const std::string& command) const { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+bool CupsServer::run(const std::string& command) const {
+    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
 
 void CupsServer::start() {
     if (!fs::exists("/usr/sbin/cupsd")) throw std::runtime_error("cupsd is not installed (package cups)");
@@ -102,8 +103,8 @@ void CupsServer::start() {
     std::ofstream(folder_ + "/conf/cups-files.conf")
         << "User lp\nGroup lp\nSystemGroup root\nServerRoot " << folder_ << "/conf\nServerBin " << folder_
         << "/bin\nRequestRoot " << folder_ << "/spool\nTempDir " << folder_ << "/spool/tmp\nCacheDir " << folder_
-        << "/cache\nStateDir " << folder_ << "/state\nAccessLog " << folder_ << "/log/access_log\nErrorLog "
-        << folder_ << "/log/error_log\nPageLog " << folder_ << "/log/page_log\nPrintcap " << folder_ << "/printcap\n";
+        << "/cache\nStateDir " << folder_ << "/state\nAccessLog " << folder_ << "/log/access_log\nErrorLog " << folder_
+        << "/log/error_log\nPageLog " << folder_ << "/log/page_log\nPrintcap " << folder_ << "/printcap\n";
     if (!run("chown -R lp:lp " + shellQuoted(folder_ + "/spool") + " " + shellQuoted(folder_ + "/cache") + " " +
              shellQuoted(folder_ + "/out") + " " + shellQuoted(folder_ + "/log")))
         throw std::runtime_error("no user lp to run cupsd's jobs");
@@ -162,8 +163,9 @@ std::string CupsServer::addDriverQueue(const std::string& name, const std::strin
     int status = -1;
     const std::string text =
         ppdUri.starts_with("/") ? readFile(ppdUri)
-        : fs::exists(driver)    ? commandOutput(shellQuoted(driver) + " cat " + shellQuoted(ppdUri) + " 2>/dev/null", &status)
-                                : std::string();
+        : fs::exists(driver)
+            ? commandOutput(shellQuoted(driver) + " cat " + shellQuoted(ppdUri) + " 2>/dev/null", &status)
+            : std::string();
     if (!text.starts_with("*PPD-Adobe")) return {};
     std::ofstream(ppd) << text;
     std::string command = "lpadmin -h " + address() + " -p " + name + " -E -v testcopy:" + folder_ + "/out/" + name +

@@ -37,7 +37,7 @@ public:
 
     struct HeldJob {
         int id = 0;
-        std::string document;  // the spooled file, as the client sent it
+        std::string document;                           // the spooled file, as the client sent it
         std::map<std::string, std::string> attributes;  // every job attribute, values as IPP text
     };
     // The jobs of the queue that have not ended, oldest first.

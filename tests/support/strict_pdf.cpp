@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "tests/support/strict_pdf.h"
 
+#include <exception>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFPageObjectHelper.hh>
-
-#include <exception>
 
 namespace escp_probe {
 

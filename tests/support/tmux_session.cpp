@@ -99,8 +99,8 @@ TmuxSession::TmuxSession(const std::string& shellCommand, int width, int height)
     int status = 0;
     // tmux's pane is a UTF-8 terminal, and the program is told so whatever locale the tests
     // run in; a test of another locale sets LC_ALL for its command.
-    run({"-f", config, "new-session", "-d", "-s", "main", "-e", "LANG=C.UTF-8", "-e", "LC_ALL=", "-e", "LC_CTYPE=",
-         "-x", std::to_string(width), "-y", std::to_string(height), wrapped},
+    run({"-f", config, "new-session", "-d", "-s", "main", "-e", "LANG=C.UTF-8", "-e", "LC_ALL=", "-e",
+         "LC_CTYPE=", "-x", std::to_string(width), "-y", std::to_string(height), wrapped},
         &status);
     if (status != 0) throw std::runtime_error("tmux new-session failed for " + socket_);
 }

@@ -2,9 +2,6 @@
 #include "platform/documents/pdf/pdf_document.h"
 
 #include <fcntl.h>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFExc.hh>
-#include <qpdf/QPDFPageObjectHelper.hh>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,6 +11,9 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFExc.hh>
+#include <qpdf/QPDFPageObjectHelper.hh>
 #include <stdexcept>
 
 #include "platform/documents/pdf/pdf_object_copier.h"
@@ -337,7 +337,8 @@ void PdfDocument::replacePagesFrom(size_t first, const std::string& rendered, co
     record_ = record;
 }
 
-std::string PdfDocument::infoBody(const PaperRecord& record, int sharedList, int modDate, const std::string& now) const {
+std::string PdfDocument::infoBody(const PaperRecord& record, int sharedList, int modDate,
+                                  const std::string& now) const {
     return "<< /Creator " + textOf(kDocumentCreator) + " /CreationDate " + textOf(created_.empty() ? now : created_) +
            " /ModDate " + reference(modDate) + " /QuorvexLayout " + textOf(record.layout) + " /QuorvexCells " +
            std::to_string(record.cellsUsed) +

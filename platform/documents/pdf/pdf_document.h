@@ -61,19 +61,19 @@ private:
     struct Opened;
 
     std::string path_;
-    int committed_ = -1;        // the document as last written, read for the next update
-    uint64_t length_ = 0;       // its bytes
-    std::string skeleton_;      // the bytes of an empty document, before the first write
-    uint64_t xref_ = 0;         // where its last cross-reference section starts
-    int size_ = 0;              // one more than its highest object number
-    int root_ = 0;              // the catalog
+    int committed_ = -1;    // the document as last written, read for the next update
+    uint64_t length_ = 0;   // its bytes
+    std::string skeleton_;  // the bytes of an empty document, before the first write
+    uint64_t xref_ = 0;     // where its last cross-reference section starts
+    int size_ = 0;          // one more than its highest object number
+    int root_ = 0;          // the catalog
     int info_ = 0;
-    int modDate_ = 0;           // the info's /ModDate, an object of its own; 0 in older documents
-    int sharedList_ = 0;        // the digests of its shared resources; 0 before there are any
-    std::string created_;       // CreationDate of the first session
+    int modDate_ = 0;                 // the info's /ModDate, an object of its own; 0 in older documents
+    int sharedList_ = 0;              // the digests of its shared resources; 0 before there are any
+    std::string created_;             // CreationDate of the first session
     std::unique_ptr<Opened> opened_;  // the document as it was opened, for the nodes of its page tree
     std::optional<PdfPageTree> tree_;
-    int treeTop_ = 0;           // the catalog's /Pages
+    int treeTop_ = 0;  // the catalog's /Pages
     size_t pageCount_ = 0;
     std::unique_ptr<class PdfSharedResources> shared_;
     PaperRecord record_;

@@ -3,11 +3,10 @@
 // there: each object reached from what is copied comes along once.
 #pragma once
 
-#include <qpdf/QPDFObjGen.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-
 #include <deque>
 #include <map>
+#include <qpdf/QPDFObjGen.hh>
+#include <qpdf/QPDFObjectHandle.hh>
 #include <string>
 
 #include "platform/documents/pdf/pdf_update.h"

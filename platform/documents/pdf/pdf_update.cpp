@@ -112,9 +112,9 @@ PdfUpdate::Finished PdfUpdate::finish(const Trailer& trailer) {
     const uint64_t xref = baseLength_ + bytes_.size();
     const std::string rows = deflated(crossReferences(xrefId, widths));
     bytes_ += std::to_string(xrefId) + " 0 obj\n<</Type/XRef/Size " + std::to_string(next) + "/W[1 " +
-              std::to_string(widths.first) + " " + std::to_string(widths.second) + "]/Index[" + index.substr(1) + "]" + trailer.entries + "/Prev " +
-              std::to_string(trailer.previousXref) + "/Filter/FlateDecode/Length " + std::to_string(rows.size()) +
-              ">>stream\n";
+              std::to_string(widths.first) + " " + std::to_string(widths.second) + "]/Index[" + index.substr(1) + "]" +
+              trailer.entries + "/Prev " + std::to_string(trailer.previousXref) + "/Filter/FlateDecode/Length " +
+              std::to_string(rows.size()) + ">>stream\n";
     bytes_ += rows;
     bytes_ += "\nendstream endobj\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
     return {bytes_, xref, next};

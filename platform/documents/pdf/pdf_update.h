@@ -23,14 +23,14 @@ public:
     void addStream(int id, const std::string& dictionaryEntries, const char* data, size_t length);
 
     struct Trailer {
-        int size = 0;                  // one more than the highest object number
-        std::string entries;           // /Root, /Info
-        uint64_t previousXref = 0;     // where the file's previous cross-reference section starts
+        int size = 0;               // one more than the highest object number
+        std::string entries;        // /Root, /Info
+        uint64_t previousXref = 0;  // where the file's previous cross-reference section starts
     };
     struct Finished {
-        const std::string& bytes;      // the whole update
-        uint64_t xref = 0;             // where its cross-reference stream starts in the file
-        int size = 0;                  // the file's /Size after it: the update numbers two objects of its own
+        const std::string& bytes;  // the whole update
+        uint64_t xref = 0;         // where its cross-reference stream starts in the file
+        int size = 0;              // the file's /Size after it: the update numbers two objects of its own
     };
     Finished finish(const Trailer& trailer);
 
@@ -41,10 +41,10 @@ private:
 
     uint64_t baseLength_;
     std::string bytes_;
-    std::map<int, uint64_t> offsets_;                   // objects written as they are
+    std::map<int, uint64_t> offsets_;                  // objects written as they are
     std::vector<std::pair<int, std::string>> packed_;  // objects for the object stream
-    std::map<int, size_t> packedAt_;                    // where each is in packed_
-    int packedIn_ = 0;                                  // the object stream's number
+    std::map<int, size_t> packedAt_;                   // where each is in packed_
+    int packedIn_ = 0;                                 // the object stream's number
 };
 
 }  // namespace escp

@@ -65,6 +65,8 @@ std::optional<GreyPixels> readPngPixels(const std::string& path, int width, int 
         be32(header + 16) != static_cast<uint32_t>(width) || be32(header + 20) != static_cast<uint32_t>(height)) {
         return std::nullopt;
     }
+    // Every chunk checked first: libpng would size a buffer from whatever length a chunk claims.
+    if (!textsOf(path, true)) return std::nullopt;
     cairo_surface_t* surface = cairo_image_surface_create_from_png(path.c_str());
     const struct Destroy {
         cairo_surface_t* surface;

@@ -3,7 +3,6 @@
 // bytes it sends are the locale's, its frames the terminal's line-drawing set, its look
 // monochrome where there are no colours.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -16,6 +15,7 @@
 #include "tests/support/file_and_shell_text.h"
 #include "tests/support/screen_cells.h"
 #include "tests/support/tmux_session.h"
+#include "tests/support/wav_analysis.h"
 
 namespace {
 
@@ -23,16 +23,7 @@ constexpr int kTimeoutMs = 15000;
 
 class TerminalCharset : public ::testing::Test {
 protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quorvex-charset-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-    }
-    void TearDown() override {
-        tmux.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
-    }
+    void TearDown() override { tmux.reset(); }
     // A locale of the test's own, so that the system needs none installed.
     bool buildLocale(const std::string& name, const std::string& source, const std::string& charmap) {
         const std::string command = "localedef -i " + source + " -f " + charmap + " " +
@@ -61,7 +52,8 @@ protected:
         return readFile(folder + "/sent");
     }
 
-    std::string folder;
+    TemporaryFolder scratch;
+    const std::string folder = scratch.path();
     std::unique_ptr<TmuxSession> tmux;
 };
 

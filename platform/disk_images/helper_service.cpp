@@ -20,6 +20,7 @@
 namespace {
 
 constexpr int kSocketFd = 3;
+constexpr int kImagesFd = 4;
 
 bool readExactly(void* out, size_t length) {
     auto* at = static_cast<uint8_t*>(out);
@@ -45,17 +46,33 @@ bool writeAll(const void* data, size_t length) {
     return true;
 }
 
-// Only the socket, and nothing on the standard descriptors: what libdsk prints goes nowhere.
-void takeOwnDescriptors(int socket, const std::string& scratchFolder) {
+// The image the program put in the shared file.
+bool readImage(std::vector<uint8_t>& image) {
+    for (size_t done = 0; done < image.size();) {
+        const ssize_t n = ::pread(kImagesFd, image.data() + done, image.size() - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// Only the socket and the image file, and nothing on the standard descriptors: what libdsk
+// prints goes nowhere.
+void takeOwnDescriptors(HelperDescriptors descriptors, const std::string& scratchFolder) {
     ::setpgid(0, 0);  // the terminal's signals are for the program, not for its helper
     for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGPIPE, SIGXCPU, SIGXFSZ, SIGSYS}) ::signal(s, SIG_DFL);
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);
+    // Out of the way first: either may be open on a number the other, or /dev/null, moves to.
+    const int socket = ::fcntl(descriptors.socket, F_DUPFD_CLOEXEC, kImagesFd + 1);
+    const int images = ::fcntl(descriptors.images, F_DUPFD_CLOEXEC, kImagesFd + 1);
     const int nothing = ::open("/dev/null", O_RDWR);
-    if (nothing < 0 || ::dup2(socket, kSocketFd) < 0) ::_exit(kHelperUnsealed);
+    if (socket < 0 || images < 0 || nothing < 0) ::_exit(kHelperUnsealed);
     for (int fd = 0; fd <= 2; ++fd) ::dup2(nothing, fd);
-    ::close_range(kSocketFd + 1, ~0U, 0);
+    if (::dup2(socket, kSocketFd) < 0 || ::dup2(images, kImagesFd) < 0) ::_exit(kHelperUnsealed);
+    ::close_range(kImagesFd + 1, ~0U, 0);
     capScratchFolder(scratchFolder);
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);  // after the new namespace, whose credentials may clear it
     ::setenv("TMPDIR", scratchFolder.c_str(), 1);
@@ -87,7 +104,7 @@ bool Service::open(const RequestHeader& request) {
     const bool flux = request.kind == static_cast<uint32_t>(ConverterKind::flux);
     if (request.imageLength > (flux ? kLargestFluxBytes : kLargestDiskBytes)) return false;
     image_.resize(request.imageLength);
-    if (!readExactly(image_.data(), image_.size())) return false;
+    if (!readImage(image_)) return false;
     Opening opening{DriveFault::generalFailure, {}, "no converter for it"};
     if (request.kind < converters_.size() && converters_[request.kind] != nullptr) {
         allowCpuForNextImage();
@@ -107,7 +124,12 @@ bool Service::open(const RequestHeader& request) {
     }
     reply.reasonLength = static_cast<uint16_t>(std::min(opening.reason.size(), kLongestReason));
     reply.retiring = cpuLeftForAnotherImage() ? 0 : 1;
-    return writeAll(&reply, sizeof reply) && writeAll(opening.reason.data(), reply.reasonLength);
+    if (!writeAll(&reply, sizeof reply) || !writeAll(opening.reason.data(), reply.reasonLength)) return false;
+    if (!disk_ || request.count == 0) return true;
+    RequestHeader firstRun;
+    firstRun.op = HelperOp::read;
+    firstRun.count = sectorsInRun(reply.sectorSize, reply.sectorCount);
+    return read(firstRun);
 }
 
 bool Service::read(const RequestHeader& request) {
@@ -118,15 +140,22 @@ bool Service::read(const RequestHeader& request) {
         return false;
     sectors_.assign(request.count + size_t{request.count} * size, 0);
     uint8_t* bytes = sectors_.data() + request.count;
-    for (uint32_t i = 0; i < request.count; ++i)
-        sectors_[i] = disk_->readSector(request.first + i, bytes + size_t{i} * size) ? 1 : 0;
+    const uint32_t atHand = disk_->sectorsAtHand();
+    for (uint32_t i = 0; i < request.count; ++i) {
+        const uint32_t sector = request.first + i;
+        if (i > 0 && sector >= atHand)
+            sectors_[i] = kSectorLeftOut;
+        else
+            sectors_[i] = disk_->readSector(sector, bytes + size_t{i} * size) ? kSectorRead : kSectorUnreadable;
+    }
     return writeAll(sectors_.data(), sectors_.size());
 }
 
 }  // namespace
 
-void serveConversions(int socket, const ConverterTable& converters, const std::string& scratchFolder) {
-    takeOwnDescriptors(socket, scratchFolder);
+void serveConversions(HelperDescriptors descriptors, const ConverterTable& converters,
+                      const std::string& scratchFolder) {
+    takeOwnDescriptors(descriptors, scratchFolder);
     // Image after image needs the same few megabytes: they stay with the process rather than
     // going back to the system and being faulted in again for the next.
     ::mallopt(M_MMAP_THRESHOLD, 32 << 20);

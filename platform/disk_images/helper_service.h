@@ -7,7 +7,13 @@
 
 #include "platform/disk_images/sealed_helper.h"
 
-[[noreturn]] void serveConversions(int socket, const ConverterTable& converters, const std::string& scratchFolder);
+struct HelperDescriptors {
+    int socket;  // requests and answers
+    int images;  // the file the program puts each image in before asking for it to be opened
+};
+
+[[noreturn]] void serveConversions(HelperDescriptors descriptors, const ConverterTable& converters,
+                                   const std::string& scratchFolder);
 
 // How a helper ends when it could not seal itself.
 constexpr int kHelperUnsealed = 12;

@@ -8,11 +8,14 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <utility>
 
 // libdsk.h uses size_t without including its header.
 #include <libdsk.h>
 
+#include "platform/disk_images/first_tracks.h"
 #include "platform/posix/unique_fd.h"
 
 namespace {
@@ -81,43 +84,116 @@ DSK_PDRIVER openByContent(const char* path, const std::vector<uint8_t>& image) {
     return nullptr;
 }
 
-// The image open in libdsk, with the sealed copy libdsk reads it from.
+// An image open in libdsk, with the sealed copy libdsk reads it from.
+class LibdskImage {
+public:
+    LibdskImage() = default;
+    LibdskImage(UniqueFd copy, DSK_PDRIVER disk) : copy_(std::move(copy)), disk_(disk) {}
+    ~LibdskImage() {
+        if (disk_ != nullptr) dsk_close(&disk_);
+    }
+    LibdskImage(LibdskImage&& other) noexcept
+        : copy_(std::move(other.copy_)), disk_(std::exchange(other.disk_, nullptr)) {}
+    LibdskImage& operator=(LibdskImage&& other) noexcept {
+        std::swap(copy_, other.copy_);
+        std::swap(disk_, other.disk_);
+        return *this;
+    }
+    bool open() const { return disk_ != nullptr; }
+    DSK_PDRIVER disk() const { return disk_; }
+
+private:
+    UniqueFd copy_;
+    DSK_PDRIVER disk_ = nullptr;
+};
+
+std::string pathOf(const UniqueFd& copy) { return "/proc/self/fd/" + std::to_string(copy.get()); }
+
+// Not open when libdsk does not know the image; the copy is made by the caller, whose failure
+// is of another kind.
+LibdskImage openByContent(UniqueFd copy, const std::vector<uint8_t>& image) {
+    if (!copy.valid()) return {};
+    DSK_PDRIVER disk = openByContent(pathOf(copy).c_str(), image);
+    if (disk == nullptr) return {};
+    dsk_set_retry(disk, 1);
+    return LibdskImage(std::move(copy), disk);
+}
+
+// Cylinder 0 of a double-sided disk (cylinders 0 and 1 of a single-sided one) holds the boot
+// sector, the FATs and the root directory of every PC floppy format.
+constexpr uint32_t kTracksGivenFirst = 2;
+
+// The image's first tracks open in libdsk, when their geometry is the whole image's and
+// counts tracks in the order the cut holds them.
+struct FirstTracksOpen {
+    LibdskImage image;
+    DSK_GEOMETRY geometry{};
+    uint32_t sectors = 0;  // the logical sectors the cut holds
+};
+
+std::optional<FirstTracksOpen> openFirstTracks(const std::vector<uint8_t>& image) {
+    const char* driver = driverBySignature(image);
+    if (driver == nullptr || (std::strcmp(driver, "imd") != 0 && std::strcmp(driver, "tele") != 0)) return std::nullopt;
+    const std::optional<FirstTracks> cut = firstTracksOf(image, kTracksGivenFirst);
+    if (!cut) return std::nullopt;
+    FirstTracksOpen first{openByContent(sealedCopy(cut->image), cut->image), {}, 0};
+    if (!first.image.open() || dsk_getgeom(first.image.disk(), &first.geometry) != DSK_ERR_OK) return std::nullopt;
+    const DSK_GEOMETRY& g = first.geometry;
+    if (g.dg_sidedness != SIDES_ALT || g.dg_cylinders != cut->cylinders || g.dg_heads != cut->heads)
+        return std::nullopt;
+    first.sectors = cut->tracks * g.dg_sectors;
+    return first;
+}
+
+// A disk read from libdsk. Opened on its first tracks, it opens the whole image only when a
+// sector beyond them is asked for (or one of them cannot be read there).
 class LibdskDisk : public OpenedDisk {
 public:
-    LibdskDisk(UniqueFd copy, DSK_PDRIVER disk, const DSK_GEOMETRY& geometry)
-        : copy_(std::move(copy)), disk_(disk), geometry_(geometry) {}
-    ~LibdskDisk() override { dsk_close(&disk_); }
-    LibdskDisk(const LibdskDisk&) = delete;
-    LibdskDisk& operator=(const LibdskDisk&) = delete;
+    static constexpr uint32_t kWhole = UINT32_MAX;
+    // The image stays where it is while the disk is read (the helper keeps it until the next).
+    LibdskDisk(const std::vector<uint8_t>& image, LibdskImage opened, const DSK_GEOMETRY& geometry,
+               uint32_t sectorsOpened = kWhole)
+        : image_(image), opened_(std::move(opened)), geometry_(geometry), sectorsOpened_(sectorsOpened) {}
     uint32_t sectorSize() const override { return static_cast<uint32_t>(geometry_.dg_secsize); }
     uint32_t sectorCount() const override {
         const uint64_t count = uint64_t{geometry_.dg_cylinders} * geometry_.dg_heads * geometry_.dg_sectors;
         return count > UINT32_MAX ? 0 : static_cast<uint32_t>(count);
     }
+    uint32_t sectorsAtHand() const override { return sectorsOpened_ == kWhole ? sectorCount() : sectorsOpened_; }
     bool readSector(uint32_t index, uint8_t* out) override {
-        return dsk_lread(disk_, &geometry_, out, static_cast<dsk_lsect_t>(index)) == DSK_ERR_OK;
+        if (index < sectorsOpened_ && read(opened_, index, out)) return true;
+        if (sectorsOpened_ != kWhole) {
+            opened_ = openByContent(sealedCopy(image_), image_);
+            sectorsOpened_ = kWhole;
+        }
+        return read(opened_, index, out);
     }
 
 private:
-    UniqueFd copy_;
-    DSK_PDRIVER disk_;
+    bool read(const LibdskImage& from, uint32_t index, uint8_t* out) const {
+        return from.open() && dsk_lread(from.disk(), &geometry_, out, static_cast<dsk_lsect_t>(index)) == DSK_ERR_OK;
+    }
+
+    const std::vector<uint8_t>& image_;
+    LibdskImage opened_;
     DSK_GEOMETRY geometry_;
+    uint32_t sectorsOpened_;
 };
 
 }  // namespace
 
 Opening openWithLibdsk(const std::vector<uint8_t>& image) {
+    dsk_reportfunc_set(quietReport, quietReportEnd);
+    if (std::optional<FirstTracksOpen> first = openFirstTracks(image))
+        return Opening{DriveFault::none,
+                       std::make_unique<LibdskDisk>(image, std::move(first->image), first->geometry, first->sectors),
+                       {}};
     UniqueFd copy = sealedCopy(image);
     if (!copy.valid()) return Opening{DriveFault::generalFailure, {}, "no copy of the image could be made in memory"};
-    dsk_reportfunc_set(quietReport, quietReportEnd);
-    const std::string path = "/proc/self/fd/" + std::to_string(copy.get());
-    DSK_PDRIVER disk = openByContent(path.c_str(), image);
-    if (disk == nullptr) return Opening{DriveFault::invalidMedia, {}, {}};
-    dsk_set_retry(disk, 1);
+    LibdskImage whole = openByContent(std::move(copy), image);
+    if (!whole.open()) return Opening{DriveFault::invalidMedia, {}, {}};
     DSK_GEOMETRY geometry{};
-    if (dsk_getgeom(disk, &geometry) != DSK_ERR_OK) {
-        dsk_close(&disk);
+    if (dsk_getgeom(whole.disk(), &geometry) != DSK_ERR_OK)
         return Opening{DriveFault::generalFailure, {}, "libdsk found no disk geometry in it"};
-    }
-    return Opening{DriveFault::none, std::make_unique<LibdskDisk>(std::move(copy), disk, geometry), {}};
+    return Opening{DriveFault::none, std::make_unique<LibdskDisk>(image, std::move(whole), geometry), {}};
 }

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <string.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +24,7 @@
 struct SealedHelper::Process {
     pid_t pid = -1;
     UniqueFd socket;
+    UniqueFd images;  // the file each image is handed over in, shared with the helper
     MemoryFolder scratch;
     bool retiring = false;
 };
@@ -65,6 +67,19 @@ Io sendAll(int fd, const void* data, size_t length) {
         length -= static_cast<size_t>(n);
     }
     return Io::done;
+}
+
+// The image in the file shared with the helper, from its start; the file keeps only what
+// this image needs, so that a large image's pages are not held for the small ones after it.
+bool handOver(int file, const std::vector<uint8_t>& image) {
+    if (::ftruncate(file, static_cast<off_t>(image.size())) != 0) return false;
+    for (size_t done = 0; done < image.size();) {
+        const ssize_t n = ::pwrite(file, image.data() + done, image.size() - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
 }
 
 Io receiveExactly(int fd, void* out, size_t length) {
@@ -158,9 +173,12 @@ bool SealedHelper::start() {
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return false;
     UniqueFd mine(ends[0]), theirs(ends[1]);
+    // Through a socket an image is copied twice, in pieces, each waking the other side.
+    process->images.reset(::memfd_create("quorvex-images", MFD_CLOEXEC));
+    if (!process->images.valid()) return false;
     const pid_t pid = ::fork();
     if (pid < 0) return false;
-    if (pid == 0) serveConversions(theirs.get(), converters_, process->scratch.path());
+    if (pid == 0) serveConversions({theirs.get(), process->images.get()}, converters_, process->scratch.path());
     ::fcntl(mine.get(), F_SETFL, ::fcntl(mine.get(), F_GETFL) | O_NONBLOCK);
     process->pid = pid;
     process->socket = std::move(mine);
@@ -196,9 +214,11 @@ OpenedImage SealedHelper::open(ConverterKind kind, const std::vector<uint8_t>& i
     request.op = HelperOp::open;
     request.kind = static_cast<uint32_t>(kind);
     request.imageLength = image.size();
+    request.count = 1;  // the first run with the answer: every reader starts at the boot sector
     OpenReply reply;
+    if (!handOver(process_->images.get(), image))
+        return OpenedImage{DriveFault::generalFailure, {}, failed("the image could not be handed to the image reader")};
     Io io = sendAll(fd, &request, sizeof request);
-    if (io == Io::done) io = sendAll(fd, image.data(), image.size());
     if (io == Io::done) io = receiveExactly(fd, &reply, sizeof reply);
     if (io != Io::done) return OpenedImage{DriveFault::generalFailure, {}, failed(transferReason(io))};
     if (!validReply(reply))
@@ -208,24 +228,29 @@ OpenedImage SealedHelper::open(ConverterKind kind, const std::vector<uint8_t>& i
     if (io != Io::done) return OpenedImage{DriveFault::generalFailure, {}, failed(transferReason(io))};
     process_->retiring = reply.retiring == 1;
     OpenedImage opened{static_cast<DriveFault>(reply.fault), {}, printable(reason)};
-    if (opened.fault == DriveFault::none) opened.disk.emplace(*this, openings_, reply.sectorSize, reply.sectorCount);
+    if (opened.fault != DriveFault::none) return opened;
+    opened.disk.emplace(*this, openings_, reply.sectorSize, reply.sectorCount);
+    if (!opened.disk->fetchFrom(0, HelperDisk::Ask::alreadyAsked))
+        return OpenedImage{DriveFault::generalFailure, {}, opened.disk->failure()};
     return opened;
 }
 
 std::string SealedHelper::readSectors(uint64_t opening, uint32_t first, uint32_t count, uint32_t sectorSize,
-                                      uint8_t* flags, uint8_t* bytes) {
+                                      uint8_t* flags, uint8_t* bytes, bool ask) {
     if (opening != openings_ || !process_) return "the image reader has gone on to another image";
     const int fd = process_->socket.get();
     RequestHeader request;
     request.op = HelperOp::read;
     request.first = first;
     request.count = count;
-    Io io = sendAll(fd, &request, sizeof request);
+    Io io = ask ? sendAll(fd, &request, sizeof request) : Io::done;
     if (io == Io::done) io = receiveExactly(fd, flags, count);
     if (io == Io::done) io = receiveExactly(fd, bytes, size_t{count} * sectorSize);
     if (io != Io::done) return failed(transferReason(io));
+    // The first sector asked for is always answered, so that every request makes progress.
     for (uint32_t i = 0; i < count; ++i)
-        if (flags[i] > 1) return failed("the image reader gave a malformed answer");
+        if (flags[i] > kSectorLeftOut || (i == 0 && flags[i] == kSectorLeftOut))
+            return failed("the image reader gave a malformed answer");
     return {};
 }
 
@@ -247,29 +272,36 @@ HelperDisk::HelperDisk(SealedHelper& helper, uint64_t opening, uint32_t sectorSi
       opening_(opening),
       sectorSize_(sectorSize),
       sectorCount_(sectorCount),
-      chunkSectors_(std::max<uint32_t>(1, kLargestSectorRead / sectorSize)),
+      runSectors_(sectorsInRun(sectorSize, sectorCount)),
       bytes_(new uint8_t[size_t{sectorSize} * sectorCount]),
-      chunkFetched_((sectorCount + chunkSectors_ - 1) / chunkSectors_, 0),
-      sectorRead_(sectorCount, 0) {}
+      sectorState_(sectorCount, SectorState::notAsked) {}
 
-bool HelperDisk::fetchChunk(uint32_t chunk) {
-    if (chunkFetched_[chunk]) return true;
+// A run from sector first on, up to the first sector already known: what is known is never
+// overwritten by an answer that left it out.
+bool HelperDisk::fetchFrom(uint32_t first, Ask ask) {
     if (!failure_.empty()) return false;
-    const uint32_t first = chunk * chunkSectors_, count = std::min(chunkSectors_, sectorCount_ - first);
-    failure_ = helper_->readSectors(opening_, first, count, sectorSize_, &sectorRead_[first],
-                                    &bytes_[size_t{first} * sectorSize_]);
-    chunkFetched_[chunk] = failure_.empty() ? 1 : 0;
-    return failure_.empty();
+    uint32_t count = 1;
+    while (count < runSectors_ && first + count < sectorCount_ && sectorState_[first + count] == SectorState::notAsked)
+        ++count;
+    std::vector<uint8_t> flags(count);
+    failure_ = helper_->readSectors(opening_, first, count, sectorSize_, flags.data(),
+                                    &bytes_[size_t{first} * sectorSize_], ask == Ask::ask);
+    if (!failure_.empty()) return false;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (flags[i] == kSectorRead) sectorState_[first + i] = SectorState::read;
+        if (flags[i] == kSectorUnreadable) sectorState_[first + i] = SectorState::unreadable;
+    }
+    return true;
 }
 
 bool HelperDisk::read(uint64_t offset, size_t length, uint8_t* out) {
     if (offset > size() || length > size() - offset) return false;
     if (length == 0) return true;
     const uint64_t firstSector = offset / sectorSize_, lastSector = (offset + length - 1) / sectorSize_;
-    for (uint64_t chunk = firstSector / chunkSectors_; chunk <= lastSector / chunkSectors_; ++chunk)
-        if (!fetchChunk(static_cast<uint32_t>(chunk))) return false;
-    for (uint64_t s = firstSector; s <= lastSector; ++s)
-        if (sectorRead_[s] != 1) return false;
+    for (uint64_t s = firstSector; s <= lastSector; ++s) {
+        if (sectorState_[s] == SectorState::notAsked && !fetchFrom(static_cast<uint32_t>(s), Ask::ask)) return false;
+        if (sectorState_[s] != SectorState::read) return false;
+    }
     std::memcpy(out, &bytes_[offset], length);
     return true;
 }

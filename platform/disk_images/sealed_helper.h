@@ -42,6 +42,9 @@ public:
     virtual uint32_t sectorCount() const = 0;
     // False for a sector the image does not give.
     virtual bool readSector(uint32_t index, uint8_t* out) = 0;
+    // Sectors before this one come without further work; one past it may cost far more (the
+    // whole image read), so the helper gives those only when the program asks for them first.
+    virtual uint32_t sectorsAtHand() const { return sectorCount(); }
 };
 
 struct Opening {
@@ -50,7 +53,8 @@ struct Opening {
     std::string reason;
 };
 
-// The converters a helper knows; each is a plain function run inside the sealed helper.
+// The converters a helper knows; each is a plain function run inside the sealed helper. The
+// image it is given stays in place until the disk it opened is closed.
 enum class ConverterKind : uint8_t { libdsk, flux };
 constexpr size_t kConverterKinds = 2;
 using Converter = Opening (*)(const std::vector<uint8_t>& image);
@@ -80,13 +84,17 @@ public:
     const std::string& failure() const { return failure_; }
 
 private:
-    bool fetchChunk(uint32_t chunk);
+    friend class SealedHelper;
+    enum class SectorState : uint8_t { notAsked, read, unreadable };
+    // alreadyAsked: the run the open request asked for, which follows its answer.
+    enum class Ask { ask, alreadyAsked };
+    bool fetchFrom(uint32_t first, Ask ask);
 
     SealedHelper* helper_;
     uint64_t opening_;
-    uint32_t sectorSize_, sectorCount_, chunkSectors_;
+    uint32_t sectorSize_, sectorCount_, runSectors_;
     std::unique_ptr<uint8_t[]> bytes_;  // left uninitialised: only what is fetched is touched
-    std::vector<uint8_t> chunkFetched_, sectorRead_;
+    std::vector<SectorState> sectorState_;
     std::string failure_;
 };
 
@@ -117,10 +125,11 @@ public:
 
 private:
     friend class HelperDisk;
-    // Sectors first..first+count-1 of the disk of that opening: a flag per sector (1 read,
-    // 0 not), then every sector's bytes. The reason when they could not be had, else empty.
+    // Sectors first..first+count-1 of the disk of that opening: a flag per sector (see
+    // helper_wire.h), then every sector's bytes; asked for unless the open request did. The
+    // reason when they could not be had, else empty.
     std::string readSectors(uint64_t opening, uint32_t first, uint32_t count, uint32_t sectorSize, uint8_t* flags,
-                            uint8_t* bytes);
+                            uint8_t* bytes, bool ask);
     bool start();
     void stop();
     std::string failed(const std::string& why);

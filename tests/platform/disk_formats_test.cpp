@@ -125,7 +125,9 @@ struct FatKind {
     const char* options;
 };
 
-const FatKind kFats[] = {{"Fat12", 1440, ""}, {"Fat16", 4096, "-F 16 -s 1"}};
+// The FATs and root directory of the third start past cylinder 0, where an archival image is
+// first read from.
+const FatKind kFats[] = {{"Fat12", 1440, ""}, {"Fat16", 4096, "-F 16 -s 1"}, {"Fat12PastCylinder0", 360, "-R 20"}};
 
 std::string trimmedRight(std::string text) {
     while (!text.empty() && text.back() == ' ') text.pop_back();

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -76,17 +77,25 @@ double batchSeconds(const std::vector<std::string>& disks) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? seconds : -1;
 }
 
+constexpr int kRunsEach = 5;
+
 void stackAgainstRaw(benchmark::State& state, const std::string& extension, int count) {
     makeDisks();
     if (small()) count = 20;
     const std::vector<std::string> raw = stack("img", count), converted = stack(extension, count);
     double rawSeconds = 0, convertedSeconds = 0;
     for (auto _ : state) {
-        rawSeconds = batchSeconds(raw);
-        convertedSeconds = batchSeconds(converted);
-        if (rawSeconds < 0 || convertedSeconds < 0) {
-            state.SkipWithError("quorvex --batch did not label every disk");
-            return;
+        // The best of a few runs each, taken in turn: one run of a second or less is at the
+        // mercy of whatever else the machine does.
+        rawSeconds = convertedSeconds = 1e9;
+        for (int run = 0; run < kRunsEach; ++run) {
+            const double r = batchSeconds(raw), c = batchSeconds(converted);
+            if (r < 0 || c < 0) {
+                state.SkipWithError("quorvex --batch did not label every disk");
+                return;
+            }
+            rawSeconds = std::min(rawSeconds, r);
+            convertedSeconds = std::min(convertedSeconds, c);
         }
         state.SetIterationTime(convertedSeconds);
     }

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -39,10 +40,17 @@ bool capScratchFolder(const std::string& folder) {
 }
 
 void emptyCurrentFolder() {
+    // Most images leave nothing: a folder not changed since it was last emptied is left alone.
+    static timespec emptied{};
+    struct stat status {};
+    if (::stat(".", &status) == 0 && status.st_mtim.tv_sec == emptied.tv_sec &&
+        status.st_mtim.tv_nsec == emptied.tv_nsec)
+        return;
     DIR* folder = ::opendir(".");
     if (folder == nullptr) return;
     while (const dirent* entry = ::readdir(folder))
         if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
             ::unlinkat(::dirfd(folder), entry->d_name, 0);
     ::closedir(folder);
+    if (::stat(".", &status) == 0) emptied = status.st_mtim;
 }

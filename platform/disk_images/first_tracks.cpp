@@ -21,7 +21,7 @@ struct Walk {
 // A cursor that never passes the end of the image.
 class Cursor {
 public:
-    Cursor(const std::vector<uint8_t>& bytes, size_t at) : bytes_(bytes), at_(at) {}
+    Cursor(std::span<const uint8_t> bytes, size_t at) : bytes_(bytes), at_(at) {}
     size_t at() const { return at_; }
     bool atEnd() const { return at_ == bytes_.size(); }
     bool skip(size_t count) {
@@ -40,7 +40,7 @@ public:
     }
 
 private:
-    const std::vector<uint8_t>& bytes_;
+    std::span<const uint8_t> bytes_;
     size_t at_;
 };
 
@@ -62,7 +62,7 @@ std::optional<TrackRecord> imageDiskTrack(Cursor& at) {
     return TrackRecord{at.at(), *cylinder, *head & 1u};
 }
 
-std::optional<Walk> walkImageDisk(const std::vector<uint8_t>& image) {
+std::optional<Walk> walkImageDisk(std::span<const uint8_t> image) {
     if (image.size() < 4 || std::memcmp(image.data(), "IMD ", 4) != 0) return std::nullopt;
     const auto commentEnd = std::find(image.begin(), image.end(), uint8_t{0x1a});
     if (commentEnd == image.end()) return std::nullopt;
@@ -93,7 +93,7 @@ bool skipTeleDiskSector(Cursor& at) {
 
 // The "TD" header (12 bytes), an optional comment block, then tracks of a four-byte header
 // each until one that counts 255 sectors ends the image. "td" is advanced compression.
-std::optional<Walk> walkTeleDisk(const std::vector<uint8_t>& image) {
+std::optional<Walk> walkTeleDisk(std::span<const uint8_t> image) {
     if (image.size() < 12 || image[0] != 'T' || image[1] != 'D') return std::nullopt;
     Cursor at(image, 12);
     if ((image[7] & 0x80) != 0) {
@@ -120,7 +120,7 @@ std::optional<Walk> walkTeleDisk(const std::vector<uint8_t>& image) {
 
 // The records must start cylinder 0 head 0, head 1, cylinder 1, ... and name each track once,
 // so that the cut holds exactly the first tracks in the order libdsk counts sectors.
-std::optional<FirstTracks> cutAfter(const std::vector<uint8_t>& image, const Walk& walk, uint32_t tracks) {
+std::optional<FirstTracks> cutAfter(std::span<const uint8_t> image, const Walk& walk, uint32_t tracks) {
     if (walk.records.empty() || tracks == 0) return std::nullopt;
     FirstTracks cut;
     std::set<uint32_t> seen;
@@ -142,7 +142,7 @@ std::optional<FirstTracks> cutAfter(const std::vector<uint8_t>& image, const Wal
 
 }  // namespace
 
-std::optional<FirstTracks> firstTracksOf(const std::vector<uint8_t>& image, uint32_t tracks) {
+std::optional<FirstTracks> firstTracksOf(std::span<const uint8_t> image, uint32_t tracks) {
     std::optional<Walk> walk = walkImageDisk(image);
     if (!walk) walk = walkTeleDisk(image);
     if (!walk) return std::nullopt;

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 struct FirstTracks {
@@ -27,4 +28,4 @@ struct FirstTracks {
 };
 
 // The cut after the first `tracks` tracks (or fewer, if the image has fewer).
-std::optional<FirstTracks> firstTracksOf(const std::vector<uint8_t>& image, uint32_t tracks);
+std::optional<FirstTracks> firstTracksOf(std::span<const uint8_t> image, uint32_t tracks);

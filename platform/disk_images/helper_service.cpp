@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <malloc.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -46,16 +47,38 @@ bool writeAll(const void* data, size_t length) {
     return true;
 }
 
-// The image the program put in the shared file.
-bool readImage(std::vector<uint8_t>& image) {
-    for (size_t done = 0; done < image.size();) {
-        const ssize_t n = ::pread(kImagesFd, image.data() + done, image.size() - done, static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
+// The image the program put in the shared file, read where it lies. The mapping stays from
+// image to image and grows only for a larger one, so a stack of like images is read with no
+// copy, and no page fault after the first.
+class MappedImage {
+public:
+    MappedImage() = default;
+    ~MappedImage() {
+        if (at_ != nullptr) ::munmap(const_cast<uint8_t*>(at_), mapped_);
     }
-    return true;
-}
+    MappedImage(const MappedImage&) = delete;
+    MappedImage& operator=(const MappedImage&) = delete;
+    bool map(size_t length) {
+        length_ = 0;
+        if (length > mapped_) {
+            if (at_ != nullptr) ::munmap(const_cast<uint8_t*>(at_), mapped_);
+            at_ = nullptr;
+            mapped_ = 0;
+            void* at = ::mmap(nullptr, length, PROT_READ, MAP_SHARED, kImagesFd, 0);
+            if (at == MAP_FAILED) return false;
+            at_ = static_cast<const uint8_t*>(at);
+            mapped_ = length;
+        }
+        length_ = length;
+        return true;
+    }
+    ImageBytes bytes() const { return {at_, length_}; }
+
+private:
+    const uint8_t* at_ = nullptr;
+    size_t mapped_ = 0;
+    size_t length_ = 0;
+};
 
 // Only the socket and the image file, and nothing on the standard descriptors: what libdsk
 // prints goes nowhere.
@@ -88,14 +111,21 @@ private:
     bool open(const RequestHeader& request);
     bool read(const RequestHeader& request);
 
+    void put(const void* data, size_t length) {
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        answer_.insert(answer_.end(), bytes, bytes + length);
+    }
+
     const ConverterTable& converters_;
-    std::vector<uint8_t> image_, sectors_;
-    std::unique_ptr<OpenedDisk> disk_;
+    MappedImage image_;
+    std::vector<uint8_t> answer_;       // written at once: a piece at a time wakes the program for each
+    std::unique_ptr<OpenedDisk> disk_;  // reads the image: closed before it is unmapped
 };
 
 bool Service::answer(const RequestHeader& request) {
-    if (request.op == HelperOp::open) return open(request);
-    return request.op == HelperOp::read && read(request);
+    answer_.clear();
+    const bool answered = request.op == HelperOp::open ? open(request) : request.op == HelperOp::read && read(request);
+    return answered && writeAll(answer_.data(), answer_.size());
 }
 
 bool Service::open(const RequestHeader& request) {
@@ -103,12 +133,11 @@ bool Service::open(const RequestHeader& request) {
     emptyCurrentFolder();  // what the last image left
     const bool flux = request.kind == static_cast<uint32_t>(ConverterKind::flux);
     if (request.imageLength > (flux ? kLargestFluxBytes : kLargestDiskBytes)) return false;
-    image_.resize(request.imageLength);
-    if (!readImage(image_)) return false;
+    if (!image_.map(request.imageLength)) return false;
     Opening opening{DriveFault::generalFailure, {}, "no converter for it"};
     if (request.kind < converters_.size() && converters_[request.kind] != nullptr) {
         allowCpuForNextImage();
-        opening = converters_[request.kind](image_);
+        opening = converters_[request.kind](image_.bytes());
     }
     OpenReply reply;
     if (opening.disk && validSectorLayout(opening.disk->sectorSize(), opening.disk->sectorCount())) {
@@ -124,7 +153,8 @@ bool Service::open(const RequestHeader& request) {
     }
     reply.reasonLength = static_cast<uint16_t>(std::min(opening.reason.size(), kLongestReason));
     reply.retiring = cpuLeftForAnotherImage() ? 0 : 1;
-    if (!writeAll(&reply, sizeof reply) || !writeAll(opening.reason.data(), reply.reasonLength)) return false;
+    put(&reply, sizeof reply);
+    put(opening.reason.data(), reply.reasonLength);
     if (!disk_ || request.count == 0) return true;
     RequestHeader firstRun;
     firstRun.op = HelperOp::read;
@@ -138,17 +168,21 @@ bool Service::read(const RequestHeader& request) {
     if (request.count == 0 || request.first >= disk_->sectorCount() ||
         request.count > disk_->sectorCount() - request.first || uint64_t{request.count} * size > kLargestSectorRead)
         return false;
-    sectors_.assign(request.count + size_t{request.count} * size, 0);
-    uint8_t* bytes = sectors_.data() + request.count;
-    const uint32_t atHand = disk_->sectorsAtHand();
-    for (uint32_t i = 0; i < request.count; ++i) {
-        const uint32_t sector = request.first + i;
-        if (i > 0 && sector >= atHand)
-            sectors_[i] = kSectorLeftOut;
-        else
-            sectors_[i] = disk_->readSector(sector, bytes + size_t{i} * size) ? kSectorRead : kSectorUnreadable;
+    const size_t flagsAt = answer_.size(), bytesAt = flagsAt + request.count;
+    answer_.resize(bytesAt + size_t{request.count} * size, 0);
+    // Sectors past those at hand are left out at the run's end, and their bytes with them; the
+    // first is always read, which may bring the rest to hand.
+    uint32_t given = 0;
+    for (; given < request.count; ++given) {
+        const uint32_t sector = request.first + given;
+        if (given > 0 && sector >= disk_->sectorsAtHand()) break;
+        answer_[flagsAt + given] =
+            disk_->readSector(sector, &answer_[bytesAt + size_t{given} * size]) ? kSectorRead : kSectorUnreadable;
     }
-    return writeAll(sectors_.data(), sectors_.size());
+    std::fill(answer_.begin() + static_cast<long>(flagsAt + given), answer_.begin() + static_cast<long>(bytesAt),
+              kSectorLeftOut);
+    answer_.resize(bytesAt + size_t{given} * size);
+    return true;
 }
 
 }  // namespace

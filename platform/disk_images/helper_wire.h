@@ -3,8 +3,9 @@
 // request (the converter's kind and the image's length, the image itself put in the file the
 // two share) is answered with the disk's shape or a fault
 // and a reason; a read request (a run of sectors of the disk opened last) with a flag byte
-// per sector and then every sector's bytes (zeros where not read). A sector left out costs the
-// helper more than the rest, and is given when a request starts with it. Both ends are this
+// per sector and then the bytes of every sector not left out (zeros where not read). Sectors
+// that would cost the helper far more than the rest are left out at the end of a run, and
+// given when a request starts with them. Both ends are this
 // program on this machine, so the headers are in its own byte order.
 #pragma once
 

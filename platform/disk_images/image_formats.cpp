@@ -32,7 +32,7 @@ bool writeAll(int fd, const uint8_t* data, size_t length) {
 }
 
 // A copy of the image in memory that nobody can change.
-UniqueFd sealedCopy(const std::vector<uint8_t>& image) {
+UniqueFd sealedCopy(ImageBytes image) {
     UniqueFd fd(::memfd_create("quorvex-image", MFD_CLOEXEC | MFD_ALLOW_SEALING));
     if (fd.get() < 0 || !writeAll(fd.get(), image.data(), image.size())) return UniqueFd();
     if (::fcntl(fd.get(), F_ADD_SEALS, F_SEAL_WRITE | F_SEAL_GROW | F_SEAL_SHRINK | F_SEAL_SEAL) != 0)
@@ -52,7 +52,7 @@ bool readsAnyFile(const char* driver) {
 
 // The driver a format's signature names: libdsk's own search by content opens the image once
 // for every driver it knows, which costs far more than reading a floppy's sectors.
-const char* driverBySignature(const std::vector<uint8_t>& image) {
+const char* driverBySignature(ImageBytes image) {
     struct Signature {
         const char* bytes;
         size_t length;
@@ -70,7 +70,7 @@ const char* driverBySignature(const std::vector<uint8_t>& image) {
     return nullptr;
 }
 
-DSK_PDRIVER openByContent(const char* path, const std::vector<uint8_t>& image) {
+DSK_PDRIVER openByContent(const char* path, ImageBytes image) {
     DSK_PDRIVER disk = nullptr;
     if (const char* driver = driverBySignature(image); driver != nullptr) {
         if (dsk_open(&disk, path, driver, nullptr) == DSK_ERR_OK) return disk;
@@ -84,7 +84,7 @@ DSK_PDRIVER openByContent(const char* path, const std::vector<uint8_t>& image) {
     return nullptr;
 }
 
-// An image open in libdsk, with the sealed copy libdsk reads it from.
+// An image open in libdsk, with the copy libdsk reads it from when it is this image's own.
 class LibdskImage {
 public:
     LibdskImage() = default;
@@ -107,16 +107,37 @@ private:
     DSK_PDRIVER disk_ = nullptr;
 };
 
-std::string pathOf(const UniqueFd& copy) { return "/proc/self/fd/" + std::to_string(copy.get()); }
+std::string pathOf(int fd) { return "/proc/self/fd/" + std::to_string(fd); }
 
-// Not open when libdsk does not know the image; the copy is made by the caller, whose failure
-// is of another kind.
-LibdskImage openByContent(UniqueFd copy, const std::vector<uint8_t>& image) {
-    if (!copy.valid()) return {};
-    DSK_PDRIVER disk = openByContent(pathOf(copy).c_str(), image);
+// The image in the file fd, open in libdsk (which keeps `owned` open with it); not open when
+// libdsk does not know the image.
+LibdskImage openByContent(int fd, UniqueFd owned, ImageBytes image) {
+    if (fd < 0) return {};
+    DSK_PDRIVER disk = openByContent(pathOf(fd).c_str(), image);
     if (disk == nullptr) return {};
     dsk_set_retry(disk, 1);
-    return LibdskImage(std::move(copy), disk);
+    return LibdskImage(std::move(owned), disk);
+}
+
+LibdskImage openSealedCopy(ImageBytes image) {
+    UniqueFd copy = sealedCopy(image);
+    const int fd = copy.get();
+    return openByContent(fd, std::move(copy), image);
+}
+
+// The one file every image's first tracks are put in, written again for each: a new file for
+// each would cost its making and its pages. Only this helper has it, and libdsk has closed
+// the last image's before the next is written. -1 when it cannot be written.
+int firstTracksFile(const std::vector<uint8_t>& cut) {
+    static const UniqueFd file(::memfd_create("quorvex-first-tracks", MFD_CLOEXEC));
+    if (!file.valid() || ::ftruncate(file.get(), static_cast<off_t>(cut.size())) != 0) return -1;
+    for (size_t done = 0; done < cut.size();) {
+        const ssize_t n = ::pwrite(file.get(), cut.data() + done, cut.size() - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return -1;
+        done += static_cast<size_t>(n);
+    }
+    return file.get();
 }
 
 // Cylinder 0 of a double-sided disk (cylinders 0 and 1 of a single-sided one) holds the boot
@@ -131,12 +152,12 @@ struct FirstTracksOpen {
     uint32_t sectors = 0;  // the logical sectors the cut holds
 };
 
-std::optional<FirstTracksOpen> openFirstTracks(const std::vector<uint8_t>& image) {
+std::optional<FirstTracksOpen> openFirstTracks(ImageBytes image) {
     const char* driver = driverBySignature(image);
     if (driver == nullptr || (std::strcmp(driver, "imd") != 0 && std::strcmp(driver, "tele") != 0)) return std::nullopt;
     const std::optional<FirstTracks> cut = firstTracksOf(image, kTracksGivenFirst);
     if (!cut) return std::nullopt;
-    FirstTracksOpen first{openByContent(sealedCopy(cut->image), cut->image), {}, 0};
+    FirstTracksOpen first{openByContent(firstTracksFile(cut->image), UniqueFd(), cut->image), {}, 0};
     if (!first.image.open() || dsk_getgeom(first.image.disk(), &first.geometry) != DSK_ERR_OK) return std::nullopt;
     const DSK_GEOMETRY& g = first.geometry;
     if (g.dg_sidedness != SIDES_ALT || g.dg_cylinders != cut->cylinders || g.dg_heads != cut->heads)
@@ -151,8 +172,7 @@ class LibdskDisk : public OpenedDisk {
 public:
     static constexpr uint32_t kWhole = UINT32_MAX;
     // The image stays where it is while the disk is read (the helper keeps it until the next).
-    LibdskDisk(const std::vector<uint8_t>& image, LibdskImage opened, const DSK_GEOMETRY& geometry,
-               uint32_t sectorsOpened = kWhole)
+    LibdskDisk(ImageBytes image, LibdskImage opened, const DSK_GEOMETRY& geometry, uint32_t sectorsOpened = kWhole)
         : image_(image), opened_(std::move(opened)), geometry_(geometry), sectorsOpened_(sectorsOpened) {}
     uint32_t sectorSize() const override { return static_cast<uint32_t>(geometry_.dg_secsize); }
     uint32_t sectorCount() const override {
@@ -163,7 +183,7 @@ public:
     bool readSector(uint32_t index, uint8_t* out) override {
         if (index < sectorsOpened_ && read(opened_, index, out)) return true;
         if (sectorsOpened_ != kWhole) {
-            opened_ = openByContent(sealedCopy(image_), image_);
+            opened_ = openSealedCopy(image_);
             sectorsOpened_ = kWhole;
         }
         return read(opened_, index, out);
@@ -174,7 +194,7 @@ private:
         return from.open() && dsk_lread(from.disk(), &geometry_, out, static_cast<dsk_lsect_t>(index)) == DSK_ERR_OK;
     }
 
-    const std::vector<uint8_t>& image_;
+    ImageBytes image_;
     LibdskImage opened_;
     DSK_GEOMETRY geometry_;
     uint32_t sectorsOpened_;
@@ -182,7 +202,7 @@ private:
 
 }  // namespace
 
-Opening openWithLibdsk(const std::vector<uint8_t>& image) {
+Opening openWithLibdsk(ImageBytes image) {
     dsk_reportfunc_set(quietReport, quietReportEnd);
     if (std::optional<FirstTracksOpen> first = openFirstTracks(image))
         return Opening{DriveFault::none,
@@ -190,7 +210,8 @@ Opening openWithLibdsk(const std::vector<uint8_t>& image) {
                        {}};
     UniqueFd copy = sealedCopy(image);
     if (!copy.valid()) return Opening{DriveFault::generalFailure, {}, "no copy of the image could be made in memory"};
-    LibdskImage whole = openByContent(std::move(copy), image);
+    const int fd = copy.get();
+    LibdskImage whole = openByContent(fd, std::move(copy), image);
     if (!whole.open()) return Opening{DriveFault::invalidMedia, {}, {}};
     DSK_GEOMETRY geometry{};
     if (dsk_getgeom(whole.disk(), &geometry) != DSK_ERR_OK)

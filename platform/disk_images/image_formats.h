@@ -14,4 +14,4 @@
 #include "platform/disk_images/drive_fault.h"
 #include "platform/disk_images/sealed_helper.h"
 
-Opening openWithLibdsk(const std::vector<uint8_t>& image);
+Opening openWithLibdsk(ImageBytes image);

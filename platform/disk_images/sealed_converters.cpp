@@ -21,7 +21,7 @@ private:
     SectorImage sectors_;
 };
 
-Conversion convertFluxImage(const std::vector<uint8_t>& image) {
+Conversion convertFluxImage(ImageBytes image) {
     FluxDecoding decoded = decodeFluxImage(image.data(), image.size());
     if (!decoded.sectors) return Conversion{DriveFault::generalFailure, std::nullopt, decoded.reason};
     return Conversion{DriveFault::none, std::move(decoded.sectors), {}};

@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <string.h>
 #include <sys/mman.h>
@@ -69,6 +70,20 @@ Io sendAll(int fd, const void* data, size_t length) {
     return Io::done;
 }
 
+// How many sectors of a run the answer brings bytes for: those before the first one left
+// out, which must be all the rest. 0 for an answer that breaks that rule, or leaves out the
+// first sector (every request has to make progress).
+uint32_t sectorsGiven(const uint8_t* flags, uint32_t count) {
+    uint32_t given = 0;
+    while (given < count && flags[given] != kSectorLeftOut) {
+        if (flags[given] > kSectorLeftOut) return 0;
+        ++given;
+    }
+    for (uint32_t i = given; i < count; ++i)
+        if (flags[i] != kSectorLeftOut) return 0;
+    return given;
+}
+
 // The image in the file shared with the helper, from its start; the file keeps only what
 // this image needs, so that a large image's pages are not held for the small ones after it.
 bool handOver(int file, const std::vector<uint8_t>& image) {
@@ -82,12 +97,22 @@ bool handOver(int file, const std::vector<uint8_t>& image) {
     return true;
 }
 
+// How long a wait for an answer first looks again and again rather than sleeping: the helper
+// answers for a floppy in a fraction of a millisecond, and being put to sleep and woken for it
+// costs about as much again (far more on a virtual machine).
+constexpr auto kAnswerSpin = std::chrono::microseconds(250);
+
 Io receiveExactly(int fd, void* out, size_t length) {
     auto* at = static_cast<uint8_t*>(out);
+    const auto spinUntil = std::chrono::steady_clock::now() + kAnswerSpin;
     while (length > 0) {
         const ssize_t n = ::recv(fd, at, length, 0);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 && errno == EAGAIN) {
+            if (std::chrono::steady_clock::now() < spinUntil) {
+                ::sched_yield();  // the helper first, where both share a processor
+                continue;
+            }
             if (!waitFor(fd, POLLIN)) return Io::silent;
             continue;
         }
@@ -208,7 +233,6 @@ OpenedImage SealedHelper::open(ConverterKind kind, const std::vector<uint8_t>& i
     if (process_ && (process_->retiring || ::waitpid(process_->pid, &status, WNOHANG) != 0)) stop();
     if (!process_ && !start())
         return OpenedImage{DriveFault::generalFailure, {}, "the image reader could not be started"};
-    process_->scratch.empty();  // the last image's temporary files
     const int fd = process_->socket.get();
     RequestHeader request;
     request.op = HelperOp::open;
@@ -245,12 +269,11 @@ std::string SealedHelper::readSectors(uint64_t opening, uint32_t first, uint32_t
     request.count = count;
     Io io = ask ? sendAll(fd, &request, sizeof request) : Io::done;
     if (io == Io::done) io = receiveExactly(fd, flags, count);
-    if (io == Io::done) io = receiveExactly(fd, bytes, size_t{count} * sectorSize);
     if (io != Io::done) return failed(transferReason(io));
-    // The first sector asked for is always answered, so that every request makes progress.
-    for (uint32_t i = 0; i < count; ++i)
-        if (flags[i] > kSectorLeftOut || (i == 0 && flags[i] == kSectorLeftOut))
-            return failed("the image reader gave a malformed answer");
+    const uint32_t given = sectorsGiven(flags, count);
+    if (given == 0) return failed("the image reader gave a malformed answer");
+    io = receiveExactly(fd, bytes, size_t{given} * sectorSize);
+    if (io != Io::done) return failed(transferReason(io));
     return {};
 }
 

@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -57,14 +58,16 @@ struct Opening {
 // image it is given stays in place until the disk it opened is closed.
 enum class ConverterKind : uint8_t { libdsk, flux };
 constexpr size_t kConverterKinds = 2;
-using Converter = Opening (*)(const std::vector<uint8_t>& image);
+// The bytes of an image where they lie: in the helper, the file the program handed it over in.
+using ImageBytes = std::span<const uint8_t>;
+using Converter = Opening (*)(ImageBytes image);
 using ConverterTable = std::array<Converter, kConverterKinds>;  // nullptr: none of that kind
 
 // A converter that decodes the whole image at once (a pure function) as a Converter:
 // wholeImageConverter<decodeFoo> is one for the table.
 Opening openedWhole(Conversion conversion);
-template <Conversion (*decode)(const std::vector<uint8_t>&)>
-Opening wholeImageConverter(const std::vector<uint8_t>& image) {
+template <Conversion (*decode)(ImageBytes)>
+Opening wholeImageConverter(ImageBytes image) {
     return openedWhole(decode(image));
 }
 

@@ -22,7 +22,7 @@
 namespace {
 
 // The image's bytes as 128-byte sectors, every one read.
-Conversion sectorsOfTheBytes(const std::vector<uint8_t>& image) {
+Conversion sectorsOfTheBytes(ImageBytes image) {
     Conversion conversion{DriveFault::none, SectorImage(128, static_cast<uint32_t>(image.size() / 128)), {}};
     for (uint32_t s = 0; s < conversion.sectors->sectorCount(); ++s) {
         std::copy_n(image.begin() + s * 128, 128, conversion.sectors->sector(s));
@@ -31,29 +31,29 @@ Conversion sectorsOfTheBytes(const std::vector<uint8_t>& image) {
     return conversion;
 }
 
-Conversion opensASocket(const std::vector<uint8_t>& image) {
+Conversion opensASocket(ImageBytes image) {
     ::socket(AF_INET, SOCK_STREAM, 0);
     return sectorsOfTheBytes(image);
 }
 
-Conversion runsAProgram(const std::vector<uint8_t>& image) {
+Conversion runsAProgram(ImageBytes image) {
     char program[] = "/bin/true";
     char* const argv[] = {program, nullptr};
     ::execve(program, argv, nullptr);
     return sectorsOfTheBytes(image);
 }
 
-Conversion startsAProcess(const std::vector<uint8_t>& image) {
+Conversion startsAProcess(ImageBytes image) {
     if (::fork() == 0) ::_exit(0);
     return sectorsOfTheBytes(image);
 }
 
-Conversion makesCodeMemory(const std::vector<uint8_t>& image) {
+Conversion makesCodeMemory(ImageBytes image) {
     static_cast<void>(::mmap(nullptr, 4096, PROT_READ | PROT_WRITE | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
     return sectorsOfTheBytes(image);
 }
 
-Conversion spinsForever(const std::vector<uint8_t>&) {
+Conversion spinsForever(ImageBytes) {
     volatile uint64_t turns = 0;
     for (;;) turns = turns + 1;
 }
@@ -66,7 +66,7 @@ std::string firstLineStarting(const std::string& path, const std::string& start)
 }
 
 // Says, as its reason, what the seal put on it.
-Conversion reportsItsSeal(const std::vector<uint8_t>&) {
+Conversion reportsItsSeal(ImageBytes) {
     std::ostringstream seal;
     for (const auto& [name, resource] : {std::pair{"core", RLIMIT_CORE}, std::pair{"files", RLIMIT_NOFILE},
                                          std::pair{"file size", RLIMIT_FSIZE}, std::pair{"cpu", RLIMIT_CPU}}) {
@@ -80,7 +80,7 @@ Conversion reportsItsSeal(const std::vector<uint8_t>&) {
 }
 
 // Says, as its reason, what file system holds its scratch folder and with what options.
-Conversion reportsItsScratchMount(const std::vector<uint8_t>&) {
+Conversion reportsItsScratchMount(ImageBytes) {
     const char* scratch = std::getenv("TMPDIR");
     std::ifstream mounts("/proc/self/mountinfo");
     for (std::string line; scratch != nullptr && std::getline(mounts, line);) {

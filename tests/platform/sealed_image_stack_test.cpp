@@ -23,7 +23,7 @@ namespace {
 using namespace drive_test;
 
 // libdsk, except for an image that starts with "BAD": there it makes a forbidden call.
-Opening libdskUnlessBad(const std::vector<uint8_t>& image) {
+Opening libdskUnlessBad(ImageBytes image) {
     if (image.size() >= 3 && std::string(image.begin(), image.begin() + 3) == "BAD") ::socket(AF_INET, SOCK_STREAM, 0);
     return openWithLibdsk(image);
 }

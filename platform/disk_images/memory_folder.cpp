@@ -35,12 +35,3 @@ MemoryFolder::~MemoryFolder() {
     std::error_code ignored;
     if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
 }
-
-void MemoryFolder::empty() const {
-    if (path_.empty()) return;
-    std::error_code error;
-    for (std::filesystem::directory_iterator it(path_, error), end; !error && it != end; it.increment(error)) {
-        std::error_code ignored;
-        std::filesystem::remove_all(it->path(), ignored);
-    }
-}

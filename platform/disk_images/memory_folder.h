@@ -16,8 +16,6 @@ public:
     // Where no memory file system is at hand, a place where no file can be made: a
     // compressed image then fails to open rather than being unpacked onto a disk.
     std::string path() const { return path_.empty() ? "/proc/quorvex-no-temporary-files" : path_; }
-    // Removes what the folder holds, keeping the folder.
-    void empty() const;
 
 private:
     std::string path_;

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // A stack of ImageDisk or TeleDisk images labelled in batch mode against the same stack of
-// raw images, both measured in the same run: the ratio is what converting through the libdsk
-// helper costs. QUORVEX_BENCH_SMALL=1 makes the stacks small, for CI.
+// raw images, both measured in the same run, the best of five runs each: the ratio is what
+// converting through the libdsk helper costs. QUORVEX_BENCH_SMALL=1 makes the stacks small,
+// for CI.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/wait.h>

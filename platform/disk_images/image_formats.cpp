@@ -2,6 +2,7 @@
 #include "platform/disk_images/image_formats.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -126,10 +127,21 @@ LibdskImage openSealedCopy(ImageBytes image) {
 }
 
 // The one file every image's first tracks are put in, written again for each: a new file for
-// each would cost its making and its pages. Only this helper has it, and libdsk has closed
-// the last image's before the next is written. -1 when it cannot be written.
+// each would cost its making and its pages. A process forked from one that had it makes its
+// own (the helper closes what it inherited), and libdsk has closed the last image's before
+// the next is written.
+UniqueFd& firstTracksFileSlot() {
+    static UniqueFd file;
+    return file;
+}
+
+// -1 when it cannot be written.
 int firstTracksFile(const std::vector<uint8_t>& cut) {
-    static const UniqueFd file(::memfd_create("quorvex-first-tracks", MFD_CLOEXEC));
+    static const bool forgottenInChildren =
+        ::pthread_atfork(nullptr, nullptr, [] { (void)firstTracksFileSlot().release(); }) == 0;
+    (void)forgottenInChildren;
+    UniqueFd& file = firstTracksFileSlot();
+    if (!file.valid()) file.reset(::memfd_create("quorvex-first-tracks", MFD_CLOEXEC));
     if (!file.valid() || ::ftruncate(file.get(), static_cast<off_t>(cut.size())) != 0) return -1;
     for (size_t done = 0; done < cut.size();) {
         const ssize_t n = ::pwrite(file.get(), cut.data() + done, cut.size() - done, static_cast<off_t>(done));

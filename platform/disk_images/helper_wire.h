@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: MIT
 // What the program and its image helper say to each other over their socket. An open
 // request (the converter's kind and the image's length, the image itself put in the file the
-// two share) is answered with the disk's shape or a fault
-// and a reason; a read request (a run of sectors of the disk opened last) with a flag byte
-// per sector and then the bytes of every sector not left out (zeros where not read). Sectors
-// that would cost the helper far more than the rest are left out at the end of a run, and
-// given when a request starts with them. Both ends are this
-// program on this machine, so the headers are in its own byte order.
+// two share) is answered with the disk's shape or a fault and a reason; a read request (a run
+// of sectors of the disk opened last) with a flag byte per sector and then the bytes of every
+// sector not left out (zeros where not read). Sectors that would cost the helper far more than
+// the rest are left out at the end of a run, and given when a request starts with them. Both
+// ends are this program on this machine, so the headers are in its own byte order.
 #pragma once
 
 #include <algorithm>

@@ -6,6 +6,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include <libdsk.h>
 
 #include "platform/disk_images/first_tracks.h"
+#include "platform/posix/rewritten_file.h"
 #include "platform/posix/unique_fd.h"
 
 namespace {
@@ -126,10 +128,9 @@ LibdskImage openSealedCopy(ImageBytes image) {
     return openByContent(fd, std::move(copy), image);
 }
 
-// The one file every image's first tracks are put in, written again for each: a new file for
-// each would cost its making and its pages. A process forked from one that had it makes its
-// own (the helper closes what it inherited), and libdsk has closed the last image's before
-// the next is written.
+// The one file every image's first tracks are put in, written again for each. A process
+// forked from one that had it makes its own (the helper closes what it inherited), and libdsk
+// has closed the last image's before the next is written.
 UniqueFd& firstTracksFileSlot() {
     static UniqueFd file;
     return file;
@@ -142,14 +143,7 @@ int firstTracksFile(const std::vector<uint8_t>& cut) {
     (void)forgottenInChildren;
     UniqueFd& file = firstTracksFileSlot();
     if (!file.valid()) file.reset(::memfd_create("quorvex-first-tracks", MFD_CLOEXEC));
-    if (!file.valid() || ::ftruncate(file.get(), static_cast<off_t>(cut.size())) != 0) return -1;
-    for (size_t done = 0; done < cut.size();) {
-        const ssize_t n = ::pwrite(file.get(), cut.data() + done, cut.size() - done, static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return -1;
-        done += static_cast<size_t>(n);
-    }
-    return file.get();
+    return file.valid() && rewriteFromStart(file.get(), cut) ? file.get() : -1;
 }
 
 // Cylinder 0 of a double-sided disk (cylinders 0 and 1 of a single-sided one) holds the boot
@@ -191,7 +185,7 @@ public:
         const uint64_t count = uint64_t{geometry_.dg_cylinders} * geometry_.dg_heads * geometry_.dg_sectors;
         return count > UINT32_MAX ? 0 : static_cast<uint32_t>(count);
     }
-    uint32_t sectorsAtHand() const override { return sectorsOpened_ == kWhole ? sectorCount() : sectorsOpened_; }
+    uint32_t sectorsAtHand() const override { return std::min(sectorsOpened_, sectorCount()); }
     bool readSector(uint32_t index, uint8_t* out) override {
         if (index < sectorsOpened_ && read(opened_, index, out)) return true;
         if (sectorsOpened_ != kWhole) {

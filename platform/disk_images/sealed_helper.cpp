@@ -20,6 +20,7 @@
 #include "platform/disk_images/helper_service.h"
 #include "platform/disk_images/helper_wire.h"
 #include "platform/disk_images/memory_folder.h"
+#include "platform/posix/rewritten_file.h"
 #include "platform/posix/unique_fd.h"
 
 struct SealedHelper::Process {
@@ -82,19 +83,6 @@ uint32_t sectorsGiven(const uint8_t* flags, uint32_t count) {
     for (uint32_t i = given; i < count; ++i)
         if (flags[i] != kSectorLeftOut) return 0;
     return given;
-}
-
-// The image in the file shared with the helper, from its start; the file keeps only what
-// this image needs, so that a large image's pages are not held for the small ones after it.
-bool handOver(int file, const std::vector<uint8_t>& image) {
-    if (::ftruncate(file, static_cast<off_t>(image.size())) != 0) return false;
-    for (size_t done = 0; done < image.size();) {
-        const ssize_t n = ::pwrite(file, image.data() + done, image.size() - done, static_cast<off_t>(done));
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 // How long a wait for an answer first looks again and again rather than sleeping: the helper
@@ -240,7 +228,9 @@ OpenedImage SealedHelper::open(ConverterKind kind, const std::vector<uint8_t>& i
     request.imageLength = image.size();
     request.count = 1;  // the first run with the answer: every reader starts at the boot sector
     OpenReply reply;
-    if (!handOver(process_->images.get(), image))
+    // The file keeps only what this image needs: a large image's pages are not held for the
+    // small ones after it.
+    if (!rewriteFromStart(process_->images.get(), image))
         return OpenedImage{DriveFault::generalFailure, {}, failed("the image could not be handed to the image reader")};
     Io io = sendAll(fd, &request, sizeof request);
     if (io == Io::done) io = receiveExactly(fd, &reply, sizeof reply);

@@ -12,6 +12,7 @@
 #include "platform/disk_images/packed_image.h"
 #include "platform/disk_images/sector_image.h"
 #include "platform/drives/fat_volume.h"
+#include "platform/drives/foreign_drive.h"
 #include "platform/exit_notes/exit_notes.h"
 
 namespace {
@@ -31,6 +32,20 @@ bool endsWith(const std::string& name, const char* extension) {
     return true;
 }
 
+// A disk that is not FAT may be another computer's; reading keeps its invalid-media fault
+// when it is none of theirs either. False when no other system knows the disk.
+bool readForeign(const ImageReading& where, ByteSource& disk, DriveReading& reading) {
+    const ForeignReading foreign = readForeignDisk(disk);
+    if (foreign.verdict == ForeignVerdict::notThisSystem) return false;
+    if (foreign.verdict == ForeignVerdict::damaged) {
+        addExitNote(packedSourceName(where.hostPath, where.member) + ": " + foreign.reason);
+        reading = driveFault(DriveFault::generalFailure);
+    } else {
+        reading = listForeignDisk(foreign.disk, where.directoryPath);
+    }
+    return true;
+}
+
 // An image read through the sealed helper: one in libdsk's formats, or a flux image; a
 // helper's failure is the image's reason on standard error. A file called a flux image that
 // no reader knows is told why, since it was meant as one.
@@ -41,6 +56,7 @@ DriveReading readConverted(const ImageReading& where, ConverterKind kind, const 
     DriveReading reading = driveFault(opened.fault);
     if (opened.disk) {
         reading = readFatVolume(*opened.disk, where.directoryPath);
+        if (reading.fault == DriveFault::invalidMedia) readForeign(where, *opened.disk, reading);
         reason = opened.disk->failure();
     } else if (opened.fault == DriveFault::invalidMedia && (endsWith(source, ".scp") || endsWith(source, ".hfe"))) {
         reason = "not a flux image (neither HFE nor SCP)";
@@ -55,7 +71,7 @@ DriveReading readImageBytes(const ImageReading& where, const std::vector<uint8_t
     if (isFluxImage(image.data(), image.size())) return readConverted(where, ConverterKind::flux, image);
     MemorySource raw(image.data(), image.size());
     DriveReading reading = readFatVolume(raw, where.directoryPath);
-    if (reading.fault != DriveFault::invalidMedia) return reading;
+    if (reading.fault != DriveFault::invalidMedia || readForeign(where, raw, reading)) return reading;
     return readConverted(where, ConverterKind::libdsk, image);
 }
 
@@ -110,7 +126,8 @@ DriveReading readDiskImage(int fd, uint64_t size, const std::string& member, con
     }
     if (packing == Packing::none) {
         DriveReading reading = readFatVolume(file, directoryPath);
-        if (reading.fault != DriveFault::invalidMedia || size > kLargestDiskBytes) return reading;
+        if (reading.fault != DriveFault::invalidMedia || readForeign(where, file, reading)) return reading;
+        if (size > kLargestDiskBytes) return reading;
         std::vector<uint8_t> image;
         if (!readWhole(fd, size, image)) return driveFault(DriveFault::generalFailure);
         return readConverted(where, ConverterKind::libdsk, image);

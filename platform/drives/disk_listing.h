@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/disk_images/drive_fault.h"
+#include "platform/file_systems/disk_system.h"
 
 struct DirectoryEntry {
     std::string name;       // 8 bytes, blank-filled
@@ -25,6 +26,7 @@ struct DiskListing {
     uint32_t serial = 0;
     std::vector<DirectoryEntry> entries;  // visible entries, in directory order
     uint64_t freeBytes = 0;
+    DiskSystem system = DiskSystem::pc;  // whose file system was read
 };
 
 struct DriveReading {

@@ -11,7 +11,7 @@ set(device_order
   posix cp437 device_access exit_notes error_stop
   display keyboard sound
   terminal console
-  disk_images drives
+  disk_images file_systems drives
   dos interpreter
   printer
   escp

@@ -10,6 +10,7 @@
 #include "platform/disk_images/byte_source.h"
 #include "platform/disk_images/flux/flux_image.h"
 #include "platform/disk_images/packed_image.h"
+#include "platform/disk_images/sector_containers.h"
 #include "platform/disk_images/sector_image.h"
 #include "platform/drives/fat_volume.h"
 #include "platform/drives/foreign_drive.h"
@@ -65,14 +66,35 @@ DriveReading readConverted(const ImageReading& where, ConverterKind kind, const 
     return reading;
 }
 
-// A disk that is not FAT as it stands may be a FAT disk inside a sector-image format; a flux
-// image is known by its signature alone.
-DriveReading readImageBytes(const ImageReading& where, const std::vector<uint8_t>& image) {
-    if (isFluxImage(image.data(), image.size())) return readConverted(where, ConverterKind::flux, image);
+// Sectors as they stand: a FAT disk, another computer's, or one in libdsk's formats.
+DriveReading readSectors(const ImageReading& where, const std::vector<uint8_t>& image) {
     MemorySource raw(image.data(), image.size());
     DriveReading reading = readFatVolume(raw, where.directoryPath);
     if (reading.fault != DriveFault::invalidMedia || readForeign(where, raw, reading)) return reading;
     return readConverted(where, ConverterKind::libdsk, image);
+}
+
+// Sectors wrapped in a container of their own are unwrapped first; otherwise, with
+// fallback, the bytes go on as they stand. True when the container decided the reading.
+bool readContainer(const ImageReading& where, const std::vector<uint8_t>& image, DriveReading& reading) {
+    const UnwrappedSectors unwrapped = unwrapSectorContainer(image.data(), image.size());
+    if (unwrapped.verdict == ContainerVerdict::none) return false;
+    if (unwrapped.verdict == ContainerVerdict::damaged) {
+        addExitNote(packedSourceName(where.hostPath, where.member) + ": " + unwrapped.reason);
+        reading = driveFault(DriveFault::generalFailure);
+    } else {
+        reading = readSectors(where, unwrapped.sectors);
+    }
+    return true;
+}
+
+// A disk that is not FAT as it stands may be a FAT disk inside a sector-image format; a flux
+// image is known by its signature alone.
+DriveReading readImageBytes(const ImageReading& where, const std::vector<uint8_t>& image) {
+    if (isFluxImage(image.data(), image.size())) return readConverted(where, ConverterKind::flux, image);
+    DriveReading reading;
+    if (readContainer(where, image, reading)) return reading;
+    return readSectors(where, image);
 }
 
 bool readWhole(int fd, uint64_t size, std::vector<uint8_t>& out) {
@@ -130,6 +152,7 @@ DriveReading readDiskImage(int fd, uint64_t size, const std::string& member, con
         if (size > kLargestDiskBytes) return reading;
         std::vector<uint8_t> image;
         if (!readWhole(fd, size, image)) return driveFault(DriveFault::generalFailure);
+        if (readContainer(where, image, reading)) return reading;
         return readConverted(where, ConverterKind::libdsk, image);
     }
     if (packing == Packing::archive)

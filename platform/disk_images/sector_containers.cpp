@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: MIT
+#include "platform/disk_images/sector_containers.h"
+
+#include <array>
+
+namespace {
+
+using Unwrapper = UnwrappedSectors (*)(const uint8_t*, size_t);
+
+constexpr std::array<Unwrapper, 0> kUnwrappers{};
+
+}  // namespace
+
+UnwrappedSectors unwrapSectorContainer(const uint8_t* data, size_t size) {
+    for (const Unwrapper unwrap : kUnwrappers) {
+        UnwrappedSectors result = unwrap(data, size);
+        if (result.verdict != ContainerVerdict::none) return result;
+    }
+    return {};
+}

@@ -9,8 +9,8 @@
 #include "platform/machine.h"
 #include "platform/machine/virtual_pc.h"
 #include "platform/terminal/terminal_presenter.h"
-#include "screen/menu_panel.h"
-#include "state/app_state.h"
+#include "program/screen/menu_panel.h"
+#include "program/state/app_state.h"
 
 namespace {
 

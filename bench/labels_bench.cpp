@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "labels/label_layouts.h"
-#include "labels/printer_channel.h"
+#include "program/labels/label_layouts.h"
+#include "program/labels/printer_channel.h"
 #include "platform/printer/printer_sink.h"
 #include "platform/printer_port.h"
-#include "state/app_state.h"
+#include "program/state/app_state.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <fstream>
 #include <string>
 
-#include "host/label_stocks.h"
-#include "labels/label_layouts.h"
-#include "labels/printer_channel.h"
+#include "host/stock/label_stocks.h"
+#include "program/labels/label_layouts.h"
+#include "program/labels/printer_channel.h"
 #include "platform/printer/printer_sink.h"
 #include "platform/printer_port.h"
-#include "state/app_state.h"
+#include "program/state/app_state.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 
 #include <stdexcept>
 
-#include "host/catalogue.h"
-#include "host/disk_changer.h"
-#include "host/label_line_ends.h"
+#include "host/catalogue/catalogue.h"
+#include "host/box/disk_changer.h"
+#include "host/stock/label_line_ends.h"
 #include "platform/documents/document_printer.h"
 #include "platform/drives/drive_map.h"
 #include "platform/drives/work_drive.h"
@@ -14,7 +14,7 @@
 #include "platform/printer_port.h"
 #include "platform/speaker.h"
 #include "platform/terminal/terminal_signals.h"
-#include "state/app_state.h"
+#include "program/state/app_state.h"
 
 namespace {
 

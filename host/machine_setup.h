@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "host/host_options.h"
+#include "host/options/host_options.h"
 
 // Returns an error text when an option names something that cannot be used.
 std::string setUpVirtualPc(const HostOptions& options);

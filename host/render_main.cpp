@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/version_text.h"
+#include "host/options/version_text.h"
 #include "platform/documents/document_writer.h"
 #include "platform/escp/interpreter.h"
 #include "platform/posix/private_folder.h"

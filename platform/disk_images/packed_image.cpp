@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "platform/disk_images/boot_sector.h"
-#include "platform/disk_images/flux/flux_image.h"
+#include "platform/disk_images/flux_signature.h"
 #include "platform/disk_images/sector_image.h"
 #include "platform/posix/unique_fd.h"
 

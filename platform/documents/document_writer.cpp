@@ -16,13 +16,13 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/documents/atomic_file.h"
+#include "platform/documents/staging/atomic_file.h"
 #include "platform/documents/grey_png.h"
 #include "platform/documents/page_renderer.h"
 #include "platform/documents/pdf/pdf_document.h"
 #include "platform/documents/png_document.h"
-#include "platform/documents/staged_files.h"
-#include "platform/escp/type_faces.h"
+#include "platform/documents/staging/staged_files.h"
+#include "platform/documents/type_faces.h"
 
 namespace escp {
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/cp437/cp437_unicode.h"
-#include "platform/escp/type_faces.h"
+#include "platform/documents/type_faces.h"
 
 namespace escp {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "platform/disk_images/archive_stream.h"
 #include "platform/disk_images/byte_source.h"
-#include "platform/disk_images/flux/flux_image.h"
+#include "platform/disk_images/flux_signature.h"
 #include "platform/disk_images/packed_image.h"
 #include "platform/disk_images/sector_containers.h"
 #include "platform/disk_images/sector_image.h"

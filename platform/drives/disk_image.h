@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/disk_images/archive_stream.h"
-#include "platform/disk_images/sealed_helper.h"
+#include "platform/disk_images/sealed_helper/sealed_helper.h"
 #include "platform/drives/disk_listing.h"
 
 // fd: the image file, open for reading. member: for an archive, the image inside it (empty

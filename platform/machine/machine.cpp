@@ -3,9 +3,9 @@
 
 #include "platform/console/console_wiring.h"
 #include "platform/display/screen_view.h"
-#include "platform/documents/cups_sink.h"
+#include "platform/documents/cups/cups_sink.h"
 #include "platform/documents/document_printer.h"
-#include "platform/documents/staging_registry.h"
+#include "platform/documents/staging/staging_registry.h"
 #include "platform/dos/dos_wiring.h"
 #include "platform/error_stop/error_stop.h"
 #include "platform/exit_notes/exit_notes.h"

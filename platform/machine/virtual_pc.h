@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/console/console_wiring.h"
-#include "platform/disk_images/sealed_helper.h"
+#include "platform/disk_images/sealed_helper/sealed_helper.h"
 #include "platform/display/presenter.h"
 #include "platform/display/video.h"
 #include "platform/dos.h"

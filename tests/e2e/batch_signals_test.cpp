@@ -15,8 +15,8 @@
 #include <string>
 #include <thread>
 
-#include "tests/platform/document_probe.h"
-#include "tests/platform/drive_test_support.h"
+#include "tests/support/document_probe.h"
+#include "tests/support/drive_test_support.h"
 
 extern char** environ;
 

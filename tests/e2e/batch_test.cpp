@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/platform/document_probe.h"
-#include "tests/platform/drive_test_support.h"
+#include "tests/support/document_probe.h"
+#include "tests/support/drive_test_support.h"
 #include "tests/support/mfm_flux_writer.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/drive_test_support.h"
+#include "tests/support/drive_test_support.h"
 #include "tests/support/tmux_session.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/drive_test_support.h"
+#include "tests/support/drive_test_support.h"
 #include "tests/support/cups_server.h"
 
 namespace {

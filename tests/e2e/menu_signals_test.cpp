@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/platform/document_probe.h"
+#include "tests/support/document_probe.h"
 #include "tests/support/file_and_shell_text.h"
 #include "tests/support/tmux_session.h"
 

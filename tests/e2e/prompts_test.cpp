@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "host/way_out_hints.h"
+#include "host/options/way_out_hints.h"
 #include "tests/support/file_and_shell_text.h"
 #include "tests/support/screen_cells.h"
 #include "tests/support/tmux_session.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/platform/document_probe.h"
+#include "tests/support/document_probe.h"
 #include "tests/support/file_and_shell_text.h"
 
 namespace {

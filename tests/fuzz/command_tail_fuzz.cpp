@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "control/command_line.h"
+#include "program/control/command_line.h"
 #include "platform/machine.h"
 #include "platform/machine/virtual_pc.h"
-#include "state/app_state.h"
+#include "program/state/app_state.h"
 
 namespace {
 bool within(int value, int low, int high) { return value >= low && value <= high; }

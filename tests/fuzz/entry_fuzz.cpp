@@ -10,7 +10,7 @@
 #include "platform/failure.h"
 #include "platform/machine.h"
 #include "platform/machine/virtual_pc.h"
-#include "screen/entry_reading.h"
+#include "program/screen/entry_reading.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "host/label_stocks.h"
+#include "host/stock/label_stocks.h"
 #include "platform/paper/label_printer.h"
 
 namespace {

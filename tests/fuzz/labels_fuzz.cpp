@@ -7,12 +7,12 @@
 #include <string>
 #include <string_view>
 
-#include "labels/label_layouts.h"
-#include "labels/printer_channel.h"
+#include "program/labels/label_layouts.h"
+#include "program/labels/printer_channel.h"
 #include "platform/machine.h"
 #include "platform/printer_port.h"
-#include "state/app_state.h"
-#include "tests/labels/memory_sink.h"
+#include "program/state/app_state.h"
+#include "tests/program/labels/memory_sink.h"
 
 namespace {
 

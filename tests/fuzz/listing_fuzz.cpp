@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <string>
 
-#include "capture/listing_capture.h"
+#include "program/capture/listing_capture.h"
 #include "platform/drives/drive_map.h"
 #include "platform/machine.h"
-#include "state/app_state.h"
+#include "program/state/app_state.h"
 
 namespace {
 const std::string& driveC() {

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "host/sheet_templates.h"
+#include "host/stock/sheet_templates.h"
 
 namespace {
 

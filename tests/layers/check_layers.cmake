@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: MIT
 # Fails when a file includes a header its layer may not see. The program reaches the virtual PC
 # only through platform/*.h; the virtual PC never sees the program; only host/ sees both sides.
+# The program's folders are layers of their own, in the order of their allowed lists.
 # Inside the virtual PC a device includes only devices below it, and the interfaces
 # (platform/*.h) include no device at all. Every spelling counts: "#  include", <...> and
 # paths relative to the including file.
@@ -19,20 +20,29 @@ set(device_order
   documents
   machine)
 
-set(project_folders platform state screen capture labels control host)
+# The rooms some devices are split into, bottom to top: a room includes only rooms before it
+# (and itself), so no two folders include each other.
+set(rooms_disk_images disk_images disk_images/flux disk_images/sealed_helper)
+set(rooms_documents documents/staging documents/pdf documents documents/cups)
+
+# The layers: the program's five folders, the host and the virtual PC, each with the folders
+# it may include from.
+set(project_folders platform program/state program/screen program/capture program/labels program/control host)
+set(top_folders platform program host)
+set(program_interfaces "platform/[^/]+\\.h$")
 set(allowed_platform "platform/")
-set(allowed_state "state/;platform/[^/]+\\.h$")
-set(allowed_screen "state/;screen/;platform/[^/]+\\.h$")
-set(allowed_capture "state/;capture/;screen/;platform/[^/]+\\.h$")
-set(allowed_labels "state/;labels/;capture/;screen/;platform/[^/]+\\.h$")
-set(allowed_control "state/;control/;screen/;capture/;labels/;platform/[^/]+\\.h$")
-set(allowed_host "state/;control/;screen/;capture/;labels/;host/;platform/")
+set(allowed_program/state "program/state/;${program_interfaces}")
+set(allowed_program/screen "program/state/;program/screen/;${program_interfaces}")
+set(allowed_program/capture "program/state/;program/capture/;program/screen/;${program_interfaces}")
+set(allowed_program/labels "program/state/;program/labels/;program/capture/;program/screen/;${program_interfaces}")
+set(allowed_program/control "program/;${program_interfaces}")
+set(allowed_host "program/;host/;platform/")
 
 # The header as a path from the top of the tree; empty for a system or library header.
 function(resolve_header file delimiter header out)
   get_filename_component(dir "${file}" DIRECTORY)
   string(REGEX MATCH "^[^/]+" first "${header}")
-  list(FIND project_folders "${first}" known)
+  list(FIND top_folders "${first}" known)
   if(header MATCHES "^\\.\\.?/" OR (known EQUAL -1 AND EXISTS "${SOURCE_DIR}/${dir}/${header}"))
     get_filename_component(absolute "${header}" ABSOLUTE BASE_DIR "${SOURCE_DIR}/${dir}")
     file(RELATIVE_PATH header "${SOURCE_DIR}" "${absolute}")
@@ -40,6 +50,25 @@ function(resolve_header file delimiter header out)
     set(header "")
   endif()
   set(${out} "${header}" PARENT_SCOPE)
+endfunction()
+
+# Why a file may not include a header of another room of its own device; empty when it may.
+function(room_violation file header device out)
+  set(reason "")
+  get_filename_component(from_dir "${file}" DIRECTORY)
+  get_filename_component(to_dir "${header}" DIRECTORY)
+  string(REGEX REPLACE "^platform/" "" from_room "${from_dir}")
+  string(REGEX REPLACE "^platform/" "" to_room "${to_dir}")
+  if(NOT from_room STREQUAL to_room)
+    list(FIND rooms_${device} "${from_room}" from_level)
+    list(FIND rooms_${device} "${to_room}" to_level)
+    if(from_level EQUAL -1 OR to_level EQUAL -1)
+      set(reason "a room missing from its device's room order")
+    elseif(to_level GREATER from_level)
+      set(reason "an upward include between rooms")
+    endif()
+  endif()
+  set(${out} "${reason}" PARENT_SCOPE)
 endfunction()
 
 # Why a file of the virtual PC may not include the header; empty when it may.
@@ -53,7 +82,9 @@ function(device_violation file header out)
     # An interface, or no device header at all.
   elseif(NOT from_match)
     set(reason "an interface includes a device")
-  elseif(NOT from STREQUAL to)
+  elseif(from STREQUAL to)
+    room_violation("${file}" "${header}" "${from}" reason)
+  else()
     list(FIND device_order "${from}" from_level)
     list(FIND device_order "${to}" to_level)
     if(from_level EQUAL -1 OR to_level EQUAL -1)

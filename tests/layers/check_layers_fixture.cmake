@@ -9,11 +9,12 @@ if(status EQUAL 0)
 endif()
 set(expected
   "platform/sound/spaced.cpp includes platform/printer/printer_sink.h: an upward include"
-  "platform/sound/angled.cpp includes platform/documents/cups_sink.h: an upward include"
+  "platform/sound/angled.cpp includes platform/documents/cups/cups_sink.h: an upward include"
   "platform/sound/relative.cpp includes platform/machine/virtual_pc.h: an upward include"
   "platform/leaky.h includes platform/display/video.h: an interface includes a device"
   "platform/newroom/unplaced.cpp includes platform/posix/unique_fd.h: a device missing from the device order"
-  "state/wall.cpp includes platform/sound/speaker_device.h: across a wall")
+  "platform/documents/pdf/upward.cpp includes platform/documents/cups/cups_sink.h: an upward include between rooms"
+  "program/state/wall.cpp includes platform/sound/speaker_device.h: across a wall")
 foreach(line ${expected})
   string(FIND "${output}" "${line}" at)
   if(at EQUAL -1)

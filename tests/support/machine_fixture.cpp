@@ -2,7 +2,7 @@
 #include "tests/support/machine_fixture.h"
 
 #include "platform/dos.h"
-#include "state/app_state.h"
+#include "program/state/app_state.h"
 
 void ScriptedKeySource::pump(Keyboard& keyboard, int) {
     if (script.empty()) throw KeyScriptEnded{};

@@ -67,14 +67,6 @@ FluxDecoding decodeTracks(const FluxLayout& layout, TrackFeed readTrack) {
 
 }  // namespace
 
-bool isFluxImage(const uint8_t* head, size_t length) {
-    return isHfe(head, length) || isHfeVersion3(head, length) || isScp(head, length);
-}
-
-uint64_t largestUnpackedBytes(const uint8_t* head, size_t length) {
-    return isFluxImage(head, length) ? kLargestFluxBytes : kLargestDiskBytes;
-}
-
 FluxDecoding decodeFluxImage(const uint8_t* data, size_t size) {
     if (isHfeVersion3(data, size)) return because("HFE version 3 images are not read, only version 1");
     const bool hfe = isHfe(data, size);

@@ -9,18 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/disk_images/flux_signature.h"
 #include "platform/disk_images/sector_image.h"
-
-// A flux image keeps every revolution of every track: a few hundred megabytes may still be
-// one floppy.
-constexpr uint64_t kLargestFluxBytes = uint64_t{256} << 20;
-
-// True for a file that says it is a flux image (its first bytes).
-bool isFluxImage(const uint8_t* head, size_t length);
-
-// The most an image that begins with these bytes may unpack to: a flux image's own limit, any
-// other the largest sector image's.
-uint64_t largestUnpackedBytes(const uint8_t* head, size_t length);
 
 struct FluxDecoding {
     std::optional<SectorImage> sectors;

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/disk_images/flux/hfe_container.h"
 
-#include <cstring>
 
 namespace {
 
@@ -25,10 +24,6 @@ TrackPlace placeOf(const uint8_t* data, size_t size, int cylinder) {
 }
 
 }  // namespace
-
-bool isHfe(const uint8_t* data, size_t size) { return size >= 8 && std::memcmp(data, "HXCPICFE", 8) == 0; }
-
-bool isHfeVersion3(const uint8_t* data, size_t size) { return size >= 8 && std::memcmp(data, "HXCHFEV3", 8) == 0; }
 
 FluxLayout hfeLayout(const uint8_t* data, size_t size) {
     FluxLayout layout;

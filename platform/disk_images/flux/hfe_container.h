@@ -8,10 +8,7 @@
 #include <cstdint>
 
 #include "platform/disk_images/flux/flux_track.h"
-
-bool isHfe(const uint8_t* data, size_t size);
-// The later HFE version ("HXCHFEV3"), whose tracks carry opcodes this reader does not know.
-bool isHfeVersion3(const uint8_t* data, size_t size);
+#include "platform/disk_images/flux_signature.h"
 
 FluxLayout hfeLayout(const uint8_t* data, size_t size);
 // The cells of a track as intervals counted in cells (a 1 two cells after a 1 is 2).

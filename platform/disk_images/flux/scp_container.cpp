@@ -38,8 +38,6 @@ void appendRevolution(const uint8_t* flux, size_t entries, size_t mostIntervals,
 
 }  // namespace
 
-bool isScp(const uint8_t* data, size_t size) { return size >= 3 && std::memcmp(data, "SCP", 3) == 0; }
-
 FluxLayout scpLayout(const uint8_t* data, size_t size) {
     FluxLayout layout;
     if (size < kHeaderSize) {

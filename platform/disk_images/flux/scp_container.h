@@ -8,8 +8,7 @@
 #include <cstdint>
 
 #include "platform/disk_images/flux/flux_track.h"
-
-bool isScp(const uint8_t* data, size_t size);
+#include "platform/disk_images/flux_signature.h"
 
 FluxLayout scpLayout(const uint8_t* data, size_t size);
 // Every revolution of the track, one after the other, in the file's ticks.

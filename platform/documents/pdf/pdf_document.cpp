@@ -19,7 +19,7 @@
 #include "platform/documents/pdf/pdf_object_copier.h"
 #include "platform/documents/pdf/pdf_shared_resources.h"
 #include "platform/documents/pdf/pdf_update.h"
-#include "platform/documents/staged_files.h"
+#include "platform/documents/staging/staged_files.h"
 
 namespace escp {
 namespace {

@@ -1,0 +1,222 @@
+// SPDX-License-Identifier: MIT
+#include "host/box/batch_mode.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "program/control/command_line.h"
+#include "host/box/batch_progress.h"
+#include "host/catalogue/catalogue.h"
+#include "host/box/disk_changer.h"
+#include "host/box/labelled_disks.h"
+#include "host/machine_setup.h"
+#include "program/labels/print_run.h"
+#include "platform/drives/drive_map.h"
+#include "platform/exit_notes/exit_notes.h"
+#include "platform/failure.h"
+#include "platform/interpreter/critical_error.h"
+#include "platform/keyboard/keyboard.h"
+#include "platform/machine.h"
+#include "platform/printer_port.h"
+#include "program/state/app_state.h"
+
+namespace {
+
+constexpr int kAllPrinted = 0, kSomeFailed = 1, kBadOptions = 2;
+constexpr auto kDocumentUpdateInterval = std::chrono::seconds(2);
+
+// The printer's failures all carry its module's segment. Once it has failed no later disk
+// can print either.
+bool isPrinterFailure(const PlatformFailure& failure) {
+    return failure.address().segment == failure_at::printerWrite.segment;
+}
+
+// No one is at the keyboard: a wait for a key would never end.
+class NoOneAtTheKeyboard : public KeySource {
+public:
+    void pump(Keyboard&, int) override { raiseFailure("a wait for a key in batch mode", {0, 0}); }
+};
+
+// Atomic: two signals may be taken at once by two threads, and only one may be the first.
+std::atomic<int> stopSignal{0};
+
+// A second Ctrl-C or kill, or SIGQUIT, ends a batch at once, as it would any command; what
+// would outlive the process (the private drive C:, a document write under way) goes first.
+void endAtOnce(int signal) {
+    releaseDevicesFromSignal();
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal, &action, nullptr);
+    ::raise(signal);  // the signal is left unblocked (SA_NODEFER): this ends the process
+}
+
+// The first Ctrl-C, SIGTERM or SIGHUP lets the disk under way finish; then no disk is taken,
+// the labels printed go into the document and the batch says how far it got.
+void stopAfterThisDisk(int signal) {
+    int none = 0;
+    if (!stopSignal.compare_exchange_strong(none, signal)) endAtOnce(signal);
+}
+
+// A signal ignored from the start (a batch started in the background) stays ignored.
+void answerEndingSignals() {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+        struct sigaction before {};
+        if (::sigaction(signal, nullptr, &before) != 0 || before.sa_handler == SIG_IGN) continue;
+        struct sigaction action {};
+        action.sa_handler = signal == SIGQUIT ? endAtOnce : stopAfterThisDisk;
+        sigemptyset(&action.sa_mask);
+        // Restarted, so that the disk under way reads and writes on undisturbed.
+        action.sa_flags = SA_NODEFER | SA_RESTART;
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
+// What the batch has said of a disk already: an unpacking failure is noted for the end too.
+std::set<std::string>& linesSaid() {
+    static std::set<std::string> lines;
+    return lines;
+}
+
+void printExitNotes() {
+    for (const std::string& line : exitNotes())
+        if (!linesSaid().contains(line)) std::fprintf(stderr, "quorvex: %s\n", line.c_str());
+}
+
+int endBatch(int status) {
+    takeDownVirtualPc();
+    printExitNotes();
+    return status;
+}
+
+}  // namespace
+
+std::string batchUsageError(const HostOptions& options) {
+    if (options.driveA.empty() && options.driveB.empty()) return "--batch needs the disks: --drive-a=PATH";
+    if (options.commandTail.find('?') != std::string::npos) return "--batch cannot show the help screen (?)";
+    return {};
+}
+
+namespace {
+
+// The machine as the menu would have it, with no one at the keyboard; the reason when it
+// cannot be set up.
+std::optional<std::string> setUpBatchMachine(HostOptions options, const escp::PaperSetup& paper) {
+    // Sounds only when asked for: a chime per disk would cost a box of disks minutes.
+    if (options.sound == "auto") options.sound = "none";
+    if (std::string error = setUpVirtualPc(options); !error.empty()) return error;
+    configurePrinterPaper(paper);
+    // The document is written as the batch goes, not drawn again after each of its disks.
+    spaceOutDocumentUpdates(kDocumentUpdateInterval);
+    replaceKeySource(std::make_unique<NoOneAtTheKeyboard>());
+    answerCriticalErrorsUnasked(true);
+    try {
+        initAppState();
+        applyCommandLine();
+        if (options.copies > 0) AppState.copies = static_cast<int16_t>(options.copies);
+    } catch (const PlatformFailure& failure) {
+        return failure.message();
+    }
+    return std::nullopt;
+}
+
+struct BatchCount {
+    size_t total = 0;
+    size_t printed = 0;
+    size_t failed = 0;
+    bool printerFailed = false;
+    LabelledDisks taken;
+    std::string next;  // the first disk not taken, when the batch stopped before the end
+};
+
+// One print run per disk of the drive's stack. A disk that cannot be read is named and
+// skipped; a printer that fails ends the batch.
+BatchCount labelEveryDisk() {
+    const char letter = AppState.readDrive == "B:" ? 'B' : 'A';
+    // The changer's own stack: an archive in it is read once, as its disks go by. The changer
+    // moves it on after each print run that read the disk; a disk that could not be read made
+    // no print run, and is taken out here.
+    const DiskStack& disks = diskStack(letter);
+    BatchCount count;
+    count.total = disks.count();
+    BatchProgress progress(count.total, ::isatty(STDERR_FILENO) == 1);
+    while (const StackedDisk* disk = disks.current()) {
+        const size_t index = disks.currentIndex();
+        const std::string name = disk->displayName, reason = disk->reason;
+        if (stopSignal != 0) {
+            count.next = name;
+            break;
+        }
+        count.taken.take(name);
+        try {
+            runPrintJob();
+            ++count.printed;
+            count.taken.labelsEnded(printJobsEnded());
+        } catch (const PlatformFailure& failure) {
+            if (isPrinterFailure(failure)) {
+                progress.say("printer: " + failure.message());
+                count.failed = disks.count() - count.printed;
+                count.printerFailed = true;
+                break;
+            }
+            const std::string why = reason.empty() ? failure.message() : reason;
+            const std::string line = name + ": " + why;
+            linesSaid().insert(line);
+            progress.say(line);
+            catalogueUnreadDisk(name, why);
+            ++count.failed;
+        }
+        progress.diskDone();
+        if (disks.currentIndex() == index) insertNextDisk(letter);
+        // A stack of one disk keeps it.
+        if (disks.currentIndex() == index) break;
+        progress.setTotal(disks.count());
+    }
+    count.total = stopSignal != 0 ? disks.count() : count.printed + count.failed;
+    progress.finish();
+    return count;
+}
+
+}  // namespace
+
+int runBatch(HostOptions options, const escp::PaperSetup& paper) {
+    if (const std::string error = batchUsageError(options); !error.empty()) {
+        std::fprintf(stderr, "quorvex: %s\nTry 'quorvex --help'.\n", error.c_str());
+        return kBadOptions;
+    }
+    answerEndingSignals();
+    if (const auto error = setUpBatchMachine(std::move(options), paper)) {
+        std::fprintf(stderr, "quorvex: %s\n", error->c_str());
+        return endBatch(kSomeFailed);
+    }
+    BatchCount count = labelEveryDisk();
+    // The last labels reach a document only when the printer closes; a failure then is the
+    // batch's too.
+    try {
+        closePrinterPort();
+    } catch (const PlatformFailure& failure) {
+        std::fprintf(stderr, "quorvex: printer: %s\n", failure.message().c_str());
+        count.printerFailed = true;
+    }
+    // After a signal or a printer failure, the disks counted are those whose labels the
+    // printer's target holds.
+    if (stopSignal != 0 || count.printerFailed) {
+        if (const std::string line = count.taken.countLine(count.total, count.next); !line.empty())
+            std::fprintf(stderr, "quorvex: %s\n", line.c_str());
+        const int status = endBatch(kSomeFailed);
+        return stopSignal != 0 ? 128 + stopSignal : status;
+    }
+    if (count.failed > 0)
+        std::fprintf(stderr, "quorvex: %zu of %zu disks labelled, %zu failed\n", count.printed, count.total,
+                     count.failed);
+    return endBatch(count.failed == 0 && catalogueKept() ? kAllPrinted : kSomeFailed);
+}

@@ -1,0 +1,189 @@
+// SPDX-License-Identifier: MIT
+#include "host/catalogue/catalogue_formats.h"
+
+#include <array>
+#include <cctype>
+#include <cstdio>
+#include <sstream>
+
+namespace {
+
+const char* const kCsvHeader = "source,label,files,bytes_used,bytes_free,newest,error\r\n";
+const char* const kHtmlMarker = "<meta name=\"generator\" content=\"quorvex catalogue\" />";
+const char* const kHtmlEnd = "</tbody>\n</table>\n</body>\n</html>\n";
+
+// The seven fields as text; nullopt where the value is absent.
+std::array<std::optional<std::string>, 7> fieldsOf(const CatalogueRow& row) {
+    std::array<std::optional<std::string>, 7> fields;
+    fields[0] = row.source;
+    if (row.summary) {
+        fields[1] = row.label;
+        fields[2] = std::to_string(row.summary->files);
+        fields[3] = std::to_string(row.summary->bytesUsed);
+        fields[4] = std::to_string(row.summary->bytesFree);
+        if (!row.summary->newest.empty()) fields[5] = row.summary->newest;
+    }
+    if (!row.error.empty()) fields[6] = row.error;
+    return fields;
+}
+
+// RFC 4180: a field with a comma, a quote or a line break is quoted, its quotes doubled.
+std::string csvField(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string out = "\"";
+    for (const char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return out + "\"";
+}
+
+std::string csvLine(const CatalogueRow& row) {
+    const auto fields = fieldsOf(row);
+    std::string line;
+    for (size_t i = 0; i < fields.size(); ++i) line += (i > 0 ? "," : "") + csvField(fields[i].value_or(""));
+    return line + "\r\n";
+}
+
+std::string jsonString(const std::string& text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (byte < 0x20) {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+            out += escape;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+constexpr std::array<const char*, 7> kNames = {"source",     "label",  "files", "bytes_used",
+                                               "bytes_free", "newest", "error"};
+constexpr std::array<bool, 7> kNumeric = {false, false, true, true, true, false, false};
+
+std::string jsonLine(const CatalogueRow& row) {
+    const auto fields = fieldsOf(row);
+    std::string line = "{";
+    for (size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0) line += ',';
+        line += jsonString(kNames[i]) + ':';
+        if (!fields[i])
+            line += "null";
+        else
+            line += kNumeric[i] ? *fields[i] : jsonString(*fields[i]);
+    }
+    return line + "}\n";
+}
+
+std::string htmlText(const std::string& text) {
+    std::string out;
+    for (const char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&#39;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string htmlRow(const CatalogueRow& row) {
+    const auto fields = fieldsOf(row);
+    std::string line = row.error.empty() ? "<tr>" : "<tr class=\"unread\">";
+    for (size_t i = 0; i < fields.size(); ++i) {
+        line += kNumeric[i] ? "<td class=\"number\">" : "<td>";
+        line += htmlText(fields[i].value_or("")) + "</td>";
+    }
+    return line + "</tr>\n";
+}
+
+// Void elements are closed as well, so the page is well-formed XML too, for any XML tool.
+std::string htmlPage() {
+    std::string page =
+        "<!DOCTYPE html>\n"
+        "<html lang=\"en\">\n"
+        "<head>\n"
+        "<meta charset=\"utf-8\" />\n" +
+        std::string(kHtmlMarker) +
+        "\n"
+        "<title>Disk catalogue</title>\n"
+        "<style>\n"
+        "body { font-family: sans-serif; margin: 2em; }\n"
+        "table { border-collapse: collapse; }\n"
+        "th, td { border: 1px solid #999; padding: 0.2em 0.6em; text-align: left; }\n"
+        "th { background: #eee; }\n"
+        "td.number { text-align: right; font-variant-numeric: tabular-nums; }\n"
+        "tr.unread td { color: #a00; }\n"
+        "</style>\n"
+        "</head>\n"
+        "<body>\n"
+        "<h1>Disk catalogue</h1>\n"
+        "<table>\n"
+        "<thead>\n<tr>";
+    for (const char* name : kNames) page += std::string("<th>") + name + "</th>";
+    return page + "</tr>\n</thead>\n<tbody>\n" + kHtmlEnd;
+}
+
+bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+bool isJsonLines(const std::string& text) {
+    if (!endsWith(text, "\n")) return false;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line))
+        if (!line.starts_with("{\"source\":") || !line.ends_with("}")) return false;
+    return true;
+}
+
+}  // namespace
+
+std::optional<CatalogueFormat> catalogueFormatOf(const std::string& path) {
+    const size_t dot = path.rfind('.');
+    if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return std::nullopt;
+    std::string extension = path.substr(dot + 1);
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (extension == "csv") return CatalogueFormat::csv;
+    if (extension == "jsonl") return CatalogueFormat::jsonl;
+    if (extension == "html" || extension == "htm") return CatalogueFormat::html;
+    return std::nullopt;
+}
+
+std::string emptyCatalogue(CatalogueFormat format) {
+    switch (format) {
+        case CatalogueFormat::csv: return kCsvHeader;
+        case CatalogueFormat::jsonl: return {};
+        case CatalogueFormat::html: return htmlPage();
+    }
+    return {};
+}
+
+bool isCatalogue(CatalogueFormat format, const std::string& text) {
+    if (text.empty()) return true;
+    switch (format) {
+        case CatalogueFormat::csv: return text.starts_with(kCsvHeader) && endsWith(text, "\r\n");
+        case CatalogueFormat::jsonl: return isJsonLines(text);
+        case CatalogueFormat::html:
+            return text.starts_with("<!DOCTYPE html>") && text.find(kHtmlMarker) != std::string::npos &&
+                   endsWith(text, kHtmlEnd);
+    }
+    return false;
+}
+
+std::string withRowAdded(CatalogueFormat format, const std::string& text, const CatalogueRow& row) {
+    const std::string base = text.empty() ? emptyCatalogue(format) : text;
+    switch (format) {
+        case CatalogueFormat::csv: return base + csvLine(row);
+        case CatalogueFormat::jsonl: return base + jsonLine(row);
+        case CatalogueFormat::html:
+            return base.substr(0, base.size() - std::string(kHtmlEnd).size()) + htmlRow(row) + kHtmlEnd;
+    }
+    return base;
+}

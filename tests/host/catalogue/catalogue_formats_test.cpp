@@ -1,0 +1,194 @@
+// SPDX-License-Identifier: MIT
+// The catalogue's rows and formats: fields as the directory gives them, quoting and escaping
+// as each format wants, and which existing files rows may be added to.
+#include <gtest/gtest.h>
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <string>
+
+#include "host/catalogue/catalogue_formats.h"
+#include "host/catalogue/catalogue_row.h"
+
+namespace {
+
+DirectoryEntry entry(const char* name, const char* extension, uint32_t size, uint16_t date, bool directory = false) {
+    return DirectoryEntry{name, extension, size, directory, date, 0};
+}
+
+TEST(CatalogueRow, TheRootAsTheDirectoryShowsIt) {
+    DiskListing listing;
+    listing.hasLabel = true;
+    listing.label = "CAF\x82 DISK  ";  // code page 437 e-acute, blanks after
+    listing.freeBytes = 1453568;
+    listing.entries = {entry("ALPHA   ", "TXT", 1000, packDosDate(1992, 10, 7)),
+                       entry("UTILS   ", "   ", 0, packDosDate(1994, 3, 21), true),
+                       entry("BETA    ", "DAT", 3000, packDosDate(1993, 12, 31))};
+    const CatalogueRow row = catalogueRowOf("box/disk1.img", listing);
+    EXPECT_EQ(row.source, "box/disk1.img");
+    EXPECT_EQ(row.label, "CAF\xC3\xA9 DISK");
+    ASSERT_TRUE(row.summary);
+    EXPECT_EQ(row.summary->files, 3u) << "a folder counts, as DIR counts it";
+    EXPECT_EQ(row.summary->bytesUsed, 4000u);
+    EXPECT_EQ(row.summary->bytesFree, 1453568u);
+    EXPECT_EQ(row.summary->newest, "1994-03-21");
+    EXPECT_EQ(row.error, "");
+}
+
+TEST(CatalogueRow, AnEmptyUnlabelledDiskHasNoNewestDateAndNoLabel) {
+    DiskListing listing;
+    listing.freeBytes = 730112;
+    const CatalogueRow row = catalogueRowOf("b.img", listing);
+    EXPECT_EQ(row.label, "");
+    ASSERT_TRUE(row.summary);
+    EXPECT_EQ(row.summary->files, 0u);
+    EXPECT_EQ(row.summary->newest, "");
+}
+
+TEST(CatalogueRow, ASourceThatIsNoUtf8GetsReplacementCharacters) {
+    const CatalogueRow row = unreadDiskRow("bad\xff\xc3.img", "General failure reading drive A");
+    EXPECT_EQ(row.source, "bad\xEF\xBF\xBD\xEF\xBF\xBD.img");
+    EXPECT_FALSE(row.summary);
+}
+
+CatalogueRow readRow() {
+    return CatalogueRow{"box.zip:disk042.img", "GAMES", DiskSummary{2, 4000, 1453568, "1992-10-07"}, {}};
+}
+
+CatalogueRow awkwardRow() {
+    return CatalogueRow{"my \"best\", disks/<1>.img", "A&B", DiskSummary{0, 0, 730112, ""}, {}};
+}
+
+CatalogueRow unreadRow() { return unreadDiskRow("bad.img", "Invalid media type reading drive A"); }
+
+TEST(CatalogueCsv, OneHeaderThenARowPerDiskQuotedAsRfc4180Says) {
+    std::string text;
+    for (const CatalogueRow& row : {readRow(), awkwardRow(), unreadRow()})
+        text = withRowAdded(CatalogueFormat::csv, text, row);
+    EXPECT_EQ(text,
+              "source,label,files,bytes_used,bytes_free,newest,error\r\n"
+              "box.zip:disk042.img,GAMES,2,4000,1453568,1992-10-07,\r\n"
+              "\"my \"\"best\"\", disks/<1>.img\",A&B,0,0,730112,,\r\n"
+              "bad.img,,,,,,Invalid media type reading drive A\r\n");
+    EXPECT_TRUE(isCatalogue(CatalogueFormat::csv, text));
+}
+
+TEST(CatalogueCsv, ALineBreakInAFieldIsQuoted) {
+    const CatalogueRow row = unreadDiskRow("two\r\nlines.img", "x");
+    EXPECT_EQ(withRowAdded(CatalogueFormat::csv, emptyCatalogue(CatalogueFormat::csv), row),
+              "source,label,files,bytes_used,bytes_free,newest,error\r\n"
+              "\"two\r\nlines.img\",,,,,,x\r\n");
+}
+
+TEST(CatalogueJsonLines, AnObjectPerDiskWithNumbersAsNumbersAndAbsentAsNull) {
+    std::string text = emptyCatalogue(CatalogueFormat::jsonl);
+    EXPECT_EQ(text, "");
+    for (const CatalogueRow& row : {readRow(), awkwardRow(), unreadRow()})
+        text = withRowAdded(CatalogueFormat::jsonl, text, row);
+    EXPECT_EQ(text,
+              "{\"source\":\"box.zip:disk042.img\",\"label\":\"GAMES\",\"files\":2,\"bytes_used\":4000,"
+              "\"bytes_free\":1453568,\"newest\":\"1992-10-07\",\"error\":null}\n"
+              "{\"source\":\"my \\\"best\\\", disks/<1>.img\",\"label\":\"A&B\",\"files\":0,\"bytes_used\":0,"
+              "\"bytes_free\":730112,\"newest\":null,\"error\":null}\n"
+              "{\"source\":\"bad.img\",\"label\":null,\"files\":null,\"bytes_used\":null,\"bytes_free\":null,"
+              "\"newest\":null,\"error\":\"Invalid media type reading drive A\"}\n");
+    EXPECT_TRUE(isCatalogue(CatalogueFormat::jsonl, text));
+}
+
+TEST(CatalogueJsonLines, ControlCharactersAndBackslashesAreEscaped) {
+    const CatalogueRow row = unreadDiskRow("a\\b\tc.img", "x");
+    EXPECT_EQ(withRowAdded(CatalogueFormat::jsonl, "", row),
+              "{\"source\":\"a\\\\b\\u0009c.img\",\"label\":null,\"files\":null,\"bytes_used\":null,"
+              "\"bytes_free\":null,\"newest\":null,\"error\":\"x\"}\n");
+}
+
+// The page read as strict XML: well-formed, and only what the table holds.
+struct ParsedPage {
+    explicit ParsedPage(const std::string& text)
+        : doc(xmlReadMemory(text.data(), static_cast<int>(text.size()), "catalogue.html", "utf-8",
+                            XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING)) {}
+    ~ParsedPage() { xmlFreeDoc(doc); }
+    ParsedPage(const ParsedPage&) = delete;
+    ParsedPage& operator=(const ParsedPage&) = delete;
+    xmlDocPtr doc;
+};
+
+// The texts of the cells of the table body's rows, a row per line, cells between bars.
+void collectRows(xmlNodePtr node, bool inBody, std::string& out) {
+    for (xmlNodePtr child = node; child != nullptr; child = child->next) {
+        if (child->type != XML_ELEMENT_NODE) continue;
+        const std::string name = reinterpret_cast<const char*>(child->name);
+        if (inBody && name == "td") {
+            xmlChar* text = xmlNodeGetContent(child);
+            out += std::string(reinterpret_cast<const char*>(text)) + "|";
+            xmlFree(text);
+            continue;
+        }
+        collectRows(child->children, inBody || name == "tbody", out);
+        if (inBody && name == "tr") out += "\n";
+    }
+}
+
+TEST(CatalogueHtml, OneWellFormedPageWhateverTheRowsHold) {
+    std::string text = emptyCatalogue(CatalogueFormat::html);
+    for (const CatalogueRow& row : {readRow(), awkwardRow(), unreadRow()}) {
+        text = withRowAdded(CatalogueFormat::html, text, row);
+        ASSERT_TRUE(isCatalogue(CatalogueFormat::html, text));
+        ASSERT_NE(ParsedPage(text).doc, nullptr) << text;
+    }
+    const ParsedPage page(text);
+    std::string rows;
+    collectRows(xmlDocGetRootElement(page.doc), false, rows);
+    EXPECT_EQ(rows,
+              "box.zip:disk042.img|GAMES|2|4000|1453568|1992-10-07||\n"
+              "my \"best\", disks/<1>.img|A&B|0|0|730112|||\n"
+              "bad.img||||||Invalid media type reading drive A|\n");
+    EXPECT_EQ(text.find("<!DOCTYPE html>"), 0u);
+    for (const char* reference : {"src=", "href=", "url(", "@import", "<link", "<script"})
+        EXPECT_EQ(text.find(reference), std::string::npos) << "self-contained: no " << reference;
+}
+
+TEST(CatalogueFiles, RowsAreAddedOnlyToTheFormatsOwnCatalogues) {
+    const std::string csvHeader = "source,label,files,bytes_used,bytes_free,newest,error\r\n";
+    const std::string page = emptyCatalogue(CatalogueFormat::html);
+    const struct {
+        const char* what;
+        CatalogueFormat format;
+        std::string text;
+        bool taken;
+    } cases[] = {
+        {"an empty file", CatalogueFormat::csv, "", true},
+        {"the header alone", CatalogueFormat::csv, csvHeader, true},
+        {"a header with other columns", CatalogueFormat::csv, "name,size\r\nx,1\r\n", false},
+        {"the header with plain line feeds", CatalogueFormat::csv,
+         "source,label,files,bytes_used,bytes_free,newest,error\n", false},
+        {"a last row without its line end", CatalogueFormat::csv, csvHeader + "a.img,,0,0,0,,", false},
+        {"an empty JSON Lines file", CatalogueFormat::jsonl, "", true},
+        {"JSON Lines of other objects", CatalogueFormat::jsonl, "{\"name\":\"x\"}\n", false},
+        {"a JSON array", CatalogueFormat::jsonl, "[]\n", false},
+        {"a catalogue's page", CatalogueFormat::html, page, true},
+        {"someone else's page", CatalogueFormat::html, "<!DOCTYPE html>\n<html><body></body></html>\n", false},
+        {"a catalogue's page cut short", CatalogueFormat::html, page.substr(0, page.size() - 8), false},
+        {"a CSV catalogue as a page", CatalogueFormat::html, csvHeader, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(isCatalogue(c.format, c.text), c.taken) << c.what;
+}
+
+TEST(CatalogueFiles, TheFormatComesFromTheExtension) {
+    const struct {
+        const char* path;
+        std::optional<CatalogueFormat> format;
+    } cases[] = {
+        {"box.csv", CatalogueFormat::csv},
+        {"dir/Box.CSV", CatalogueFormat::csv},
+        {"box.jsonl", CatalogueFormat::jsonl},
+        {"box.html", CatalogueFormat::html},
+        {"box.htm", CatalogueFormat::html},
+        {"box.json", std::nullopt},
+        {"box", std::nullopt},
+        {"my.csv/box", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(catalogueFormatOf(c.path), c.format) << c.path;
+}
+
+}  // namespace

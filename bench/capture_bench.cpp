@@ -13,10 +13,10 @@
 #include <string>
 
 #include "bench/scratch_folder.h"
-#include "program/capture/listing_capture.h"
 #include "platform/dos.h"
 #include "platform/drives/drive_map.h"
 #include "platform/machine.h"
+#include "program/capture/listing_capture.h"
 #include "program/state/app_state.h"
 
 namespace {

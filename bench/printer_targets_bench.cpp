@@ -10,10 +10,10 @@
 #include <string>
 
 #include "host/stock/label_stocks.h"
-#include "program/labels/label_layouts.h"
-#include "program/labels/printer_channel.h"
 #include "platform/printer/printer_sink.h"
 #include "platform/printer_port.h"
+#include "program/labels/label_layouts.h"
+#include "program/labels/printer_channel.h"
 #include "program/state/app_state.h"
 
 namespace {

@@ -3,8 +3,8 @@
 
 #include <stdexcept>
 
-#include "host/catalogue/catalogue.h"
 #include "host/box/disk_changer.h"
+#include "host/catalogue/catalogue.h"
 #include "host/stock/label_line_ends.h"
 #include "platform/documents/document_printer.h"
 #include "platform/drives/drive_map.h"

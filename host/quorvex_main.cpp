@@ -4,18 +4,17 @@
 #include <string>
 #include <vector>
 
-#include "program/control/program.h"
 #include "host/box/batch_mode.h"
-#include "host/catalogue/catalogue.h"
 #include "host/box/disk_changer.h"
-#include "host/options/host_options.h"
+#include "host/catalogue/catalogue.h"
 #include "host/machine_setup.h"
+#include "host/options/host_options.h"
 #include "host/options/options_file.h"
+#include "host/options/version_text.h"
+#include "host/options/way_out_hints.h"
 #include "host/stock/paper_choice.h"
 #include "host/stock/queue_paper.h"
 #include "host/stock/sheet_templates.h"
-#include "host/options/version_text.h"
-#include "host/options/way_out_hints.h"
 #include "platform/error_stop/error_stop.h"
 #include "platform/exit_notes/exit_notes.h"
 #include "platform/failure.h"
@@ -23,6 +22,7 @@
 #include "platform/printer_port.h"
 #include "platform/terminal/terminal.h"
 #include "platform/terminal/terminal_signals.h"
+#include "program/control/program.h"
 
 namespace {
 

@@ -13,13 +13,11 @@
 #include <utility>
 #include <vector>
 
-#include "program/control/command_line.h"
 #include "host/box/batch_progress.h"
-#include "host/catalogue/catalogue.h"
 #include "host/box/disk_changer.h"
 #include "host/box/labelled_disks.h"
+#include "host/catalogue/catalogue.h"
 #include "host/machine_setup.h"
-#include "program/labels/print_run.h"
 #include "platform/drives/drive_map.h"
 #include "platform/exit_notes/exit_notes.h"
 #include "platform/failure.h"
@@ -27,6 +25,8 @@
 #include "platform/keyboard/keyboard.h"
 #include "platform/machine.h"
 #include "platform/printer_port.h"
+#include "program/control/command_line.h"
+#include "program/labels/print_run.h"
 #include "program/state/app_state.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "program/control/command_tail.h"
 #include "host/stock/sheet_choice.h"
+#include "program/control/command_tail.h"
 #include "program/state/app_state.h"
 
 namespace {

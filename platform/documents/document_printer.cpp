@@ -13,10 +13,10 @@
 #include <optional>
 #include <stdexcept>
 
-#include "platform/documents/staging/document_lock.h"
 #include "platform/documents/document_writer.h"
 #include "platform/documents/pdf/pdf_document.h"
 #include "platform/documents/png_document.h"
+#include "platform/documents/staging/document_lock.h"
 #include "platform/documents/staging/staged_files.h"
 #include "platform/exit_notes/exit_notes.h"
 #include "platform/failure.h"

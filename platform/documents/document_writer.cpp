@@ -16,11 +16,11 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/documents/staging/atomic_file.h"
 #include "platform/documents/grey_png.h"
 #include "platform/documents/page_renderer.h"
 #include "platform/documents/pdf/pdf_document.h"
 #include "platform/documents/png_document.h"
+#include "platform/documents/staging/atomic_file.h"
 #include "platform/documents/staging/staged_files.h"
 #include "platform/documents/type_faces.h"
 

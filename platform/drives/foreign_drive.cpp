@@ -18,7 +18,8 @@ void setDosStamp(DirectoryEntry& entry, const ForeignTime& time) {
     if (!time.known()) return;
     const int year = std::clamp(time.year, 1980, 2107);
     entry.date = packDosDate(year, std::clamp(time.month, 1, 12), std::clamp(time.day, 1, 31));
-    entry.time = packDosTime(std::clamp(time.hour, 0, 23), std::clamp(time.minute, 0, 59), std::clamp(time.second, 0, 59));
+    entry.time =
+        packDosTime(std::clamp(time.hour, 0, 23), std::clamp(time.minute, 0, 59), std::clamp(time.second, 0, 59));
 }
 
 DirectoryEntry dosEntry(const std::string& name11, const ForeignEntry& foreign) {

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "program/control/command_line.h"
 
-#include "program/control/command_tail.h"
 #include "platform/console.h"
 #include "platform/dos.h"
+#include "program/control/command_tail.h"
 #include "program/screen/menu_panel.h"
 #include "program/screen/prompts.h"
 #include "program/state/app_state.h"

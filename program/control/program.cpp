@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "program/control/program.h"
 
-#include "program/control/command_line.h"
-#include "program/labels/print_run.h"
 #include "platform/console.h"
 #include "platform/failure.h"
+#include "program/control/command_line.h"
+#include "program/labels/print_run.h"
 #include "program/screen/menu_panel.h"
 #include "program/screen/prompts.h"
 #include "program/screen/stored_screens.h"

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "program/labels/print_run.h"
 
+#include "platform/printer_port.h"
 #include "program/capture/completion_signal.h"
 #include "program/capture/listing_capture.h"
 #include "program/labels/label_layouts.h"
 #include "program/labels/label_preparation.h"
-#include "platform/printer_port.h"
 #include "program/screen/status_box.h"
 #include "program/state/app_state.h"
 #include "program/state/number_text.h"

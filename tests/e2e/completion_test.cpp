@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/drive_test_support.h"
 #include "tests/support/cups_server.h"
+#include "tests/support/drive_test_support.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "program/control/command_line.h"
 #include "platform/machine.h"
 #include "platform/machine/virtual_pc.h"
+#include "program/control/command_line.h"
 #include "program/state/app_state.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "program/labels/label_layouts.h"
-#include "program/labels/printer_channel.h"
 #include "platform/machine.h"
 #include "platform/printer_port.h"
+#include "program/labels/label_layouts.h"
+#include "program/labels/printer_channel.h"
 #include "program/state/app_state.h"
 #include "tests/program/labels/memory_sink.h"
 

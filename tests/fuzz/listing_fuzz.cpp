@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <string>
 
-#include "program/capture/listing_capture.h"
 #include "platform/drives/drive_map.h"
 #include "platform/machine.h"
+#include "program/capture/listing_capture.h"
 #include "program/state/app_state.h"
 
 namespace {

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/disk_images/flux/hfe_container.h"
 
-
 namespace {
 
 constexpr size_t kBlock = 512, kSideBytesPerBlock = 256;

@@ -13,8 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/disk_images/sealed_helper/capped_scratch.h"
 #include "platform/disk_images/flux_signature.h"
+#include "platform/disk_images/sealed_helper/capped_scratch.h"
 #include "platform/disk_images/sealed_helper/helper_seal.h"
 #include "platform/disk_images/sealed_helper/helper_wire.h"
 

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
 // The catalogue's rows and formats: fields as the directory gives them, quoting and escaping
 // as each format wants, and which existing files rows may be added to.
+#include "host/catalogue/catalogue_formats.h"
+
 #include <gtest/gtest.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
 #include <string>
 
-#include "host/catalogue/catalogue_formats.h"
 #include "host/catalogue/catalogue_row.h"
 
 namespace {

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 // What the rendered page shows, measured on the PDF and PNG output.
+#include "platform/documents/document_writer.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <functional>
 #include <string>
 
-#include "platform/documents/document_writer.h"
 #include "platform/escp/interpreter.h"
 #include "tests/support/document_probe.h"
 

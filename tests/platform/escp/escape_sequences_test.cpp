@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: MIT
 // Escape sequences the printer does not act on are swallowed whole, whatever their length;
 // a stream cut off inside one ends cleanly.
+#include "platform/escp/escape_sequences.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/escp/escape_sequences.h"
 #include "platform/escp/interpreter.h"
 
 namespace {

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The printer mechanism's page model: where each character lands, in 1/10800 inch.
+#include "platform/escp/interpreter.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "platform/escp/interpreter.h"
 
 namespace {
 

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 // The built-in command interpreter: DIR and SORT through pipes and redirection, DOS's answers
 // to anything else, and the Abort, Retry, Fail question of an empty or unreadable drive.
+#include "platform/interpreter/command_interpreter.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include "platform/console.h"
 #include "platform/drives/drive_map.h"
-#include "platform/interpreter/command_interpreter.h"
 #include "platform/interpreter/critical_error.h"
 #include "tests/support/drive_test_support.h"
 #include "tests/support/machine_fixture.h"

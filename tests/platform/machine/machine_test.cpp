@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: MIT
 // A reset is a fresh machine: nothing a test gave the old one reaches the next test.
+#include "platform/machine.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -11,7 +13,6 @@
 #include "platform/drives/work_drive.h"
 #include "platform/exit_notes/exit_notes.h"
 #include "platform/failure.h"
-#include "platform/machine.h"
 #include "platform/printer_port.h"
 #include "tests/support/drive_test_support.h"
 

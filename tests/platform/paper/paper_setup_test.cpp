@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // A label sheet that one session leaves partly used is filled on by the next, in its next
 // free cell, with the earlier labels still on it; another layout starts a sheet of its own.
+#include "platform/paper/paper_setup.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "platform/documents/document_printer.h"
-#include "platform/paper/paper_setup.h"
 #include "tests/support/document_probe.h"
 
 namespace {

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include "platform/printer/printer_errors.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -9,17 +11,16 @@
 #include <string>
 #include <vector>
 
-#include "program/labels/print_run.h"
-#include "program/labels/printer_channel.h"
 #include "platform/error_stop/error_stop.h"
 #include "platform/exit_notes/exit_notes.h"
 #include "platform/failure.h"
 #include "platform/printer/device_sink.h"
-#include "platform/printer/printer_errors.h"
 #include "platform/printer_port.h"
+#include "program/labels/print_run.h"
+#include "program/labels/printer_channel.h"
 #include "program/state/app_state.h"
-#include "tests/support/printer_port_temp_folder.h"
 #include "tests/support/machine_fixture.h"
+#include "tests/support/printer_port_temp_folder.h"
 
 namespace {
 

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include "platform/printer_port.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,7 +12,6 @@
 #include "platform/exit_notes/exit_notes.h"
 #include "platform/failure.h"
 #include "platform/printer/printer_sink.h"
-#include "platform/printer_port.h"
 #include "tests/support/printer_port_temp_folder.h"
 
 namespace {

@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include "platform/sound/background_player.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -7,7 +9,6 @@
 #include <memory>
 #include <thread>
 
-#include "platform/sound/background_player.h"
 #include "platform/sound/sound_clock.h"
 #include "platform/sound/sound_output.h"
 

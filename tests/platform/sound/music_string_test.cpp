@@ -1,4 +1,6 @@
 // SPDX-License-Identifier: MIT
+#include "platform/sound/music_string.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,7 +8,6 @@
 #include <vector>
 
 #include "platform/failure.h"
-#include "platform/sound/music_string.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
+#include "platform/console.h"
 #include "program/control/command_tail.h"
 #include "program/control/program.h"
-#include "platform/console.h"
 #include "program/state/app_state.h"
 #include "tests/support/machine_fixture.h"
 

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "program/control/program.h"
 #include "platform/console.h"
 #include "platform/failure.h"
+#include "program/control/program.h"
 #include "program/screen/menu_panel.h"
 #include "program/state/app_state.h"
 #include "tests/support/machine_fixture.h"

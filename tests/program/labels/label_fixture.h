@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "program/labels/printer_channel.h"
 #include "platform/printer_port.h"
+#include "program/labels/printer_channel.h"
 #include "program/state/app_state.h"
 #include "tests/program/labels/memory_sink.h"
 #include "tests/support/machine_fixture.h"

@@ -8,9 +8,9 @@
 
 #include "host/stock/label_line_ends.h"
 #include "host/stock/label_stocks.h"
-#include "program/labels/label_layouts.h"
 #include "platform/escp/interpreter.h"
 #include "platform/paper/label_stock.h"
+#include "program/labels/label_layouts.h"
 #include "tests/program/labels/label_fixture.h"
 
 namespace {

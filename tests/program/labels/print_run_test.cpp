@@ -10,8 +10,8 @@
 #include "platform/drives/drive_map.h"
 #include "program/screen/status_box.h"
 #include "tests/program/labels/label_fixture.h"
-#include "tests/support/drive_test_support.h"
 #include "tests/support/case_names.h"
+#include "tests/support/drive_test_support.h"
 
 namespace {
 

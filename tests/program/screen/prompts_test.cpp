@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "program/control/program.h"
 #include "platform/console.h"
+#include "program/control/program.h"
 #include "program/screen/menu_panel.h"
 #include "program/state/app_state.h"
 #include "tests/support/machine_fixture.h"

@@ -2,6 +2,8 @@
 // A stack of ImageDisk images read through drive A, one after another, by the machine's one
 // sealed helper: a helper killed or sealed shut on one image costs that image alone, and its
 // reason names the image.
+#include "platform/disk_images/sealed_helper/image_formats.h"
+
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -11,7 +13,6 @@
 #include <string>
 #include <thread>
 
-#include "platform/disk_images/sealed_helper/image_formats.h"
 #include "platform/drives/drive_map.h"
 #include "platform/exit_notes/exit_notes.h"
 #include "platform/machine.h"

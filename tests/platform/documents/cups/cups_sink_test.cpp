@@ -11,17 +11,17 @@
 #include <vector>
 
 #include "host/stock/label_stocks.h"
-#include "program/labels/print_run.h"
-#include "program/labels/printer_channel.h"
 #include "platform/exit_notes/exit_notes.h"
 #include "platform/failure.h"
 #include "platform/printer/printer_sink.h"
 #include "platform/printer_port.h"
+#include "program/labels/print_run.h"
+#include "program/labels/printer_channel.h"
 #include "program/state/app_state.h"
-#include "tests/support/printer_port_temp_folder.h"
 #include "tests/support/cups_server.h"
 #include "tests/support/file_and_shell_text.h"
 #include "tests/support/machine_fixture.h"
+#include "tests/support/printer_port_temp_folder.h"
 
 namespace {
 

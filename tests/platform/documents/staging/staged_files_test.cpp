@@ -2,6 +2,8 @@
 // The virtual printer's document across sessions and under failures: earlier labels are never
 // lost, a file that is not the printer's is never replaced, a failed write leaves the last
 // complete document and is reported once, a signal leaves nothing beside the document.
+#include "platform/documents/staging/staged_files.h"
+
 #include <cairo-pdf.h>
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -16,7 +18,6 @@
 #include <thread>
 
 #include "platform/documents/document_printer.h"
-#include "platform/documents/staging/staged_files.h"
 #include "platform/documents/staging/staging_registry.h"
 #include "platform/exit_notes/exit_notes.h"
 #include "platform/failure.h"

@@ -124,7 +124,7 @@ int main(int argc, char** argv) {
             return kUsageError;
         }
     }
-    if (options.batch) return runBatch(options, paper);
+    if (options.batch) return runBatch(options, paper, MachineWiring{setUpVirtualPc, takeDownVirtualPc});
     if (options.copies > 0) return usageError("--copies is for --batch; on the menu, M asks for copies");
     if (auto error = setUpVirtualPc(options); !error.empty()) return startFailure(error);
     configurePrinterPaper(paper);

@@ -17,7 +17,6 @@
 #include "host/box/disk_changer.h"
 #include "host/box/labelled_disks.h"
 #include "host/catalogue/catalogue.h"
-#include "host/machine_setup.h"
 #include "platform/drives/drive_map.h"
 #include "platform/exit_notes/exit_notes.h"
 #include "platform/failure.h"
@@ -92,8 +91,8 @@ void printExitNotes() {
         if (!linesSaid().contains(line)) std::fprintf(stderr, "quorvex: %s\n", line.c_str());
 }
 
-int endBatch(int status) {
-    takeDownVirtualPc();
+int endBatch(const MachineWiring& wiring, int status) {
+    wiring.takeDown();
     printExitNotes();
     return status;
 }
@@ -110,10 +109,11 @@ namespace {
 
 // The machine as the menu would have it, with no one at the keyboard; the reason when it
 // cannot be set up.
-std::optional<std::string> setUpBatchMachine(HostOptions options, const escp::PaperSetup& paper) {
+std::optional<std::string> setUpBatchMachine(HostOptions options, const escp::PaperSetup& paper,
+                                             const MachineWiring& wiring) {
     // Sounds only when asked for: a chime per disk would cost a box of disks minutes.
     if (options.sound == "auto") options.sound = "none";
-    if (std::string error = setUpVirtualPc(options); !error.empty()) return error;
+    if (std::string error = wiring.setUp(options); !error.empty()) return error;
     configurePrinterPaper(paper);
     // The document is written as the batch goes, not drawn again after each of its disks.
     spaceOutDocumentUpdates(kDocumentUpdateInterval);
@@ -188,15 +188,15 @@ BatchCount labelEveryDisk() {
 
 }  // namespace
 
-int runBatch(HostOptions options, const escp::PaperSetup& paper) {
+int runBatch(HostOptions options, const escp::PaperSetup& paper, const MachineWiring& wiring) {
     if (const std::string error = batchUsageError(options); !error.empty()) {
         std::fprintf(stderr, "quorvex: %s\nTry 'quorvex --help'.\n", error.c_str());
         return kBadOptions;
     }
     answerEndingSignals();
-    if (const auto error = setUpBatchMachine(std::move(options), paper)) {
+    if (const auto error = setUpBatchMachine(std::move(options), paper, wiring)) {
         std::fprintf(stderr, "quorvex: %s\n", error->c_str());
-        return endBatch(kSomeFailed);
+        return endBatch(wiring, kSomeFailed);
     }
     BatchCount count = labelEveryDisk();
     // The last labels reach a document only when the printer closes; a failure then is the
@@ -212,11 +212,11 @@ int runBatch(HostOptions options, const escp::PaperSetup& paper) {
     if (stopSignal != 0 || count.printerFailed) {
         if (const std::string line = count.taken.countLine(count.total, count.next); !line.empty())
             std::fprintf(stderr, "quorvex: %s\n", line.c_str());
-        const int status = endBatch(kSomeFailed);
+        const int status = endBatch(wiring, kSomeFailed);
         return stopSignal != 0 ? 128 + stopSignal : status;
     }
     if (count.failed > 0)
         std::fprintf(stderr, "quorvex: %zu of %zu disks labelled, %zu failed\n", count.printed, count.total,
                      count.failed);
-    return endBatch(count.failed == 0 && catalogueKept() ? kAllPrinted : kSomeFailed);
+    return endBatch(wiring, count.failed == 0 && catalogueKept() ? kAllPrinted : kSomeFailed);
 }

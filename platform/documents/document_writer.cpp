@@ -193,14 +193,6 @@ std::optional<DocumentKind> documentKindOf(const std::string& path) {
     return std::nullopt;
 }
 
-int pngDotsOf(int32_t units) { return static_cast<int>(static_cast<int64_t>(units) * kPngDotsPerInch / kUnitsPerInch); }
-
-std::string pngPagePath(const std::string& path, size_t index) {
-    if (index == 0) return path;
-    const size_t dot = path.rfind('.');
-    return path.substr(0, dot) + "-" + std::to_string(index + 1) + path.substr(dot);
-}
-
 size_t sheetCount(const std::vector<Page>& pages) { return Sheets(pages).size(); }
 
 void writePdfDocument(const std::vector<Page>& pages, const std::string& path) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/documents/grey_png.h"
+#include "platform/documents/png_pages.h"
 #include "platform/escp/page_model.h"
 #include "platform/paper/paper_record.h"
 
@@ -18,13 +19,6 @@ enum class DocumentKind { pdf, png };
 
 // By the name's extension, in any case.
 std::optional<DocumentKind> documentKindOf(const std::string& path);
-
-inline constexpr int32_t kPngDotsPerInch = 300;
-// A length on paper in the pixels of a PNG page.
-int pngDotsOf(int32_t units);
-
-// The file of page index (0-based) of a PNG document.
-std::string pngPagePath(const std::string& path, size_t index);
 
 // The sheets the pages fill: one more than the pages when the last line reaches across the
 // perforation onto a sheet of its own; no pages at all still give one blank sheet, so that a

@@ -11,8 +11,8 @@
 #include <map>
 #include <optional>
 
-#include "platform/documents/document_writer.h"
 #include "platform/documents/pdf/pdf_document.h"
+#include "platform/documents/png_pages.h"
 
 namespace escp {
 namespace {

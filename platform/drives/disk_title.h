@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/drives/disk_listing.h"
-#include "platform/drives/drive_map.h"
+#include "platform/drives/disk_ref.h"
 
 enum class DiskTitle {
     volume,     // the volume label, as DOS shows it

@@ -8,22 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/disk_images/archive_stream.h"
 #include "platform/drives/disk_listing.h"
+#include "platform/drives/disk_ref.h"
 
 class SealedHelper;
 
 enum class DiskTitle;
-
-// A disk a drive can hold: the host path of an image file, a block device or a folder, and
-// for an archive of several images the name of one of them inside it.
-struct DiskRef {
-    std::string hostPath;
-    std::string member;  // empty: the file itself (an archive's first image)
-    // The member already unpacked by the stack's pass over its archive; read instead of the file.
-    std::shared_ptr<const PackedMember> unpacked = nullptr;
-    bool operator==(const DiskRef&) const = default;
-};
 
 // What A:, B: and C: hold as the virtual PC keeps them; an empty host path for an empty drive.
 struct DriveMap {

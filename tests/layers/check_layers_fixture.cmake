@@ -14,7 +14,9 @@ set(expected
   "platform/leaky.h includes platform/display/video.h: an interface includes a device"
   "platform/newroom/unplaced.cpp includes platform/posix/unique_fd.h: a device missing from the device order"
   "platform/documents/pdf/upward.cpp includes platform/documents/cups/cups_sink.h: an upward include between rooms"
-  "program/state/wall.cpp includes platform/sound/speaker_device.h: across a wall")
+  "program/state/wall.cpp includes platform/sound/speaker_device.h: across a wall"
+  "an include cycle among the files platform/sound/ping, platform/sound/pong"
+  "an include cycle among the folders host/one, host/two")
 foreach(line ${expected})
   string(FIND "${output}" "${line}" at)
   if(at EQUAL -1)

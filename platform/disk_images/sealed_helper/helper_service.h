@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/disk_images/sealed_helper/sealed_helper.h"
+#include "platform/disk_images/sealed_helper/converters.h"
 
 struct HelperDescriptors {
     int socket;  // requests and answers

@@ -12,6 +12,6 @@
 #include <vector>
 
 #include "platform/disk_images/drive_fault.h"
-#include "platform/disk_images/sealed_helper/sealed_helper.h"
+#include "platform/disk_images/sealed_helper/converters.h"
 
 Opening openWithLibdsk(ImageBytes image);

@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: MIT
+#include "platform/disk_images/sealed_helper/converters.h"
+
 #include <utility>
 
-#include "platform/disk_images/flux/flux_image.h"
-#include "platform/disk_images/sealed_helper/image_formats.h"
-#include "platform/disk_images/sealed_helper/sealed_helper.h"
 
 namespace {
 
@@ -21,12 +20,6 @@ private:
     SectorImage sectors_;
 };
 
-Conversion convertFluxImage(ImageBytes image) {
-    FluxDecoding decoded = decodeFluxImage(image.data(), image.size());
-    if (!decoded.sectors) return Conversion{DriveFault::generalFailure, std::nullopt, decoded.reason};
-    return Conversion{DriveFault::none, std::move(decoded.sectors), {}};
-}
-
 }  // namespace
 
 Opening openedWhole(Conversion conversion) {
@@ -35,11 +28,4 @@ Opening openedWhole(Conversion conversion) {
         return Opening{fault, {}, std::move(conversion.reason)};
     }
     return Opening{DriveFault::none, std::make_unique<WholeDisk>(std::move(*conversion.sectors)), {}};
-}
-
-ConverterTable standardConverters() {
-    ConverterTable table{};
-    table[static_cast<size_t>(ConverterKind::libdsk)] = openWithLibdsk;
-    table[static_cast<size_t>(ConverterKind::flux)] = wholeImageConverter<convertFluxImage>;
-    return table;
 }

@@ -22,7 +22,7 @@ std::string scratchFolder() { return bench_files::scratchFolder("append-bench");
 std::string documentOf(int labels, const char* extension) {
     const std::string path = scratchFolder() + "/labels-" + std::to_string(labels) + extension;
     std::filesystem::remove(path);
-    auto sink = openDocumentPrinter(path, "ibm");
+    auto sink = openDocumentPrinter(printerTargetOf(path));
     const std::string label = label3x1();
     for (int i = 0; i < labels; ++i) sink->write(label);
     sink->close();
@@ -46,7 +46,7 @@ void oneLabelRun(benchmark::State& state, const char* extension) {
         std::filesystem::copy_file(original, path, std::filesystem::copy_options::overwrite_existing);
         state.ResumeTiming();
         auto start = std::chrono::steady_clock::now();
-        auto sink = openDocumentPrinter(path, "ibm");
+        auto sink = openDocumentPrinter(printerTargetOf(path));
         openMs += msSince(start);
         sink->write(label);
         start = std::chrono::steady_clock::now();

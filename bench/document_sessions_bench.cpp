@@ -35,7 +35,7 @@ std::string labelOfDisk(int i) {
 }
 
 std::unique_ptr<PrinterSink> openSession(const std::string& path) {
-    auto sink = openDocumentPrinter(path, "ibm");
+    auto sink = openDocumentPrinter(printerTargetOf(path));
     sink->startLabelRun(LabelRun{LabelExtent{25200, 21600}, 12});  // 2x2 labels, cut every 12 lines
     return sink;
 }

@@ -72,7 +72,7 @@ void BM_ThousandLabelsToFile(benchmark::State& state) {
     const std::string path = folder + "/LPT1.PRN";
     for (auto _ : state) {
         prepareThousandLabels(labelSize);
-        configurePrinterPort(path);
+        configurePrinterPort(printerTargetOf(path));
         printBySize(labelSize);
         closePrinterPort();
         state.PauseTiming();

@@ -55,7 +55,7 @@ std::string benchFolder() {
 // One run of kLabels labels into the target, handed over as the program hands it over.
 void printRun(const std::string& target) {
     prepareLabels();
-    configurePrinterPort(target);
+    configurePrinterPort(printerTargetOf(target));
     announceLabelRun(stripLabelRun());
     printLabels3x1Or4x1();
     printerIdle();

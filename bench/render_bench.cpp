@@ -104,7 +104,7 @@ void sinkRuns(benchmark::State& state, const char* name) {
     double idleSeconds = 0;
     double lastIdleSeconds = 0;
     for (auto _ : state) {
-        auto sink = openDocumentPrinter(path, "ibm");
+        auto sink = openDocumentPrinter(printerTargetOf(path));
         idleSeconds = 0;
         for (int i = 0; i < 20; ++i) {
             sink->write(run);

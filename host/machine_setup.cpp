@@ -56,8 +56,7 @@ std::string setUpVirtualPc(const HostOptions& options) {
     if (auto error = setUpWorkDrive(options.driveC); !error.empty()) return error;
     try {
         configureSpeaker(options.sound);
-        checkPrinterModel(options.printerModel);
-        configurePrinterPort(options.printer, options.printerModel);
+        configurePrinterPort(options.printer);
         watchPrintJobs();
     } catch (const std::invalid_argument& e) {
         return e.what();

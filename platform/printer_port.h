@@ -8,14 +8,15 @@
 #include <string>
 #include <string_view>
 
+#include "platform/printer_target.h"
+
 namespace escp {
 struct PaperSetup;
 }
 struct LabelRun;
 class PrinterSink;
 
-// A file, a character device, "|COMMAND" for a spooler; empty for the default file.
-void configurePrinterPort(const std::string& target, const std::string& model = "ibm");
+void configurePrinterPort(const PrinterTarget& target);
 // Where the virtual printer puts the paper and the labels (label stock or a label sheet).
 void configurePrinterPaper(const escp::PaperSetup& paper);
 // The labels of the print job that starts next; the printer is told before the job's first

@@ -53,16 +53,17 @@ std::optional<std::string> takeTitle(HostOptions& out, const std::string& value)
     return std::nullopt;
 }
 
+std::optional<std::string> orNothing(std::string error) {
+    if (error.empty()) return std::nullopt;
+    return error;
+}
+
 std::optional<std::string> takePrinter(HostOptions& out, const std::string& value) {
-    if (value == "|") return "--printer=| needs a spooler command after the bar";
-    out.printer = value;
-    return std::nullopt;
+    return orNothing(parsePrinterTarget(value, out.printer));
 }
 
 std::optional<std::string> takePrinterModel(HostOptions& out, const std::string& value) {
-    if (!escp::printerModelNamed(value)) return "unknown printer model '" + value + "' (ibm or epson-fx)";
-    out.printerModel = value;
-    return std::nullopt;
+    return orNothing(parsePrinterModel(value, out.printer));
 }
 
 std::optional<std::string> takePaper(HostOptions& out, const std::string& value) {

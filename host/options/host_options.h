@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/drives/disk_title.h"
+#include "platform/printer_target.h"
 
 struct HostOptions {
     // The disks of A: and B: in the order given: a stack when there are several.
@@ -16,9 +17,8 @@ struct HostOptions {
     std::string labelA;  // a folder drive's label instead of its folder's name
     std::string labelB;
     DiskTitle title = DiskTitle::volume;  // what heads the labels
-    std::string printer;
-    std::string catalog;  // the catalogue of the disks labelled; empty for none
-    std::string printerModel = "ibm";
+    PrinterTarget printer;                // with the printer model
+    std::string catalog;                  // the catalogue of the disks labelled; empty for none
     std::string sound = "auto";
     std::string paper;   // "letter" or "a4"; empty: the locale's paper
     std::string sheet;   // a label sheet template, or "list"

@@ -51,8 +51,8 @@ std::optional<std::string> fitSheet(const std::string& queue, const QueueMedia& 
 }  // namespace
 
 std::optional<std::string> fitPaperToQueue(const HostOptions& options, escp::PaperSetup& paper) {
-    if (!isCupsTarget(options.printer)) return std::nullopt;
-    const std::string queue = cupsQueueOf(options.printer);
+    if (options.printer.kind != PrinterTargetKind::cupsQueue) return std::nullopt;
+    const std::string& queue = options.printer.queue;
     const QueueMediaAnswer answer = readQueueMedia(queue);
     if (!answer.queueFound) return std::nullopt;
     if (!answer.media) {

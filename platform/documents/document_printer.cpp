@@ -265,19 +265,8 @@ std::string documentTarget(const std::string& path) {
 
 }  // namespace
 
-bool isDocumentTarget(const std::string& target) { return escp::documentKindOf(target).has_value(); }
-
-void checkPrinterModel(const std::string& model) {
-    if (!escp::printerModelNamed(model)) {
-        throw std::invalid_argument("unknown --printer-model=" + model + " (ibm or epson-fx)");
-    }
-}
-
-std::unique_ptr<PrinterSink> openDocumentPrinter(const std::string& path, const std::string& model,
-                                                 const escp::PaperSetup& paper) {
-    const std::optional<escp::PrinterModel> printerModel = escp::printerModelNamed(model);
-    const std::optional<escp::DocumentKind> kind = escp::documentKindOf(path);
-    if (!printerModel || !kind) raiseFailure("Device unavailable", failure_at::printerOpen);
+std::unique_ptr<PrinterSink> openDocumentPrinter(const PrinterTarget& document, const escp::PaperSetup& paper) {
+    const std::string& path = document.path;
     // A file size limit must end in the printer's message, not kill the program.
     ::signal(SIGXFSZ, SIG_IGN);
     const std::string target = documentTarget(path);
@@ -291,9 +280,9 @@ std::unique_ptr<PrinterSink> openDocumentPrinter(const std::string& path, const 
     }
     try {
         const escp::DocumentLock lock = lockDocument(target, path);
-        std::unique_ptr<DocumentPrinter> printer = *kind == escp::DocumentKind::pdf
-                                                       ? openPdfDocument(target, *printerModel, paper)
-                                                       : openPngDocument(target, *printerModel, paper);
+        std::unique_ptr<DocumentPrinter> printer = document.document == escp::DocumentKind::pdf
+                                                       ? openPdfDocument(target, document.model, paper)
+                                                       : openPngDocument(target, document.model, paper);
         printer->showAs(path);
         return printer;
     } catch (const escp::DocumentBusy& e) {

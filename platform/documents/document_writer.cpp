@@ -57,14 +57,6 @@ void check(cairo_status_t status, const std::string& path) {
     }
 }
 
-std::string lowerExtension(const std::string& path) {
-    const size_t dot = path.rfind('.');
-    if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return {};
-    std::string ext = path.substr(dot + 1);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    return ext;
-}
-
 // The sheets to draw: at least one, and one more when the last line reaches across the
 // perforation onto a page that has nothing else yet.
 class Sheets {
@@ -182,16 +174,6 @@ void renderSheets(cairo_write_func_t write, void* closure, const Sheets& sheets,
 }
 
 }  // namespace
-
-std::optional<DocumentKind> documentKindOf(const std::string& path) {
-    const std::string ext = lowerExtension(path);
-    const size_t slash = path.rfind('/');
-    const size_t nameLength = path.size() - (slash == std::string::npos ? 0 : slash + 1);
-    if (nameLength <= 4) return std::nullopt;  // ".pdf" alone names no document
-    if (ext == "pdf") return DocumentKind::pdf;
-    if (ext == "png") return DocumentKind::png;
-    return std::nullopt;
-}
 
 size_t sheetCount(const std::vector<Page>& pages) { return Sheets(pages).size(); }
 

@@ -12,13 +12,9 @@
 #include "platform/documents/png_pages.h"
 #include "platform/escp/page_model.h"
 #include "platform/paper/paper_record.h"
+#include "platform/printer_target.h"
 
 namespace escp {
-
-enum class DocumentKind { pdf, png };
-
-// By the name's extension, in any case.
-std::optional<DocumentKind> documentKindOf(const std::string& path);
 
 // The sheets the pages fill: one more than the pages when the last line reaches across the
 // perforation onto a sheet of its own; no pages at all still give one blank sheet, so that a

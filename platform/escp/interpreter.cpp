@@ -48,12 +48,6 @@ int32_t baselineOffset(Script script) {
 
 }  // namespace
 
-std::optional<PrinterModel> printerModelNamed(std::string_view name) {
-    if (name == "ibm") return PrinterModel::ibm;
-    if (name == "epson-fx") return PrinterModel::epsonFx;
-    return std::nullopt;
-}
-
 Interpreter::Interpreter(PrinterModel model) : model_(model), lineSpacing_(kSixthInch), storedSpacing_(kSixthInch) {}
 
 void Interpreter::feed(std::string_view bytes) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/escp/page_model.h"
+#include "platform/printer_target.h"
 
 namespace escp {
 
@@ -20,13 +21,6 @@ namespace escp {
 inline constexpr size_t kMostPages = 10000;
 // Labels are far smaller than pages; the same guard, counted in labels.
 inline constexpr size_t kMostLabels = 200000;
-
-// ibm: ESC A n stores n/72 inch and ESC 2 starts it (IBM Graphics Printer generation).
-// epsonFx: ESC A n takes effect at once and ESC 2 is always 1/6 inch.
-enum class PrinterModel { ibm, epsonFx };
-
-// "ibm" or "epson-fx"; nothing for any other name.
-std::optional<PrinterModel> printerModelNamed(std::string_view name);
 
 class Interpreter {
 public:

@@ -19,10 +19,9 @@ namespace {
 
 constexpr SignalReleases kReleases{releaseDevicesFromSignal, silenceSpeakerAtOnce};
 
-std::unique_ptr<PrinterSink> openDrawnTarget(const std::string& target, const std::string& model) {
-    if (isCupsTarget(target)) return openCupsPrinter(target, model, pc().paper);
-    if (isDocumentTarget(target)) return openDocumentPrinter(target, model, pc().paper);
-    return nullptr;
+std::unique_ptr<PrinterSink> openDrawnTarget(const PrinterTarget& target) {
+    if (target.kind == PrinterTargetKind::cupsQueue) return openCupsPrinter(target.queue, target.model, pc().paper);
+    return openDocumentPrinter(target, pc().paper);
 }
 
 void flushTypeAhead() { pc().keyboard.flush(); }
@@ -38,7 +37,7 @@ void plugDevices(VirtualPc& m) {
     plugWorkDrive(m.workDrive);
     plugDos(DosWiring{&m.commandTail, &m.fixedDate, &m.openFiles, runCommandInterpreter});
     plugCriticalErrors(m.criticalErrors);
-    plugPrinterPort(PrinterPortWiring{&m.printer, openDrawnTarget, isDocumentTarget});
+    plugPrinterPort(PrinterPortWiring{&m.printer, openDrawnTarget});
 }
 
 VirtualPc& buildMachine() {

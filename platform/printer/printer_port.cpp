@@ -21,18 +21,22 @@ constinit PrinterPortWiring wiring{};
 
 PrinterPort& port() { return *wiring.port; }
 
-std::unique_ptr<PrinterSink> openTarget(const std::string& target, const std::string& model) {
+std::unique_ptr<PrinterSink> openTarget(const PrinterTarget& target) {
     // A spooler or reader that goes away must end in the printer's message, not kill the program.
     ::signal(SIGPIPE, SIG_IGN);
-    if (target.front() == '|') return makeSpoolerSink(target.substr(1));
-    if (auto drawn = wiring.openDrawnTarget(target, model)) return drawn;
-    if (isCharacterDevice(target)) return openDeviceSink(target);
-    return openFileSink(target);
+    switch (target.kind) {
+        case PrinterTargetKind::command: return makeSpoolerSink(target.command);
+        case PrinterTargetKind::device: return openDeviceSink(target.path);
+        case PrinterTargetKind::file: return openFileSink(target.path);
+        case PrinterTargetKind::cupsQueue:
+        case PrinterTargetKind::document: return wiring.openDrawnTarget(target);
+    }
+    return openFileSink(target.path);
 }
 
 // Only a document may wait: a spooler's job and a device's bytes go out at the job's end.
 bool documentUpdateMayWait(PrinterPort& p) {
-    if (p.documentUpdateInterval.count() == 0 || !wiring.isDocumentTarget(p.target)) return false;
+    if (p.documentUpdateInterval.count() == 0 || p.target.kind != PrinterTargetKind::document) return false;
     const auto now = std::chrono::steady_clock::now();
     if (now - p.lastDocumentUpdate < p.documentUpdateInterval) return true;
     p.lastDocumentUpdate = now;
@@ -43,15 +47,13 @@ bool documentUpdateMayWait(PrinterPort& p) {
 
 void plugPrinterPort(const PrinterPortWiring& plugged) { wiring = plugged; }
 
-void configurePrinterPort(const std::string& target, const std::string& model) {
-    if (target == "|") throw std::invalid_argument("--printer=| needs a spooler command after the bar");
+void configurePrinterPort(const PrinterTarget& target) {
     closePrinterPort();
     port().labelRun.reset();
     port().jobUnderWay = false;
     port().jobsEnded = port().jobsDelivered = 0;
     port().sinkFailed = false;
-    port().target = target.empty() ? defaultPrinterTarget() : target;
-    port().model = model;
+    port().target = target;
 }
 
 void printerWrite(std::string_view bytes) {
@@ -63,10 +65,7 @@ void printerWrite(std::string_view bytes) {
         if (p.observer.started) p.observer.started();
     }
     try {
-        if (!p.sink) {
-            if (p.target.empty()) p.target = defaultPrinterTarget();
-            p.sink = openTarget(p.target, p.model);
-        }
+        if (!p.sink) p.sink = openTarget(p.target);
         if (jobStarts && p.labelRun) p.sink->startLabelRun(*p.labelRun);
         // The user sees the PRINTING box while the labels go out, however long that takes.
         if (jobStarts) presentScreen();
@@ -129,4 +128,4 @@ size_t printJobsEnded() { return port().jobsEnded; }
 
 size_t printJobsDelivered() { return port().jobsDelivered; }
 
-std::string defaultPrinterTarget() { return "quorvex-labels.pdf"; }
+std::string defaultPrinterTarget() { return PrinterTarget{}.path; }

@@ -11,8 +11,7 @@
 #include "platform/printer_port.h"
 
 struct PrinterPort {
-    std::string target;
-    std::string model = "ibm";
+    PrinterTarget target;
     std::unique_ptr<PrinterSink> sink;
     bool jobUnderWay = false;
     bool jobFailed = false;    // the job under way lost bytes: its labels are not counted
@@ -30,10 +29,8 @@ struct PrinterPort {
 // virtual printer draws (documents, CUPS queues) are opened there.
 struct PrinterPortWiring {
     PrinterPort* port = nullptr;
-    // nullptr when the target is none of them.
-    std::unique_ptr<PrinterSink> (*openDrawnTarget)(const std::string& target, const std::string& model) = nullptr;
-    // A document file (.pdf, .png), brought up to date when a job ends.
-    bool (*isDocumentTarget)(const std::string& target) = nullptr;
+    // For a CUPS queue or a document.
+    std::unique_ptr<PrinterSink> (*openDrawnTarget)(const PrinterTarget& target) = nullptr;
 };
 
 void plugPrinterPort(const PrinterPortWiring& wiring);

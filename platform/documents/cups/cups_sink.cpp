@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr std::string_view kCupsPrefix = "cups:";
-
 // What cupsGetNamedDest tells of the queue itself rather than of how to print on it.
 bool isQueueState(std::string_view name) {
     if (name == "printer-resolution") return false;
@@ -171,15 +169,9 @@ private:
 
 }  // namespace
 
-bool isCupsTarget(const std::string& target) { return target.starts_with(kCupsPrefix); }
-
-std::string cupsQueueOf(const std::string& target) { return target.substr(kCupsPrefix.size()); }
-
-std::unique_ptr<PrinterSink> openCupsPrinter(const std::string& target, const std::string& model,
+std::unique_ptr<PrinterSink> openCupsPrinter(const std::string& queue, escp::PrinterModel model,
                                              const escp::PaperSetup& paper) {
-    const std::optional<escp::PrinterModel> printerModel = escp::printerModelNamed(model);
-    if (!printerModel) raiseFailure("Device unavailable", failure_at::printerOpen);
-    auto printer = std::make_unique<CupsPrinter>(cupsQueueOf(target), *printerModel, paper);
+    auto printer = std::make_unique<CupsPrinter>(queue, model, paper);
     printer->open();
     return printer;
 }

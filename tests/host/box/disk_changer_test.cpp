@@ -33,7 +33,7 @@ protected:
         HostOptions options;
         options.driveA = std::move(driveA);
         options.driveB = std::move(driveB);
-        options.printer = scratch / "labels.prn";
+        options.printer = printerTargetOf(scratch / "labels.prn");
         options.sound = "none";
         ASSERT_EQ(setUpVirtualPc(options), "");
         printerIdle();

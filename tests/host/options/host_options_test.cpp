@@ -40,7 +40,7 @@ TEST(HostOptions, ValuesInEitherSpellingAndTheTailKeptInItsOrder) {
         HostOptions options;
         ASSERT_EQ(parseHostOptions(c.args, options), std::nullopt);
         EXPECT_EQ(options.driveA, c.driveA);
-        EXPECT_EQ(options.printer, c.printer);
+        EXPECT_EQ(options.printer.text(), c.printer.empty() ? "quorvex-labels.pdf" : c.printer);
         EXPECT_EQ(options.commandTail, c.tail);
     }
 }
@@ -63,7 +63,7 @@ TEST(HostOptions, AbbreviatedNamesOfSoundAndPrinterModel) {
     HostOptions options;
     ASSERT_EQ(parseHostOptions({"--so", "wav:out.wav", "--printer-m=epson-fx"}, options), std::nullopt);
     EXPECT_EQ(options.sound, "wav:out.wav");
-    EXPECT_EQ(options.printerModel, "epson-fx");
+    EXPECT_EQ(options.printer.model, escp::PrinterModel::epsonFx);
 }
 
 struct RefusedCase {

@@ -40,7 +40,7 @@ TEST_F(OptionsFileTest, EachLineIsOneLongOptionWithOrWithoutItsDashes) {
         "paper=A4\n");
     HostOptions options;
     ASSERT_EQ(readOptionsFile(path, options), std::nullopt);
-    EXPECT_EQ(options.printer, "|lp -o raw");
+    EXPECT_EQ(options.printer.text(), "|lp -o raw");
     EXPECT_EQ(options.sheet, "Avery 5196");
     EXPECT_TRUE(options.mono);
     EXPECT_EQ(options.driveA, std::vector<std::string>{"/dev/fd0"});
@@ -99,7 +99,7 @@ TEST_F(OptionsFileTest, TheCommandLineWinsAListAsAWhole) {
         HostOptions options;
         ASSERT_EQ(readOptionsFile(path, options), std::nullopt);
         ASSERT_EQ(parseHostOptionsOver(c.args, options), std::nullopt);
-        EXPECT_EQ(options.printer, c.printer);
+        EXPECT_EQ(options.printer.text(), c.printer);
         EXPECT_EQ(options.driveA, c.driveA);
         EXPECT_EQ(options.sound, "none");
         EXPECT_EQ(options.commandTail, c.tail);

@@ -24,7 +24,7 @@ protected:
 
 TEST_F(EscpDocumentPrinterTest, EveryIdleLeavesACompleteDocumentAndNoTemporaryFile) {
     const std::string pdf = folder.file("labels.pdf");
-    auto sink = openDocumentPrinter(pdf, "ibm");
+    auto sink = openDocumentPrinter(printerTargetOf(pdf));
     sink->write("FIRST");
     sink->write(CRLF + "run" + CRLF);
     sink->idle();
@@ -46,7 +46,7 @@ TEST_F(EscpDocumentPrinterTest, EveryIdleLeavesACompleteDocumentAndNoTemporaryFi
 
 TEST_F(EscpDocumentPrinterTest, CloseWritesWhatIdleHadNotYet) {
     const std::string pdf = folder.file("labels.pdf");
-    auto sink = openDocumentPrinter(pdf, "ibm");
+    auto sink = openDocumentPrinter(printerTargetOf(pdf));
     sink->write("closing words");
     sink->close();
     EXPECT_NE(escp_probe::plainText(pdf).find("closing words"), std::string::npos);
@@ -54,7 +54,7 @@ TEST_F(EscpDocumentPrinterTest, CloseWritesWhatIdleHadNotYet) {
 
 TEST_F(EscpDocumentPrinterTest, SequenceSplitAcrossWritesAndRuns) {
     const std::string pdf = folder.file("labels.pdf");
-    auto sink = openDocumentPrinter(pdf, "ibm");
+    auto sink = openDocumentPrinter(printerTargetOf(pdf));
     sink->write("A" + ESC);
     sink->idle();
     sink->write("S0up" + ESC + "T");
@@ -68,7 +68,7 @@ TEST_F(EscpDocumentPrinterTest, SequenceSplitAcrossWritesAndRuns) {
 
 TEST_F(EscpDocumentPrinterTest, PngPagesGrowAsThePaperMoves) {
     const std::string png = folder.file("labels.png");
-    auto sink = openDocumentPrinter(png, "ibm");
+    auto sink = openDocumentPrinter(printerTargetOf(png));
     sink->write("page one\x0c");
     sink->idle();
     EXPECT_EQ(folder.names(), std::vector<std::string>{"labels.png"});
@@ -106,7 +106,7 @@ TEST_F(EscpDocumentPrinterTest, WhereTheLabelsWentNamesThisSessionsPages) {
         const std::string path = scratch.file(c.name);
         std::string where;
         for (const std::string& bytes : c.sessions) {
-            auto sink = openDocumentPrinter(path, "ibm");
+            auto sink = openDocumentPrinter(printerTargetOf(path));
             sink->write(bytes);
             sink->close();
             where = sink->whereLabelsWent();
@@ -124,7 +124,9 @@ TEST_F(EscpDocumentPrinterTest, ThePrinterModelDecidesTheSpacing) {
     const char* models[] = {"ibm", "epson-fx"};
     for (int i = 0; i < 2; ++i) {
         const std::string pdf = folder.file(std::string(models[i]) + ".pdf");
-        auto sink = openDocumentPrinter(pdf, models[i]);
+        PrinterTarget target = printerTargetOf(pdf);
+        ASSERT_EQ(parsePrinterModel(models[i], target), "");
+        auto sink = openDocumentPrinter(target);
         sink->write(stream);
         sink->close();
         const auto words = escp_probe::words(pdf);
@@ -140,7 +142,7 @@ TEST_F(EscpDocumentPrinterTest, ADocumentThatCannotBeWrittenIsDeviceUnavailable)
     for (const char* name : {"missing/labels.pdf", "folder.pdf", "folder.png"}) {
         SCOPED_TRACE(name);
         try {
-            openDocumentPrinter(folder.file(name), "ibm");
+            openDocumentPrinter(printerTargetOf(folder.file(name)));
             FAIL() << "opened";
         } catch (const PlatformFailure& failure) {
             EXPECT_EQ(failure.message(), "Device unavailable");
@@ -151,7 +153,7 @@ TEST_F(EscpDocumentPrinterTest, ADocumentThatCannotBeWrittenIsDeviceUnavailable)
 TEST_F(EscpDocumentPrinterTest, AFolderThatVanishesAfterOpeningIsADeviceFault) {
     const std::filesystem::path sub = folder.path() / "sub";
     std::filesystem::create_directory(sub);
-    auto sink = openDocumentPrinter((sub / "labels.pdf").string(), "ibm");
+    auto sink = openDocumentPrinter(printerTargetOf((sub / "labels.pdf").string()));
     sink->write("text");
     std::filesystem::remove_all(sub);
     try {
@@ -160,20 +162,6 @@ TEST_F(EscpDocumentPrinterTest, AFolderThatVanishesAfterOpeningIsADeviceFault) {
     } catch (const PlatformFailure& failure) {
         EXPECT_EQ(failure.message(), "Device fault");
     }
-}
-
-TEST(EscpPrinterModel, KnownModels) {
-    EXPECT_NO_THROW(checkPrinterModel("ibm"));
-    EXPECT_NO_THROW(checkPrinterModel("epson-fx"));
-    EXPECT_THROW(checkPrinterModel("epson"), std::invalid_argument);
-    EXPECT_THROW(checkPrinterModel(""), std::invalid_argument);
-}
-
-TEST(EscpPrinterTarget, DocumentsByExtension) {
-    EXPECT_TRUE(isDocumentTarget("quorvex-labels.pdf"));
-    EXPECT_TRUE(isDocumentTarget("SHOTS.PNG"));
-    EXPECT_FALSE(isDocumentTarget("LPT1.PRN"));
-    EXPECT_FALSE(isDocumentTarget("|lp -o raw"));
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ TEST(MachineReset, LeavesNoDriveFileSinkOrNoteOfTheOldMachine) {
     mapDrive('A', scratch.path());
     const DosHandle open = dosCreateFile("C:\\QUORVEX.TMP", false, kAt);
     const std::string printed = scratch / "printed.prn";
-    configurePrinterPort(printed);
+    configurePrinterPort(printerTargetOf(printed));
     printerWrite("before");
     addExitNote("a note of the old machine");
     fixDosSystemDate(DosDate{1992, 10, 7});

@@ -53,7 +53,7 @@ escp::PaperSetup onSheet(int32_t offsetX = 0) {
 
 // Labels first to last (1-based) printed in one session.
 void printLabels(const std::string& path, const escp::PaperSetup& paper, int first, int last) {
-    auto sink = openDocumentPrinter(path, "ibm", paper);
+    auto sink = openDocumentPrinter(printerTargetOf(path), paper);
     sink->startLabelRun(kSquareLabels);
     for (int k = first; k <= last; ++k) {
         sink->write(squareLabel(name(k)));

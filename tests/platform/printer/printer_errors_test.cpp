@@ -67,7 +67,7 @@ protected:
 
 TEST_P(PrinterFailure, RaisesThePrinterMessageAndTellsWhy) {
     const FailureCase& c = GetParam();
-    configurePrinterPort(withFolder(c.target));
+    configurePrinterPort(printerTargetOf(withFolder(c.target)));
     try {
         printerWrite(std::string(c.bytes, 'x'));
         if (c.when == FailsAt::write) FAIL() << "the write should have failed";
@@ -180,7 +180,7 @@ protected:
 
     // A print run into the target, ended as the program's entry ends it.
     int printAndStop(const std::string& target) {
-        configurePrinterPort(target);
+        configurePrinterPort(printerTargetOf(target));
         typeKeys(" ");
         try {
             runPrintJob();
@@ -214,7 +214,7 @@ TEST_F(PrinterErrorStopTest, FailingSpoolerStopsWhenTheRunIsHandedOver) {
 
 TEST_F(PrinterErrorStopTest, BytesBeforeAFailureStayInTheFile) {
     const std::string path = folder.file("labels.prn");
-    configurePrinterPort(path);
+    configurePrinterPort(printerTargetOf(path));
     runPrintJob();
     closePrinterPort();
     const std::string first = PrinterTempFolder::contents(path);

@@ -24,7 +24,7 @@ protected:
 
 TEST_F(PrinterTargetTest, FileIsOpenedOnTheFirstByteAndAppendedTo) {
     const std::string path = folder.file("labels.prn");
-    configurePrinterPort(path);
+    configurePrinterPort(printerTargetOf(path));
     EXPECT_FALSE(std::filesystem::exists(path)) << "nothing is opened before a byte is sent";
     printerWrite(std::string("\x1bS0", 3));
     printerWrite(std::string(1, '\0'));
@@ -32,7 +32,7 @@ TEST_F(PrinterTargetTest, FileIsOpenedOnTheFirstByteAndAppendedTo) {
     closePrinterPort();
     EXPECT_EQ(PrinterTempFolder::contents(path), std::string("\x1bS0\0", 4));
 
-    configurePrinterPort(path);
+    configurePrinterPort(printerTargetOf(path));
     printerWrite("NEXT RUN\r\n");
     closePrinterPort();
     EXPECT_EQ(PrinterTempFolder::contents(path), std::string("\x1bS0\0NEXT RUN\r\n", 14)) << "never truncated";
@@ -41,7 +41,7 @@ TEST_F(PrinterTargetTest, FileIsOpenedOnTheFirstByteAndAppendedTo) {
 TEST_F(PrinterTargetTest, WithoutATargetLabelsGoToTheVirtualPrintersDocumentInTheCurrentFolder) {
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(folder.file(""));
-    configurePrinterPort("");
+    configurePrinterPort(printerTargetOf(""));
     printerWrite("X\r\n");
     closePrinterPort();
     std::filesystem::current_path(before);
@@ -68,7 +68,7 @@ TEST_F(PrinterTargetTest, TheLabelsOfWholeJobsAndWhereTheyWentAreNotedAtTheEnd) 
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         clearExitNotes();
-        configurePrinterPort(c.target);
+        configurePrinterPort(printerTargetOf(c.target));
         for (const int copies : c.copies) {
             announceLabelRun(LabelRun{.label = LabelExtent{}, .lineEnds = 12, .labels = copies});
             printerWrite("LABEL\r\n");
@@ -89,7 +89,7 @@ TEST_F(PrinterTargetTest, TheLabelsOfWholeJobsAndWhereTheyWentAreNotedAtTheEnd) 
 TEST_F(PrinterTargetTest, JobObserverSeesEachRunStartBeforeItsFirstByteAndEndAtTheIdle) {
     const std::string path = folder.file("observed.prn");
     std::string events;
-    configurePrinterPort(path);
+    configurePrinterPort(printerTargetOf(path));
     observePrintJobs({[&] { events += "start(" + std::to_string(std::filesystem::exists(path)) + ") "; },
                       [&] { events += "end "; }});
     printerIdle();
@@ -104,7 +104,7 @@ TEST_F(PrinterTargetTest, JobObserverSeesEachRunStartBeforeItsFirstByteAndEndAtT
 }
 
 TEST_F(PrinterTargetTest, CharacterDeviceTakesRawBytes) {
-    configurePrinterPort("/dev/null");
+    configurePrinterPort(printerTargetOf("/dev/null"));
     EXPECT_NO_THROW(printerWrite(std::string(100000, '\xC4')));
     EXPECT_NO_THROW(printerIdle());
 }
@@ -112,7 +112,7 @@ TEST_F(PrinterTargetTest, CharacterDeviceTakesRawBytes) {
 TEST_F(PrinterTargetTest, SpoolerGetsOneJobPerRun) {
     const std::string out = folder.file("spooled");
     const std::string jobs = folder.file("jobs");
-    configurePrinterPort("|cat >> '" + out + "'; echo job >> '" + jobs + "'");
+    configurePrinterPort(printerTargetOf("|cat >> '" + out + "'; echo job >> '" + jobs + "'"));
     printerWrite("FIRST ");
     printerWrite("LABEL\r\n");
     printerIdle();
@@ -127,7 +127,7 @@ TEST_F(PrinterTargetTest, SpoolerGetsOneJobPerRun) {
 TEST_F(PrinterTargetTest, SpoolerOutputStaysOffTheScreen) {
     const std::string marker = folder.file("ran");
     // The spooler's own messages would land on the terminal; they go nowhere instead.
-    configurePrinterPort("|cat; echo 'request id is lp-1'; echo oops >&2; touch '" + marker + "'");
+    configurePrinterPort(printerTargetOf("|cat; echo 'request id is lp-1'; echo oops >&2; touch '" + marker + "'"));
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
     printerWrite("X");
@@ -136,7 +136,5 @@ TEST_F(PrinterTargetTest, SpoolerOutputStaysOffTheScreen) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_TRUE(std::filesystem::exists(marker));
 }
-
-TEST_F(PrinterTargetTest, ABareBarIsRejected) { EXPECT_THROW(configurePrinterPort("|"), std::invalid_argument); }
 
 }  // namespace

@@ -64,7 +64,8 @@ protected:
 
 TEST_F(PrinterWaitTest, CtrlCEndsAWaitOnASpoolerThatTakesNothingAndKeepsTheOtherKeys) {
     // It takes one byte, then types as a user would and stops reading; no limit is near.
-    configurePrinterPort(spooler("head -c 1 >/dev/null; printf 'a\\003\\033[Ab' > '" + keysPath + "'; exec sleep 60"));
+    configurePrinterPort(
+        printerTargetOf(spooler("head -c 1 >/dev/null; printf 'a\\003\\033[Ab' > '" + keysPath + "'; exec sleep 60")));
     try {
         printerWrite(std::string(1 << 20, 'x'));
         FAIL() << "the wait should have been broken";
@@ -77,7 +78,8 @@ TEST_F(PrinterWaitTest, CtrlCEndsAWaitOnASpoolerThatTakesNothingAndKeepsTheOther
 }
 
 TEST_F(PrinterWaitTest, CtrlCEndsTheWaitForASpoolerThatDoesNotExit) {
-    configurePrinterPort(spooler("cat >/dev/null; printf '\\003' > '" + keysPath + "'; exec sleep 60"));
+    configurePrinterPort(
+        printerTargetOf(spooler("cat >/dev/null; printf '\\003' > '" + keysPath + "'; exec sleep 60")));
     printerWrite("A LABEL\r\n");
     EXPECT_THROW(printerIdle(), BreakRequest);
     EXPECT_TRUE(jobProcessIsGone());
@@ -86,7 +88,7 @@ TEST_F(PrinterWaitTest, CtrlCEndsTheWaitForASpoolerThatDoesNotExit) {
 TEST_F(PrinterWaitTest, AJobThatTimesOutIsEndedWithEveryCommandOfIt) {
     ::setenv("QUORVEX_PRINTER_TIMEOUT_MS", "200", 1);
     // The shell waits on a command of its own: both belong to the job.
-    configurePrinterPort(spooler("sleep 60; echo never"));
+    configurePrinterPort(printerTargetOf(spooler("sleep 60; echo never")));
     EXPECT_THROW(printerWrite(std::string(1 << 20, 'x')), PlatformFailure);
     EXPECT_TRUE(jobProcessIsGone());
 }
@@ -95,8 +97,8 @@ TEST_F(PrinterWaitTest, AResizeWhileWaitingRedrawsTheScreen) {
     // The program's own handlers; the resize comes just as the printer stops taking bytes.
     installMachineSignalHandlers();
     drainSignalWakes();
-    configurePrinterPort(
-        spooler("head -c 1 >/dev/null; sleep 0.2; printf '\\003' > '" + keysPath + "'; exec sleep 60"));
+    configurePrinterPort(printerTargetOf(
+        spooler("head -c 1 >/dev/null; sleep 0.2; printf '\\003' > '" + keysPath + "'; exec sleep 60")));
     auto& presenter = static_cast<HeadlessPresenter&>(*pc().presenter);
     ::raise(SIGWINCH);
     EXPECT_THROW(printerWrite(std::string(1 << 20, 'x')), BreakRequest);
@@ -105,7 +107,7 @@ TEST_F(PrinterWaitTest, AResizeWhileWaitingRedrawsTheScreen) {
 }
 
 TEST_F(PrinterWaitTest, KeysTypedWhilePrintingToAFileStayQueued) {
-    configurePrinterPort(folder.file("labels.prn"));
+    configurePrinterPort(printerTargetOf(folder.file("labels.prn")));
     ASSERT_EQ(::write(keysOut, "xy", 2), 2);
     printerWrite(std::string(10000, 'x'));
     printerIdle();
@@ -114,7 +116,7 @@ TEST_F(PrinterWaitTest, KeysTypedWhilePrintingToAFileStayQueued) {
 
 TEST_F(PrinterWaitTest, CtrlCWhilePrintingToAFileStopsTheRunAndKeepsWhatWasWritten) {
     const std::string path = folder.file("labels.prn");
-    configurePrinterPort(path);
+    configurePrinterPort(printerTargetOf(path));
     printerWrite(std::string(5000, 'a'));
     ASSERT_EQ(::write(keysOut, "\003", 1), 1);
     EXPECT_THROW(printerWrite(std::string(5000, 'b')), BreakRequest);
@@ -123,7 +125,7 @@ TEST_F(PrinterWaitTest, CtrlCWhilePrintingToAFileStopsTheRunAndKeepsWhatWasWritt
 }
 
 TEST_F(PrinterWaitTest, CtrlBreakTypedAheadStopsTheRunAtItsNextWrite) {
-    configurePrinterPort(folder.file("labels.prn"));
+    configurePrinterPort(printerTargetOf(folder.file("labels.prn")));
     pc().keyboard.push("x");
     pc().keyboard.push(std::string(2, '\0'));
     EXPECT_THROW(printerWrite(std::string(5000, 'a')), BreakRequest);
@@ -153,7 +155,7 @@ protected:
 
 TEST_F(LimitedFileSize, TheRunStopsWhereTheFileIsFullAndKeepsEveryByteItTook) {
     const std::string path = folder.file("labels.prn");
-    configurePrinterPort(path);
+    configurePrinterPort(printerTargetOf(path));
     std::string sent;
     try {
         for (int piece = 0; piece < 100; ++piece) {

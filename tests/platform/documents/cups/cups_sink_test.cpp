@@ -65,7 +65,7 @@ protected:
     }
     // One blank-label run of the menu's first label size, as the host announces it.
     void printOneRun(const std::string& target) {
-        configurePrinterPort(target);
+        configurePrinterPort(printerTargetOf(target));
         announceLabelRun(stripLabelRun());
         runPrintJob();
         printerIdle();
@@ -158,7 +158,7 @@ TEST_F(CupsLostScheduler, IsNamedWithTheSchedulersOwnReason) {
     lone.addQueue("LOST");
     clearExitNotes();
     ::setenv("CUPS_SERVER", lone.address().c_str(), 1);
-    configurePrinterPort("cups:LOST");
+    configurePrinterPort(printerTargetOf("cups:LOST"));
     announceLabelRun(stripLabelRun());
     printerWrite("DISK 1\r\n");  // the queue is found as the first byte goes out
     lone.stop();

@@ -23,7 +23,7 @@ namespace {
 const std::string CRLF = "\r\n";
 
 void printSession(const std::string& path, const std::string& bytes, const escp::PaperSetup& paper = {}) {
-    auto sink = openDocumentPrinter(path, "ibm", paper);
+    auto sink = openDocumentPrinter(printerTargetOf(path), paper);
     sink->startLabelRun(LabelRun{LabelExtent{25200, 21600}, 12});  // 2x2 labels, cut every 12 lines
     sink->write(bytes);
     sink->close();
@@ -170,8 +170,8 @@ protected:
 
 TEST_P(InterleavedSessionsTest, EachWriteKeepsTheOtherSessionsPages) {
     const std::string path = folder.file(GetParam());
-    auto first = openDocumentPrinter(path, "ibm");
-    auto second = openDocumentPrinter(path, "ibm");
+    auto first = openDocumentPrinter(printerTargetOf(path));
+    auto second = openDocumentPrinter(printerTargetOf(path));
     first->write("ALPHA1\f");
     first->idle();
     second->write("BRAVO1\f");
@@ -203,7 +203,7 @@ namespace {
 std::string refusalOf(const std::string& path) {
     clearExitNotes();
     try {
-        openDocumentPrinter(path, "ibm");
+        openDocumentPrinter(printerTargetOf(path));
     } catch (const PlatformFailure& failure) {
         return failure.message() + ": " + (exitNotes().empty() ? "" : exitNotes().front());
     }

@@ -46,7 +46,7 @@ std::string numberedPages(int count) {
 }
 
 void printSession(const std::string& path, const std::string& bytes) {
-    auto sink = openDocumentPrinter(path, "ibm");
+    auto sink = openDocumentPrinter(printerTargetOf(path));
     sink->write(bytes);
     sink->close();
 }
@@ -77,7 +77,7 @@ TEST_F(EscpDocumentSessionsTest, APdfKeepsEverySessionsPagesInOrder) {
     const std::string pdf = folder.file("labels.pdf");
     printSession(pdf, "FIRST" + CRLF);
     printSession(pdf, "SECOND" + CRLF + FF + "THIRD");
-    auto third = openDocumentPrinter(pdf, "ibm");
+    auto third = openDocumentPrinter(printerTargetOf(pdf));
     third->write("FOURTH");
     third->idle();
     third->write(CRLF + "FIFTH");  // a second run of the session draws on its page again
@@ -168,7 +168,7 @@ TEST_F(EscpDocumentSessionsTest, AFileThatIsNotThePrintersOrIsDamagedIsNeverRepl
         const std::string path = folder.file(c.file);
         c.make(path, folder);
         const std::string before = readFile(path);
-        EXPECT_EQ(failureOf([&] { openDocumentPrinter(path, "ibm"); }), "Device unavailable");
+        EXPECT_EQ(failureOf([&] { openDocumentPrinter(printerTargetOf(path)); }), "Device unavailable");
         EXPECT_TRUE(noteMentions(path + " is left as it is")) << (exitNotes().empty() ? "" : exitNotes().front());
         EXPECT_EQ(readFile(path), before);
         std::filesystem::remove(path);
@@ -215,7 +215,7 @@ TEST_F(EscpDocumentSessionsTest, AFailedWriteIsReportedOnceAndLeavesTheLastCompl
         SCOPED_TRACE(c.file);
         clearExitNotes();
         const std::string path = folder.file(c.file);
-        auto sink = openDocumentPrinter(path, "ibm");
+        auto sink = openDocumentPrinter(printerTargetOf(path));
         sink->write("FIRST" + CRLF);
         sink->idle();
         const std::string complete = readFile(path);
@@ -255,7 +255,7 @@ TEST(EscpStagedFiles, ProgramEndedBySignalDuringAWriteLeavesNothingBesideTheDocu
     ASSERT_GE(child, 0);
     if (child == 0) {
         installMachineSignalHandlers();
-        auto sink = openDocumentPrinter(png, "ibm");
+        auto sink = openDocumentPrinter(printerTargetOf(png));
         std::string pages;
         for (int i = 0; i < 40; ++i) pages += heavyPage();
         sink->write(pages);

@@ -30,7 +30,7 @@ void prepareThousandLabels(LabelSize labelSize) {
     resetPrinterChannel();
     AppState.labelSize = labelSize;
     AppState.copies = 1000;
-    AppState.printQuality = 2;
+    AppState.printQuality = PrintQuality::extra;
     AppState.diskName = "BENCH DISK";
     for (int i = 1; i <= 45; ++i) FileTable(i) = ("FILE" + std::to_string(1000 + i) + ".DAT").substr(0, 12);
     AppState.fileCount = 45;

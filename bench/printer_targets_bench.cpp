@@ -39,7 +39,7 @@ void prepareLabels() {
     initAppState();
     resetPrinterChannel();
     AppState.copies = kLabels;
-    AppState.printQuality = 2;
+    AppState.printQuality = PrintQuality::extra;
     AppState.diskName = "BENCH DISK";
     for (int i = 1; i <= 18; ++i) FileTable(i) = ("FILE" + std::to_string(1000 + i) + ".DAT").substr(0, 12);
     AppState.fileCount = 18;

@@ -8,7 +8,7 @@
 LabelRun currentLabelRun() {
     const escp::LabelStock stock = labelStockOf(AppState.labelSize);
     LabelRun run{LabelExtent{stock.width, stock.height}, stock.lineEnds, AppState.copies};
-    if (AppState.listingMode != 3) return run;
+    if (AppState.listingMode != ListingMode::comments) return run;
     // Every layout prints comments 1 to 6 on rows of their own.
     const int rowStart = AppState.labelSize == LabelSize::wide5x1Half ? 2 + 5 : 2;
     for (int i = 1; i <= kCommentTableSize; ++i) run.lineEnds += lineEndsOfPiece(rowStart, CommentTable(i));

@@ -13,13 +13,13 @@ constexpr int kBuzzerTicks = 15;
 }  // namespace
 
 void playCompletionSignal() {
-    if (AppState.soundType == 1) {
+    if (AppState.soundType == SoundType::bell) {
         writeText(kTwoBells, true);
-    } else if (AppState.soundType == 2) {
+    } else if (AppState.soundType == SoundType::chimes) {
         playMusicString(kRisingScale);
-    } else if (AppState.soundType == 3) {
+    } else if (AppState.soundType == SoundType::buzzer) {
         soundTone(kBuzzerHertz, kBuzzerTicks);
-    } else if (AppState.soundType == 4) {
+    } else if (AppState.soundType == SoundType::silent) {
         soundTone(0, 0);
     }
 }

@@ -6,27 +6,27 @@
 
 namespace {
 
+// Each setting's words in the order they are looked for: the last one found wins.
+template <typename Choice>
 struct TailOption {
     const char* text;
-    int16_t AppStateRecord::*field;
-    int16_t value;
+    Choice value;
 };
 
-const TailOption kTailOptions[] = {
-    {"S1", &AppStateRecord::soundType, 1},    {"S2", &AppStateRecord::soundType, 2},
-    {"S3", &AppStateRecord::soundType, 3},    {"S4", &AppStateRecord::soundType, 4},
-    {"F1", &AppStateRecord::listingMode, 1},  {"F2", &AppStateRecord::listingMode, 2},
-    {"F3", &AppStateRecord::listingMode, 3},  {"P1", &AppStateRecord::printQuality, 1},
-    {"P2", &AppStateRecord::printQuality, 2}, {"H1", &AppStateRecord::headingStyle, 1},
-    {"H2", &AppStateRecord::headingStyle, 2}, {"H3", &AppStateRecord::headingStyle, 3},
-};
+template <typename Choice, size_t N>
+void applyChoices(const std::string& tail, const TailOption<Choice> (&options)[N], Choice& setting) {
+    for (const TailOption<Choice>& option : options)
+        if (tail.find(option.text) != std::string::npos) setting = option.value;
+}
 
-struct SizeOption {
-    const char* text;
-    LabelSize size;
-};
-
-const SizeOption kSizeOptions[] = {
+const TailOption<SoundType> kSoundOptions[] = {
+    {"S1", SoundType::bell}, {"S2", SoundType::chimes}, {"S3", SoundType::buzzer}, {"S4", SoundType::silent}};
+const TailOption<ListingMode> kListingOptions[] = {
+    {"F1", ListingMode::sorted}, {"F2", ListingMode::unsorted}, {"F3", ListingMode::comments}};
+const TailOption<PrintQuality> kQualityOptions[] = {{"P1", PrintQuality::draft}, {"P2", PrintQuality::extra}};
+const TailOption<HeadingStyle> kHeadingOptions[] = {
+    {"H1", HeadingStyle::diskName}, {"H2", HeadingStyle::manual}, {"H3", HeadingStyle::sequence}};
+const TailOption<LabelSize> kSizeOptions[] = {
     {"L1", LabelSize::strip3x1},
     {"L2", LabelSize::strip4x1},
     {"L3", LabelSize::square2x2},
@@ -49,10 +49,11 @@ std::string commandTailText(const std::string& rawTail) {
 void applyTailOptions(const std::string& tail) {
     // "A:" is the default and is not looked for.
     if (tail.find("B:") != std::string::npos) AppState.readDrive = "B:";
-    for (const TailOption& option : kTailOptions)
-        if (tail.find(option.text) != std::string::npos) AppState.*option.field = option.value;
-    for (const SizeOption& option : kSizeOptions)
-        if (tail.find(option.text) != std::string::npos) AppState.labelSize = option.size;
+    applyChoices(tail, kSoundOptions, AppState.soundType);
+    applyChoices(tail, kListingOptions, AppState.listingMode);
+    applyChoices(tail, kQualityOptions, AppState.printQuality);
+    applyChoices(tail, kHeadingOptions, AppState.headingStyle);
+    applyChoices(tail, kSizeOptions, AppState.labelSize);
 }
 
 std::optional<int16_t> colourOption(const std::string& tail) {

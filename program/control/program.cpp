@@ -18,10 +18,11 @@ void stepChoice(int16_t& choice, int highest) {
     if (choice > highest) choice = 1;
 }
 
-void stepChoice(LabelSize& size) {
-    auto choice = static_cast<int16_t>(size);
-    stepChoice(choice, choiceNumber(LabelSize::wide5x1Half));
-    size = static_cast<LabelSize>(choice);
+template <typename Choice>
+void stepChoice(Choice& setting, Choice highest) {
+    auto choice = static_cast<int16_t>(setting);
+    stepChoice(choice, choiceNumber(highest));
+    setting = static_cast<Choice>(choice);
 }
 
 bool isKey(const std::string& key, char upper, char lower) {
@@ -45,21 +46,21 @@ void handleMenuKey(const std::string& key) {
     if (isKey(key, 'Q', 'q')) quit();
     if (key == "\r") runPrintJob();
     if (isKey(key, 'D', 'd')) AppState.readDrive = AppState.readDrive == "A:" ? "B:" : "A:";
-    if (isKey(key, 'F', 'f')) stepChoice(AppState.listingMode, 3);
-    if (isKey(key, 'H', 'h')) stepChoice(AppState.headingStyle, 3);
-    if (isKey(key, 'L', 'l')) stepChoice(AppState.labelSize);
+    if (isKey(key, 'F', 'f')) stepChoice(AppState.listingMode, ListingMode::comments);
+    if (isKey(key, 'H', 'h')) stepChoice(AppState.headingStyle, HeadingStyle::sequence);
+    if (isKey(key, 'L', 'l')) stepChoice(AppState.labelSize, LabelSize::wide5x1Half);
     if (isKey(key, 'M', 'm')) askCopies();
-    if (isKey(key, 'S', 's')) stepChoice(AppState.soundType, 4);
-    if (isKey(key, 'P', 'p')) stepChoice(AppState.printQuality, 2);
+    if (isKey(key, 'S', 's')) stepChoice(AppState.soundType, SoundType::silent);
+    if (isKey(key, 'P', 'p')) stepChoice(AppState.printQuality, PrintQuality::extra);
     if (isKey(key, 'N', 'n')) {
         askManualName();
-        AppState.headingStyle = 2;
+        AppState.headingStyle = HeadingStyle::manual;
     }
     if (isKey(key, 'C', 'c')) enterCommentLines();
     if (key == "?") showHelpScreen();
     if (isKey(key, 'A', 'a')) stepChoice(AppState.menuColor, 15);
     if (isKey(key, 'T', 't')) {
-        AppState.headingStyle = 3;
+        AppState.headingStyle = HeadingStyle::sequence;
         askSequenceTemplate();
     }
     if (isKey(key, 'B', 'b')) {

@@ -18,8 +18,8 @@ void padFileNames(int lastIndex) {
 }
 
 void chooseHeading() {
-    if (AppState.headingStyle == 2) AppState.diskName = AppState.manualName;
-    if (AppState.headingStyle == 3) AppState.diskName = AppState.sequenceName;
+    if (AppState.headingStyle == HeadingStyle::manual) AppState.diskName = AppState.manualName;
+    if (AppState.headingStyle == HeadingStyle::sequence) AppState.diskName = AppState.sequenceName;
 }
 
 void centreHeading() {

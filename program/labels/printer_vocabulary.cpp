@@ -22,7 +22,7 @@ struct QualityCodes {
 };
 
 QualityCodes qualityCodes() {
-    if (AppState.printQuality == 2) return {"G", "x1", "E"};
+    if (AppState.printQuality == PrintQuality::extra) return {"G", "x1", "E"};
     return {"H", "x0", "F"};
 }
 
@@ -97,4 +97,4 @@ void sendFinalLine() {
     endLine();
 }
 
-bool inCommentMode() { return AppState.listingMode == 3; }
+bool inCommentMode() { return AppState.listingMode == ListingMode::comments; }

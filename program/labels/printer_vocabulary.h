@@ -32,5 +32,5 @@ void sendBlankSubstituteLine();
 void sendFillerLine();
 void sendFinalLine();
 
-// listingMode 3: the body rows carry comments instead of file names.
+// In comment mode the body rows carry comments instead of file names.
 bool inCommentMode();

@@ -26,28 +26,28 @@ const char* const kQualityTexts[] = {"  Draft  ", "  Extra  "};
 const std::string kNineBlanks(9, ' ');
 
 std::string listingTextKeepingSort() {
-    if (AppState.listingMode == 1) AppState.sortListing = 1;
-    if (AppState.listingMode == 2) AppState.sortListing = 0;
-    return choiceText(kListingTexts, AppState.listingMode);
+    if (AppState.listingMode == ListingMode::sorted) AppState.sortListing = 1;
+    if (AppState.listingMode == ListingMode::unsorted) AppState.sortListing = 0;
+    return choiceText(kListingTexts, choiceNumber(AppState.listingMode));
 }
 
 std::string commentText() {
-    if (AppState.listingMode != 3) return "   N/A   ";
+    if (AppState.listingMode != ListingMode::comments) return "   N/A   ";
     if (AppState.commentLineCount == 0) return kNineBlanks;
     return numberText(AppState.commentLineCount) + " Lines";
 }
 
 std::string headingNameText() {
     std::string name;
-    if (AppState.headingStyle == 1) name = AppState.diskName;
-    if (AppState.headingStyle == 2) name = AppState.manualName;
+    if (AppState.headingStyle == HeadingStyle::diskName) name = AppState.diskName;
+    if (AppState.headingStyle == HeadingStyle::manual) name = AppState.manualName;
     return columnsWide(name, 10);
 }
 
 // A sequence name may be longer than its box right after the prompt; it is shown up to the
 // screen's right edge rather than spilling onto the next row over other fields.
 std::string sequenceText() {
-    if (AppState.headingStyle != 3) return kNineBlanks;
+    if (AppState.headingStyle != HeadingStyle::sequence) return kNineBlanks;
     constexpr size_t kRoomToEdge = 80 - 59 + 1;
     return AppState.sequenceName.substr(0, kRoomToEdge);
 }
@@ -68,11 +68,11 @@ void refreshMenuPanel() {
     setColour(AppState.menuColor);
     writeField(7, 30, AppState.readDrive);
     writeField(8, 26, listing);
-    writeField(9, 27, choiceText(kHeadingTexts, AppState.headingStyle));
+    writeField(9, 27, choiceText(kHeadingTexts, choiceNumber(AppState.headingStyle)));
     writeField(10, 26, choiceText(kSizeTexts, choiceNumber(AppState.labelSize)));
     writeField(11, copiesColumn(static_cast<int>(copies.size())), copies);
-    writeField(12, 27, choiceText(kSoundTexts, AppState.soundType));
-    writeField(7, 60, choiceText(kQualityTexts, AppState.printQuality));
+    writeField(12, 27, choiceText(kSoundTexts, choiceNumber(AppState.soundType)));
+    writeField(7, 60, choiceText(kQualityTexts, choiceNumber(AppState.printQuality)));
     writeField(8, 60, commentText());
     writeField(9, 60, headingNameText());
     writeField(10, 59, sequenceText());

@@ -76,7 +76,7 @@ void enterCommentLines() {
     for (int k = 1; k <= kCommentTableSize; ++k)
         if (!CommentTable(k).empty()) ++filled;
     AppState.commentLineCount = filled;
-    AppState.listingMode = 3;
+    AppState.listingMode = ListingMode::comments;
 }
 
 void askSequenceTemplate() {

@@ -37,12 +37,12 @@ void initAppState() {
     AppState.workDrive = "C:";
 
     AppState.sortListing = 1;
-    AppState.listingMode = 1;
-    AppState.headingStyle = 1;
+    AppState.listingMode = ListingMode::sorted;
+    AppState.headingStyle = HeadingStyle::diskName;
     AppState.labelSize = LabelSize::strip3x1;
     AppState.copies = 1;
-    AppState.soundType = 1;
-    AppState.printQuality = 1;
+    AppState.soundType = SoundType::bell;
+    AppState.printQuality = PrintQuality::draft;
     AppState.commentLineCount = 0;
     AppState.menuColor = 15;
 }

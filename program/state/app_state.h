@@ -32,19 +32,28 @@ private:
 // (L1 to L4). Any other value prints the 3x1 strip and shows no size on the menu.
 enum class LabelSize : int16_t { strip3x1 = 1, strip4x1 = 2, square2x2 = 3, wide5x1Half = 4 };
 
-constexpr int choiceNumber(LabelSize size) { return static_cast<int>(size); }
+// The other settings the menu steps and the command tail sets, numbered the same way.
+enum class ListingMode : int16_t { sorted = 1, unsorted = 2, comments = 3 };      // F1 to F3
+enum class HeadingStyle : int16_t { diskName = 1, manual = 2, sequence = 3 };     // H1 to H3
+enum class SoundType : int16_t { bell = 1, chimes = 2, buzzer = 3, silent = 4 };  // S1 to S4
+enum class PrintQuality : int16_t { draft = 1, extra = 2 };                       // P1, P2
+
+template <typename Choice>
+constexpr int choiceNumber(Choice choice) {
+    return static_cast<int>(choice);
+}
 
 struct AppStateRecord {
     std::string readDrive;
     std::string workDrive;
     std::string tempPath;
-    int16_t listingMode = 1;
+    ListingMode listingMode = ListingMode::sorted;
     int16_t sortListing = 1;
-    int16_t headingStyle = 1;
+    HeadingStyle headingStyle = HeadingStyle::diskName;
     LabelSize labelSize = LabelSize::strip3x1;
     int16_t copies = 1;
-    int16_t soundType = 1;
-    int16_t printQuality = 1;
+    SoundType soundType = SoundType::bell;
+    PrintQuality printQuality = PrintQuality::draft;
     int16_t menuColor = 15;
     int16_t commentLineCount = 0;
     int16_t blankLabels = 0;
@@ -60,7 +69,10 @@ struct AppStateRecord {
     int32_t headingPad = 0;
 };
 
-static_assert(sizeof(LabelSize) == sizeof(int16_t), "labelSize is a 16-bit integer of the record");
+static_assert(sizeof(LabelSize) == sizeof(int16_t) && sizeof(ListingMode) == sizeof(int16_t) &&
+                  sizeof(HeadingStyle) == sizeof(int16_t) && sizeof(SoundType) == sizeof(int16_t) &&
+                  sizeof(PrintQuality) == sizeof(int16_t),
+              "the settings are 16-bit integers of the record");
 
 constexpr int kFileTableSize = 1024;
 constexpr int kCommentTableSize = 6;

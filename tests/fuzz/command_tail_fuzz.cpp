@@ -21,9 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     pc().commandTail.assign(reinterpret_cast<const char*>(data), size);
     applyCommandLine();
     const AppStateRecord& s = AppState;
-    const bool inRange = (s.readDrive == "A:" || s.readDrive == "B:") && within(s.soundType, 1, 4) &&
-                         within(s.listingMode, 1, 3) && within(s.printQuality, 1, 2) && within(s.headingStyle, 1, 3) &&
-                         within(choiceNumber(s.labelSize), 1, 4) && within(s.menuColor, 0, 31);
+    const bool inRange = (s.readDrive == "A:" || s.readDrive == "B:") && within(choiceNumber(s.soundType), 1, 4) &&
+                         within(choiceNumber(s.listingMode), 1, 3) && within(choiceNumber(s.printQuality), 1, 2) &&
+                         within(choiceNumber(s.headingStyle), 1, 3) && within(choiceNumber(s.labelSize), 1, 4) &&
+                         within(s.menuColor, 0, 31);
     if (!inRange) std::abort();
     return 0;
 }

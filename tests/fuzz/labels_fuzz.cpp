@@ -44,9 +44,9 @@ private:
 
 void loadState(InputReader& in) {
     AppState.labelSize = static_cast<LabelSize>(in.byte() % 6);
-    AppState.printQuality = static_cast<int16_t>(in.byte() % 2 + 1);
-    AppState.listingMode = static_cast<int16_t>(in.byte() % 3 + 1);
-    AppState.headingStyle = static_cast<int16_t>(in.byte() % 3 + 1);
+    AppState.printQuality = static_cast<PrintQuality>(in.byte() % 2 + 1);
+    AppState.listingMode = static_cast<ListingMode>(in.byte() % 3 + 1);
+    AppState.headingStyle = static_cast<HeadingStyle>(in.byte() % 3 + 1);
     AppState.blankLabels = in.byte() % 2;
     AppState.copies = static_cast<int16_t>(in.byte() % 3);
     AppState.fileCount = static_cast<int16_t>(in.number());

@@ -219,7 +219,7 @@ TEST_F(PrinterErrorStopTest, BytesBeforeAFailureStayInTheFile) {
     closePrinterPort();
     const std::string first = PrinterTempFolder::contents(path);
     ASSERT_FALSE(first.empty());
-    AppState.printQuality = 2;
+    AppState.printQuality = PrintQuality::extra;
     EXPECT_EQ(printAndStop("/dev/full"), 1);
     EXPECT_EQ(PrinterTempFolder::contents(path), first);
 }

@@ -80,7 +80,7 @@ TEST_F(CompletionSignalTest, EachSoundTypeGivesItsSignal) {
         SCOPED_TRACE(c.name);
         SetUp();
         const auto screenBefore = pc().video.memory();
-        AppState.soundType = c.soundType;
+        AppState.soundType = static_cast<SoundType>(c.soundType);
         playCompletionSignal();
         EXPECT_EQ(bellCount(), c.bells);
         EXPECT_EQ(cursorRow(), c.cursorRow);
@@ -99,13 +99,13 @@ TEST_F(CompletionSignalTest, EachSoundTypeGivesItsSignal) {
 }
 
 TEST_F(CompletionSignalTest, TheBuzzerSoundsOnUnderThePrintingBoxUntilSilentStopsIt) {
-    AppState.soundType = 3;
+    AppState.soundType = SoundType::buzzer;
     playCompletionSignal();
     showStatusBox(kPrintingLine);
     EXPECT_TRUE(speakerSounding());
     EXPECT_EQ(rowText(16, 31, 48), "\xB3    PRINTING    \xB3");
     clock->advance(0.3);
-    AppState.soundType = 4;
+    AppState.soundType = SoundType::silent;
     playCompletionSignal();
     EXPECT_FALSE(speakerSounding());
     clock->advance(1);
@@ -116,9 +116,9 @@ TEST_F(CompletionSignalTest, TheBuzzerSoundsOnUnderThePrintingBoxUntilSilentStop
 }
 
 TEST_F(CompletionSignalTest, TheBellWaitsForABuzzerStillSounding) {
-    AppState.soundType = 3;
+    AppState.soundType = SoundType::buzzer;
     playCompletionSignal();
-    AppState.soundType = 1;
+    AppState.soundType = SoundType::bell;
     playCompletionSignal();
     EXPECT_NEAR(clock->now() * 1000, kBuzzerMs, 1.0);
     EXPECT_EQ(bellCount(), 2);

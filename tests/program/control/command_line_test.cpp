@@ -59,10 +59,10 @@ TEST_F(CommandLineTest, OptionsAreFoundAnywhereInEitherCase) {
     for (const auto& c : cases) {
         start(c.tail);
         EXPECT_EQ(AppState.readDrive, c.settings.readDrive) << c.tail;
-        EXPECT_EQ(AppState.soundType, c.settings.soundType) << c.tail;
-        EXPECT_EQ(AppState.listingMode, c.settings.listingMode) << c.tail;
-        EXPECT_EQ(AppState.printQuality, c.settings.printQuality) << c.tail;
-        EXPECT_EQ(AppState.headingStyle, c.settings.headingStyle) << c.tail;
+        EXPECT_EQ(choiceNumber(AppState.soundType), c.settings.soundType) << c.tail;
+        EXPECT_EQ(choiceNumber(AppState.listingMode), c.settings.listingMode) << c.tail;
+        EXPECT_EQ(choiceNumber(AppState.printQuality), c.settings.printQuality) << c.tail;
+        EXPECT_EQ(choiceNumber(AppState.headingStyle), c.settings.headingStyle) << c.tail;
         EXPECT_EQ(choiceNumber(AppState.labelSize), c.settings.labelSize) << c.tail;
         EXPECT_EQ(AppState.menuColor, 15) << c.tail;
     }
@@ -114,7 +114,7 @@ TEST_F(CommandLineTest, ColourOptionReadingRules) {
 
 TEST_F(CommandLineTest, UnsortedStartsWithoutSortingAfterTheFirstDraw) {
     start("F2");
-    EXPECT_EQ(AppState.listingMode, 2);
+    EXPECT_EQ(AppState.listingMode, ListingMode::unsorted);
     EXPECT_EQ(AppState.sortListing, 0);
     EXPECT_EQ(rowText(8, 26, 35), " UnSorted ");
 }

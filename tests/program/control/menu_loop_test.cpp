@@ -26,23 +26,33 @@ protected:
 
 struct CycleCase {
     const char* keys;
-    int16_t AppStateRecord::*field;
-    int16_t expected;
+    int (*setting)();
+    int expected;
 };
+
+template <auto field>
+int settingNumber() {
+    return choiceNumber(AppState.*field);
+}
 
 TEST_F(MenuLoopTest, CyclingKeysStepTheirSettingBothCases) {
     const CycleCase cases[] = {
-        {"F", &AppStateRecord::listingMode, 2},    {"fF", &AppStateRecord::listingMode, 3},
-        {"fff", &AppStateRecord::listingMode, 1},  {"H", &AppStateRecord::headingStyle, 2},
-        {"hhh", &AppStateRecord::headingStyle, 1}, {"S", &AppStateRecord::soundType, 2},
-        {"ssss", &AppStateRecord::soundType, 1},   {"P", &AppStateRecord::printQuality, 2},
-        {"pp", &AppStateRecord::printQuality, 1},  {"A", &AppStateRecord::menuColor, 1},
-        {"aa", &AppStateRecord::menuColor, 2},
+        {"F", settingNumber<&AppStateRecord::listingMode>, 2},
+        {"fF", settingNumber<&AppStateRecord::listingMode>, 3},
+        {"fff", settingNumber<&AppStateRecord::listingMode>, 1},
+        {"H", settingNumber<&AppStateRecord::headingStyle>, 2},
+        {"hhh", settingNumber<&AppStateRecord::headingStyle>, 1},
+        {"S", settingNumber<&AppStateRecord::soundType>, 2},
+        {"ssss", settingNumber<&AppStateRecord::soundType>, 1},
+        {"P", settingNumber<&AppStateRecord::printQuality>, 2},
+        {"pp", settingNumber<&AppStateRecord::printQuality>, 1},
+        {"A", settingNumber<&AppStateRecord::menuColor>, 1},
+        {"aa", settingNumber<&AppStateRecord::menuColor>, 2},
     };
     for (const auto& c : cases) {
         initAppState();
         press(c.keys);
-        EXPECT_EQ(AppState.*c.field, c.expected) << c.keys;
+        EXPECT_EQ(c.setting(), c.expected) << c.keys;
     }
     for (auto [typed, expected] : {std::pair{"L", LabelSize::strip4x1}, {"llll", LabelSize::strip3x1}}) {
         initAppState();

@@ -84,7 +84,7 @@ TEST_F(SquareLabelTest, ExtraWithAShortListing) {
                 "\x1bS0  7 FILES  123456 BYTES, 1213952 BYTES.  \r\n"
                 " \r\n \r\n \r\n \r\n"
                 " \x1bT\r\n";
-    AppState.printQuality = 2;
+    AppState.printQuality = PrintQuality::extra;
     printLabels2x2();
     EXPECT_EQ(printed, expected);
 }
@@ -104,7 +104,7 @@ class SquareHeading : public SquareLabelTest, public ::testing::WithParamInterfa
 
 TEST_P(SquareHeading, TrimmedAndCentred) {
     const HeadingCase& c = GetParam();
-    AppState.headingStyle = c.style;
+    AppState.headingStyle = static_cast<HeadingStyle>(c.style);
     AppState.diskName = c.diskName;
     AppState.manualName = c.manualName;
     AppState.sequenceName = "DISK 7     ";
@@ -146,7 +146,7 @@ void PrintTo(const CommentCase& c, std::ostream* os) { *os << c.length; }
 class SquareComments : public SquareLabelTest, public ::testing::WithParamInterface<CommentCase> {};
 
 TEST_P(SquareComments, RowsFourToNine) {
-    AppState.listingMode = 3;
+    AppState.listingMode = ListingMode::comments;
     CommentTable(1) = std::string(GetParam().length, 'c');
     for (int k = 2; k <= 6; ++k) CommentTable(k) = "LINE " + std::to_string(k);
     printLabels2x2();
@@ -170,7 +170,7 @@ TEST_F(SquareLabelTest, BlankLabelsInBothModes) {
                            afterHeading(std::vector<std::string>(12, blanks(42)), substitute));
 
     printed.clear();
-    AppState.listingMode = 3;
+    AppState.listingMode = ListingMode::comments;
     for (int k = 1; k <= 6; ++k) CommentTable(k) = "";
     printLabels2x2();
     EXPECT_EQ(printed,

@@ -88,7 +88,7 @@ TEST_F(StripLabelTest, Extra4x1WithAShortListing) {
     std::vector<std::string> rows = {cell("AUTOEXEC.BAT") + cell("WORK.DOC") + blanks(42)};
     for (int i = 1; i < 6; ++i) rows.push_back(cell(kSevenNames[static_cast<size_t>(i)]) + blanks(56));
     AppState.labelSize = LabelSize::strip4x1;
-    AppState.printQuality = 2;
+    AppState.printQuality = PrintQuality::extra;
     printLabels3x1Or4x1();
     EXPECT_EQ(printed, extraPreamble("WORK DISK  ") + datePiece("10-07-1992", 14) +
                            bodyAndBottom(true, rows, false, summaryLine(true, kSevenSummary)));
@@ -139,7 +139,7 @@ void PrintTo(const HeadingCase& c, std::ostream* os) { *os << c.name; }
 class StripHeading : public StripLabelTest, public ::testing::WithParamInterface<HeadingCase> {};
 
 TEST_P(StripHeading, LineOneCarriesTheChosenHeading) {
-    AppState.headingStyle = GetParam().style;
+    AppState.headingStyle = static_cast<HeadingStyle>(GetParam().style);
     AppState.manualName = GetParam().manualName;
     AppState.sequenceName = "DISK 7     ";
     for (int16_t size : {1, 2}) {
@@ -171,7 +171,7 @@ class StripComments : public StripLabelTest, public ::testing::WithParamInterfac
 
 TEST_P(StripComments, CommentRowsBreakOnlyAtTheWidth) {
     const std::string comment(GetParam().length, 'c');
-    AppState.listingMode = 3;
+    AppState.listingMode = ListingMode::comments;
     CommentTable(1) = comment;
     CommentTable(2) = "SECOND LINE";
     for (int k = 3; k <= 6; ++k) CommentTable(k) = "";
@@ -198,7 +198,7 @@ TEST_F(StripLabelTest, BlankLabelsInBothModes) {
     EXPECT_EQ(printed, top + bodyAndBottom(true, std::vector<std::string>(6, blanks(70)), false, substitute));
 
     printed.clear();
-    AppState.listingMode = 3;
+    AppState.listingMode = ListingMode::comments;
     for (int k = 1; k <= 6; ++k) CommentTable(k) = "LINE " + std::to_string(k);
     printLabels3x1Or4x1();
     EXPECT_EQ(printed, top + bodyAndBottom(true, {"LINE 1", "LINE 2", "LINE 3", "LINE 4", "LINE 5", "LINE 6"}, true,
@@ -254,7 +254,7 @@ TEST_F(StripLabelTest, LineLengthsMatchTheTables) {
 }
 
 TEST_F(StripLabelTest, CommentAndSubstituteLineLengths) {
-    AppState.listingMode = 3;
+    AppState.listingMode = ListingMode::comments;
     AppState.blankLabels = 1;
     for (int k = 1; k <= 6; ++k) CommentTable(k) = std::string(static_cast<size_t>(10 * k), 'c');
     printLabels3x1Or4x1();

@@ -85,7 +85,7 @@ TEST_F(WideLabelTest, ExtraWithAFullGrid) {
     std::vector<std::string> names;
     for (int i = 1; i <= 50; ++i) names.push_back("N" + std::to_string(i));
     loadListing(names, 50, 99, 0);
-    AppState.printQuality = 2;
+    AppState.printQuality = PrintQuality::extra;
     printLabels5x1Half();
     std::vector<std::string> rows;
     for (int k = 1; k <= 9; ++k) {
@@ -112,7 +112,7 @@ void PrintTo(const HeadingCase& c, std::ostream* os) { *os << c.name; }
 class WideHeading : public WideLabelTest, public ::testing::WithParamInterface<HeadingCase> {};
 
 TEST_P(WideHeading, HeadingThenTheDateAfterTwentyFiveBlanks) {
-    AppState.headingStyle = GetParam().style;
+    AppState.headingStyle = static_cast<HeadingStyle>(GetParam().style);
     AppState.manualName = GetParam().manualName;
     AppState.sequenceName = "DISK 7     ";
     printLabels5x1Half();
@@ -137,7 +137,7 @@ void PrintTo(const CommentCase& c, std::ostream* os) { *os << c.length; }
 class WideComments : public WideLabelTest, public ::testing::WithParamInterface<CommentCase> {};
 
 TEST_P(WideComments, RowsTwoToSeven) {
-    AppState.listingMode = 3;
+    AppState.listingMode = ListingMode::comments;
     CommentTable(1) = std::string(GetParam().length, 'c');
     for (int k = 2; k <= 6; ++k) CommentTable(k) = "LINE " + std::to_string(k);
     printLabels5x1Half();
@@ -161,7 +161,7 @@ TEST_F(WideLabelTest, BlankLabelsInBothModes) {
     EXPECT_EQ(printed, top + afterDate(std::vector<std::string>(9, blanks(70)), substitute));
 
     printed.clear();
-    AppState.listingMode = 3;
+    AppState.listingMode = ListingMode::comments;
     for (int k = 1; k <= 6; ++k) CommentTable(k) = "C" + std::to_string(k);
     printLabels5x1Half();
     EXPECT_EQ(printed, top + afterDate(commentRows({"C1", "C2", "C3", "C4", "C5", "C6"}), substitute));
@@ -206,7 +206,7 @@ TEST_F(WideLabelTest, LineLengthsMatchTheTable) {
 }
 
 TEST_F(WideLabelTest, CommentAndBlankRowLengths) {
-    AppState.listingMode = 3;
+    AppState.listingMode = ListingMode::comments;
     for (int k = 1; k <= 6; ++k) CommentTable(k) = std::string(static_cast<size_t>(11 * k), 'c');
     printLabels5x1Half();
     const std::vector<std::string> lines = printedLines();

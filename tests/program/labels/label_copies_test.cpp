@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, LabelCopies,
                                                       LabelSize::strip3x1,
                                                       printLabels3x1Or4x1,
                                                       [] {
-                                                          AppState.headingStyle = 2;
+                                                          AppState.headingStyle = HeadingStyle::manual;
                                                           AppState.manualName = "";
                                                       },
                                                       {0, -1, -32768}},
@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, LabelCopies,
                                                       LabelSize::wide5x1Half,
                                                       printLabels5x1Half,
                                                       [] {
-                                                          AppState.headingStyle = 3;
+                                                          AppState.headingStyle = HeadingStyle::sequence;
                                                           AppState.sequenceName = "ABCDEFGHI 1";
                                                       },
                                                       {0, -1}}),

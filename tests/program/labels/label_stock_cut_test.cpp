@@ -98,7 +98,7 @@ TEST_F(LabelStockCutTest, LongCommentsLengthenEveryCopyAndTheCutFollows) {
         SCOPED_TRACE(c.name);
         printed.clear();
         AppState.labelSize = c.labelSize;
-        AppState.listingMode = 3;
+        AppState.listingMode = ListingMode::comments;
         AppState.copies = 2;
         CommentTable.clear();
         CommentTable(1) = "FIRST";

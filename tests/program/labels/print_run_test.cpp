@@ -57,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PrintRunTest, SequenceHeadingAtTheWrapPrintsTheNewName) {
     AppState.templateName = "DISK";
     AppState.serialNumber = 32767;
-    AppState.headingStyle = 3;
+    AppState.headingStyle = HeadingStyle::sequence;
     AppState.labelSize = LabelSize::wide5x1Half;
     runPrintJob();
     EXPECT_EQ(printedLines()[0], draftPreamble("DISK-32768 ") + datePiece("10-07-1992", 25).substr(0, 46));
@@ -94,12 +94,12 @@ TEST_F(PrintRunTest, BlankRunAfterStartUpPrintsTheStartUpName) {
 
 TEST_F(PrintRunTest, TheChosenHeadingStaysForALaterBlankRun) {
     AppState.templateName = "DISK";
-    AppState.headingStyle = 3;
+    AppState.headingStyle = HeadingStyle::sequence;
     AppState.labelSize = LabelSize::square2x2;
     runPrintJob();
     EXPECT_EQ(AppState.diskName, "DISK 1") << "the 2x2 label trims it";
     printed.clear();
-    AppState.headingStyle = 1;
+    AppState.headingStyle = HeadingStyle::diskName;
     AppState.labelSize = LabelSize::strip3x1;
     runPrintJob();
     EXPECT_EQ(printedLines()[0], draftPreamble("DISK 1     ") + S1 + "Date: 10-07-1992" + T);

@@ -27,7 +27,7 @@ void PrintTo(const PreambleCase& c, std::ostream* os) {
 class QualityPreamble : public LabelTest, public ::testing::WithParamInterface<PreambleCase> {};
 
 TEST_P(QualityPreamble, PiecesForTheQuality) {
-    AppState.printQuality = GetParam().quality;
+    AppState.printQuality = static_cast<PrintQuality>(GetParam().quality);
     AppState.diskName = GetParam().heading;
     sendQualityPreamble(GetParam().indent);
     EXPECT_EQ(printed, GetParam().expected);
@@ -148,7 +148,7 @@ TEST_F(LabelTest, ChooseHeadingByStyle) {
         AppState.diskName = "VOLUME     ";
         AppState.manualName = "TYPED NAME ";
         AppState.sequenceName = "DISK 7     ";
-        AppState.headingStyle = c.style;
+        AppState.headingStyle = static_cast<HeadingStyle>(c.style);
         chooseHeading();
         EXPECT_EQ(AppState.diskName, c.expected) << "style " << c.style;
     }
@@ -157,7 +157,7 @@ TEST_F(LabelTest, ChooseHeadingByStyle) {
 TEST_F(LabelTest, ChooseHeadingWithNoManualNameLeavesItEmpty) {
     AppState.diskName = "VOLUME";
     padHeading();
-    AppState.headingStyle = 2;
+    AppState.headingStyle = HeadingStyle::manual;
     AppState.manualName = "";
     chooseHeading();
     EXPECT_EQ(AppState.diskName, "");

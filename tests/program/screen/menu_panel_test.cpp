@@ -52,46 +52,46 @@ struct SettingCase {
 TEST_F(MenuPanelTest, EveryFieldTextForEverySetting) {
     const SettingCase cases[] = {
         {"drive B", [] { AppState.readDrive = "B:"; }, {7, 30, "B:"}},
-        {"unsorted", [] { AppState.listingMode = 2; }, {8, 26, " UnSorted "}},
-        {"comments", [] { AppState.listingMode = 3; }, {8, 26, " Comments "}},
-        {"manual", [] { AppState.headingStyle = 2; }, {9, 27, " Manual  "}},
-        {"sequence", [] { AppState.headingStyle = 3; }, {9, 27, "Sequence "}},
+        {"unsorted", [] { AppState.listingMode = ListingMode::unsorted; }, {8, 26, " UnSorted "}},
+        {"comments", [] { AppState.listingMode = ListingMode::comments; }, {8, 26, " Comments "}},
+        {"manual", [] { AppState.headingStyle = HeadingStyle::manual; }, {9, 27, " Manual  "}},
+        {"sequence", [] { AppState.headingStyle = HeadingStyle::sequence; }, {9, 27, "Sequence "}},
         {"4x1", [] { AppState.labelSize = LabelSize::strip4x1; }, {10, 26, " 5\xAC~ 4x1~"}},
         {"2x2", [] { AppState.labelSize = LabelSize::square2x2; }, {10, 26, " 3\xAB~ 2x2~"}},
         {"5x1.5", [] { AppState.labelSize = LabelSize::wide5x1Half; }, {10, 26, " 5\xAC~ 5x1\xAB"}},
-        {"chimes", [] { AppState.soundType = 2; }, {12, 27, " Chimes  "}},
-        {"buzzer", [] { AppState.soundType = 3; }, {12, 27, " Buzzer  "}},
-        {"silent", [] { AppState.soundType = 4; }, {12, 27, " Silent  "}},
-        {"extra", [] { AppState.printQuality = 2; }, {7, 60, "  Extra  "}},
-        {"no comment lines", [] { AppState.listingMode = 3; }, {8, 60, "         "}},
+        {"chimes", [] { AppState.soundType = SoundType::chimes; }, {12, 27, " Chimes  "}},
+        {"buzzer", [] { AppState.soundType = SoundType::buzzer; }, {12, 27, " Buzzer  "}},
+        {"silent", [] { AppState.soundType = SoundType::silent; }, {12, 27, " Silent  "}},
+        {"extra", [] { AppState.printQuality = PrintQuality::extra; }, {7, 60, "  Extra  "}},
+        {"no comment lines", [] { AppState.listingMode = ListingMode::comments; }, {8, 60, "         "}},
         {"three comment lines",
          [] {
-             AppState.listingMode = 3;
+             AppState.listingMode = ListingMode::comments;
              AppState.commentLineCount = 3;
          },
          {8, 60, " 3 Lines"}},
         {"comment count outside comments mode", [] { AppState.commentLineCount = 3; }, {8, 60, "   N/A   "}},
         {"manual name",
          [] {
-             AppState.headingStyle = 2;
+             AppState.headingStyle = HeadingStyle::manual;
              AppState.manualName = "WORK       ";
          },
          {9, 60, "WORK      "}},
-        {"empty manual name", [] { AppState.headingStyle = 2; }, {9, 60, "          "}},
+        {"empty manual name", [] { AppState.headingStyle = HeadingStyle::manual; }, {9, 60, "          "}},
         {"11-character label", [] { AppState.diskName = "ABCDEFGHIJK"; }, {9, 60, "ABCDEFGHIJ]"}},
         {"sequence hides the heading name",
          [] {
-             AppState.headingStyle = 3;
+             AppState.headingStyle = HeadingStyle::sequence;
              AppState.diskName = "DATA";
          },
          {9, 60, "          "}},
         {"sequence name",
          [] {
-             AppState.headingStyle = 3;
+             AppState.headingStyle = HeadingStyle::sequence;
              AppState.sequenceName = "DISK 7     ";
          },
          {10, 59, "DISK 7     ]"}},
-        {"empty sequence name", [] { AppState.headingStyle = 3; }, {10, 59, "           ]"}},
+        {"empty sequence name", [] { AppState.headingStyle = HeadingStyle::sequence; }, {10, 59, "           ]"}},
         {"sequence name hidden in other styles", [] { AppState.sequenceName = "DISK 7     "; }, {10, 59, "         "}},
     };
     for (const auto& c : cases) {
@@ -139,7 +139,7 @@ TEST_F(MenuPanelTest, FieldsTakeTheMenuColourOnlyWhereWritten) {
 TEST_F(MenuPanelTest, SortFollowsTheListingModeAndSurvivesComments) {
     const struct { int16_t mode, sortBefore, sortAfter; } cases[] = {{1, 0, 1}, {2, 1, 0}, {3, 0, 0}, {3, 1, 1}};
     for (const auto& c : cases) {
-        AppState.listingMode = c.mode;
+        AppState.listingMode = static_cast<ListingMode>(c.mode);
         AppState.sortListing = c.sortBefore;
         draw();
         EXPECT_EQ(AppState.sortListing, c.sortAfter) << c.mode << "/" << c.sortBefore;
@@ -147,7 +147,7 @@ TEST_F(MenuPanelTest, SortFollowsTheListingModeAndSurvivesComments) {
 }
 
 TEST_F(MenuPanelTest, ALongSequenceNameStopsAtTheScreenEdge) {
-    AppState.headingStyle = 3;
+    AppState.headingStyle = HeadingStyle::sequence;
     AppState.sequenceName = "ABCDEFGHIJKLMNOPQRSTUVWXYZ 5";
     draw();
     EXPECT_EQ(rowText(10, 59, 80), "ABCDEFGHIJKLMNOPQRSTUV");

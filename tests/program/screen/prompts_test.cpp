@@ -120,7 +120,7 @@ TEST_F(PromptsTest, CommentLinesKeepTheirPlacesAndCountTheFilledOnes) {
     const std::vector<std::string> expected = {"", "SECOND", "", "", "FIFTH", ""};
     for (int k = 1; k <= 6; ++k) EXPECT_EQ(CommentTable(k), expected[k - 1]) << k;
     EXPECT_EQ(AppState.commentLineCount, 2);
-    EXPECT_EQ(AppState.listingMode, 3);
+    EXPECT_EQ(AppState.listingMode, ListingMode::comments);
     EXPECT_EQ(rowText(20), "Line 6of6:" + std::string(70, ' ')) << "each prompt clears row 20 first";
 }
 
@@ -140,7 +140,7 @@ TEST_F(PromptsTest, SixEmptyCommentLinesCountNone) {
     typeLines({"", "", "", "", "", ""});
     enterCommentLines();
     EXPECT_EQ(AppState.commentLineCount, 0);
-    EXPECT_EQ(AppState.listingMode, 3);
+    EXPECT_EQ(AppState.listingMode, ListingMode::comments);
     refreshMenuPanel();
     EXPECT_EQ(rowText(8, 60, 68), std::string(9, ' '));
 }
@@ -221,14 +221,14 @@ TEST_F(PromptsTest, MenuKeysOpenThePromptsAndThePanelShowsTheResult) {
     EXPECT_EQ(rowText(11, 28, 30), " 12");
     typeLines({"FLOPPY"});
     handleMenuKey("N");
-    EXPECT_EQ(AppState.headingStyle, 2);
+    EXPECT_EQ(AppState.headingStyle, HeadingStyle::manual);
     EXPECT_EQ(rowText(9, 60, 69), "FLOPPY    ");
     typeLines({"a", "", "b", "", "", ""});
     handleMenuKey("c");
     EXPECT_EQ(rowText(8, 60, 68), " 2 Lines ");
     typeLines({"DISK", "5", "y"});
     handleMenuKey("T");
-    EXPECT_EQ(AppState.headingStyle, 3);
+    EXPECT_EQ(AppState.headingStyle, HeadingStyle::sequence);
     EXPECT_EQ(rowText(10, 59, 64), "DISK 5");
     typeKey("z");
     handleMenuKey("?");

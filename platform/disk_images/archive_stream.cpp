@@ -12,6 +12,7 @@
 
 #include "platform/disk_images/boot_sector.h"
 #include "platform/disk_images/flux_signature.h"
+#include "platform/disk_images/msa_image.h"
 #include "platform/disk_images/sector_image.h"
 
 namespace {
@@ -31,7 +32,8 @@ bool looksLikeDiskImage(const std::vector<uint8_t>& head) {
     };
     for (std::string_view s : kSignatures)
         if (startsWith(head, s)) return true;
-    return isFluxImage(head.data(), head.size()) || looksLikeFatDisk(head.data(), head.size());
+    return isFluxImage(head.data(), head.size()) || looksLikeFatDisk(head.data(), head.size()) ||
+           looksLikeMsaImage(head.data(), head.size());
 }
 
 // Only the filters built into libarchive: none of them may start an outside program.

@@ -5,20 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
-#include <vector>
 
-enum class ContainerVerdict {
-    none,       // no container this reader knows: the bytes are the sectors as they stand
-    unwrapped,  // sectors holds the disk's sectors in order
-    damaged,    // a container, but reason says what is wrong with it
-};
-
-struct UnwrappedSectors {
-    ContainerVerdict verdict = ContainerVerdict::none;
-    std::vector<uint8_t> sectors;
-    std::string reason;  // for a damaged one: "MSA track 12 runs past its length"
-};
+#include "platform/disk_images/unwrapped_sectors.h"
 
 // Every container's reader in turn; the first that knows the bytes unwraps them.
 UnwrappedSectors unwrapSectorContainer(const uint8_t* data, size_t size);

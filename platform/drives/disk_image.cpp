@@ -15,6 +15,7 @@
 #include "platform/drives/fat_volume.h"
 #include "platform/drives/foreign_drive.h"
 #include "platform/exit_notes/exit_notes.h"
+#include "platform/file_systems/foreign_disk.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "platform/disk_images/boot_sector.h"
+#include "platform/drives/atari_boot_sector.h"
 
 namespace {
 
@@ -168,10 +169,15 @@ bool blankSector(const uint8_t* sector) {
     return std::all_of(sector, sector + 512, [](uint8_t b) { return b == 0; });
 }
 
-std::optional<DiskGeometry> readGeometry(ByteSource& disk, DriveFault& fault) {
+std::optional<DiskGeometry> readGeometry(ByteSource& disk, DriveFault& fault, DiskSystem& system) {
     uint8_t boot[512];
     fault = DriveFault::generalFailure;
     if (!disk.read(0, sizeof boot, boot)) return std::nullopt;
+    // An Atari's BPB often passes for a PC's as well: its boot sector tells the two apart.
+    if (auto g = atariStGeometry(boot, disk.size())) {
+        system = DiskSystem::atariSt;
+        return g;
+    }
     if (auto g = geometryFromBpb(boot)) return g;
     uint8_t fatStart[3];
     if (disk.read(512, sizeof fatStart, fatStart)) {
@@ -186,7 +192,8 @@ std::optional<DiskGeometry> readGeometry(ByteSource& disk, DriveFault& fault) {
 
 DriveReading readFatVolume(ByteSource& disk, const std::vector<std::string>& directoryPath) {
     DriveFault fault = DriveFault::none;
-    const auto geometry = readGeometry(disk, fault);
+    DiskSystem system = DiskSystem::pc;
+    const auto geometry = readGeometry(disk, fault, system);
     if (!geometry) return driveFault(fault);
     const auto layout = layoutOf(*geometry, fault);
     if (!layout) return driveFault(fault);
@@ -200,6 +207,7 @@ DriveReading readFatVolume(ByteSource& disk, const std::vector<std::string>& dir
     if (!volume.loadFat() || !volume.readRoot(dir)) return driveFault(DriveFault::generalFailure);
 
     DriveReading reading;
+    reading.listing.system = system;
     reading.listing.hasSerial = geometry->hasSerial;
     reading.listing.serial = geometry->serial;
     readLabel(dir, reading.listing);

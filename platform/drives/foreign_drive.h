@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/drives/disk_listing.h"
-#include "platform/file_systems/foreign_disk.h"
+#include "platform/file_systems/foreign_tree.h"
 
 // directoryPath as for readFatVolume: the 11-byte DOS names of the folders from the root.
 DriveReading listForeignDisk(const ForeignDisk& disk, const std::vector<std::string>& directoryPath = {});

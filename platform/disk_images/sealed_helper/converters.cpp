@@ -3,7 +3,6 @@
 
 #include <utility>
 
-
 namespace {
 
 // A disk a converter made whole, given from memory.

@@ -10,8 +10,8 @@
 
 #include "platform/drives/drive_map.h"
 #include "platform/exit_notes/exit_notes.h"
-#include "tests/support/drive_test_support.h"
 #include "tests/support/atari_st_disk.h"
+#include "tests/support/drive_test_support.h"
 #include "tests/support/file_and_shell_text.h"
 #include "tests/support/msa_writer.h"
 

@@ -160,7 +160,5 @@ std::optional<std::string> choosePaperSetup(const HostOptions& options, const Pa
 }
 
 std::string sheetListForTail(const TemplateFolder& templates, const std::string& commandTail) {
-    initAppState();
-    applyTailOptions(commandTailText(commandTail));
-    return sheetListText(templates.sheets, AppState.labelSize);
+    return sheetListText(templates.sheets, labelSizeOfTail(commandTailText(commandTail)));
 }

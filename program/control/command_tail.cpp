@@ -56,6 +56,12 @@ void applyTailOptions(const std::string& tail) {
     applyChoices(tail, kSizeOptions, AppState.labelSize);
 }
 
+LabelSize labelSizeOfTail(const std::string& tail) {
+    LabelSize size = AppStateRecord{}.labelSize;
+    applyChoices(tail, kSizeOptions, size);
+    return size;
+}
+
 std::optional<int16_t> colourOption(const std::string& tail) {
     const size_t open = tail.find('[');
     const size_t close = tail.find(']');

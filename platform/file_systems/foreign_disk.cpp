@@ -3,13 +3,18 @@
 
 #include <array>
 
+#include "platform/file_systems/cpm_disk.h"
+#include "platform/file_systems/dfs_disk.h"
+
 namespace {
 
 using Reader = ForeignReading (*)(ByteSource&);
 
 // Systems whose disks carry a signature come before those known only by size and a
 // directory that checks out, so that a guess never shadows a disk that says what it is.
-constexpr std::array<Reader, 0> kReaders{};
+// DFS before CP/M: DFS formats with 0xE5, which CP/M takes for an empty directory on a disk of
+// the CPC's size, while no CP/M directory passes for a DFS catalogue.
+constexpr std::array<Reader, 2> kReaders{readDfsDisk, readCpmDisk};
 
 }  // namespace
 

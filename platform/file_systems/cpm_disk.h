@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/disk_images/byte_source.h"
-#include "platform/file_systems/foreign_disk.h"
+#include "platform/file_systems/foreign_tree.h"
 
 // Each file once, however many extents it has, sized by its records of 128 bytes (a +3DOS
 // file's header among them); every user's files in the root. Free space is the blocks that

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "platform/disk_images/byte_source.h"
-#include "platform/file_systems/foreign_disk.h"
+#include "platform/file_systems/foreign_tree.h"
 
 // Side 0's files in the root, a second side's in a folder SIDE2; a file in DFS's default
 // directory $ is listed as NAME, one in another directory D as D.NAME. The disk's title is

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/drives/drive_map.h"
-#include "tests/platform/drive_test_support.h"
 #include "tests/support/dfs_disk_writer.h"
+#include "tests/support/drive_test_support.h"
 #include "tests/support/file_and_shell_text.h"
 
 namespace {

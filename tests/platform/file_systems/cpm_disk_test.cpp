@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/platform/drive_test_support.h"
+#include "tests/support/drive_test_support.h"
 #include "tests/support/file_and_shell_text.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include <utility>
 #include <vector>
 
-#include "tests/platform/drive_test_support.h"
 #include "tests/support/dfs_disk_writer.h"
+#include "tests/support/drive_test_support.h"
 #include "tests/support/file_and_shell_text.h"
 
 namespace {

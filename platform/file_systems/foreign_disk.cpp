@@ -3,13 +3,16 @@
 
 #include <array>
 
+#include "platform/file_systems/hfs_disk.h"
+#include "platform/file_systems/mfs_disk.h"
+
 namespace {
 
 using Reader = ForeignReading (*)(ByteSource&);
 
 // Systems whose disks carry a signature come before those known only by size and a
 // directory that checks out, so that a guess never shadows a disk that says what it is.
-constexpr std::array<Reader, 0> kReaders{};
+constexpr std::array<Reader, 2> kReaders{readHfsDisk, readMfsDisk};
 
 }  // namespace
 

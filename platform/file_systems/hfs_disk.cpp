@@ -21,6 +21,9 @@ constexpr uint8_t kFolderRecord = 1, kFileRecord = 2, kFolderThread = 3, kFileTh
 constexpr size_t kFolderRecordLength = 70, kFileRecordLength = 102;
 constexpr uint32_t kRootParent = 1, kRootFolder = 2;
 constexpr int kDeepestFolder = 64;
+// Far past any floppy's, and enough for a hard disk's: a bound on what a reader walks and holds.
+constexpr uint32_t kLargestCatalog = 32u << 20;
+constexpr size_t kMostRecords = 65536;
 
 struct Extent {
     uint32_t start = 0, count = 0;  // in allocation blocks
@@ -60,6 +63,7 @@ std::optional<Volume> masterBlock(ByteSource& disk) {
 // Empty when the volume fits the disk and its catalog lies within it, whole in the extents
 // the master directory block holds.
 std::string volumeFault(const Volume& volume, uint64_t diskSize) {
+    if (volume.catalogBytes > kLargestCatalog) return "HFS catalog is larger than 32 MiB";
     if (volume.firstBlockAt + uint64_t{volume.blockCount} * volume.blockSize > diskSize)
         return "HFS volume is larger than the disk";
     uint64_t covered = 0;
@@ -159,7 +163,9 @@ std::string readLeaf(uint32_t number, const std::vector<uint8_t>& node, std::vec
     for (const auto& [start, end] : spans) {
         std::optional<CatalogRecord> record;
         if (!leafRecord(node.data() + start, end - start, record)) return nodeFault(number, "holds a malformed record");
-        if (record) records.push_back(std::move(*record));
+        if (!record) continue;
+        if (records.size() == kMostRecords) return "HFS catalog holds more than 65536 files and folders";
+        records.push_back(std::move(*record));
     }
     return {};
 }

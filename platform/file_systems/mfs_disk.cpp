@@ -14,6 +14,7 @@ constexpr uint16_t kSignature = 0xD2D7;
 constexpr size_t kSectorSize = 512;
 constexpr size_t kEntryHeadLength = 50;  // the fixed fields before the name
 constexpr uint8_t kEntryUsed = 0x80;
+constexpr size_t kMostFiles = 65536;  // far past any disk's, and a bound on what the reader holds
 
 struct Volume {
     std::string name;
@@ -41,13 +42,14 @@ std::optional<Volume> masterBlock(ByteSource& disk) {
 }
 
 // Appends a directory sector's files; entries never cross into the next sector, and the first
-// unused one ends the sector's. False for an entry that runs past its sector.
-bool readDirectorySector(const std::vector<uint8_t>& sector, std::vector<ForeignEntry>& files) {
+// unused one ends the sector's. Empty when its entries check out.
+std::string readDirectorySector(const std::vector<uint8_t>& sector, std::vector<ForeignEntry>& files) {
     size_t at = 0;
     while (at + kEntryHeadLength < kSectorSize && (sector[at] & kEntryUsed) != 0) {
         const size_t nameLength = sector[at + kEntryHeadLength];
         const size_t length = kEntryHeadLength + 1 + nameLength;
-        if (at + length > kSectorSize) return false;
+        if (at + length > kSectorSize) return "MFS directory entry runs past its sector";
+        if (files.size() == kMostFiles) return "MFS directory holds more than 65536 files";
         ForeignEntry file;
         file.name = macRomanToUtf8(sector.data() + at + kEntryHeadLength + 1, nameLength);
         file.size = be32(sector.data() + at + 24);
@@ -55,7 +57,7 @@ bool readDirectorySector(const std::vector<uint8_t>& sector, std::vector<Foreign
         files.push_back(std::move(file));
         at += (length + 1) & ~size_t{1};
     }
-    return true;
+    return {};
 }
 
 }  // namespace
@@ -70,8 +72,8 @@ ForeignReading readMfsDisk(ByteSource& disk) {
     std::vector<uint8_t> sector;
     for (uint32_t i = 0; i < volume->directorySectors; ++i) {
         if (!sectors.read(volume->directoryStart + i, sector)) return damagedDisk("MFS directory cannot be read");
-        if (!readDirectorySector(sector, reading.disk.root))
-            return damagedDisk("MFS directory entry runs past its sector");
+        if (std::string fault = readDirectorySector(sector, reading.disk.root); !fault.empty())
+            return damagedDisk(fault);
     }
     reading.verdict = ForeignVerdict::read;
     reading.disk.system = DiskSystem::mac;

@@ -176,6 +176,8 @@ const SpoiltCase kSpoilt[] = {
     {"CutShort", [](std::string& i) { i.resize(409600); }, "HFS volume is larger than the disk"},
     {"CatalogPastItsExtents", [](std::string& i) { HfsLayout(i).put(HfsLayout::kMdb + 0x92, 0x100000, 4); },
      "HFS catalog needs the extents overflow file"},
+    {"CatalogOverThirtyTwoMiB", [](std::string& i) { HfsLayout(i).put(HfsLayout::kMdb + 0x92, 33u << 20, 4); },
+     "HFS catalog is larger than 32 MiB"},
     {"CatalogExtentOutside", [](std::string& i) { HfsLayout(i).put(HfsLayout::kMdb + 0x96, 0xFFF0, 2); },
      "HFS catalog extent lies outside the volume"},
     {"HeaderNodeOfAnotherKind",

@@ -82,6 +82,22 @@ TEST(MfsDisk, DirectoryPastTheDiskOrAnEntryPastItsSectorIsDamaged) {
     EXPECT_EQ(reading.reason, "MFS directory entry runs past its sector");
 }
 
+// Nine entries of one-letter names to each of 7300 sectors: more files than the reader holds.
+TEST(MfsDisk, DirectoryOfMoreThan65536FilesIsRefused) {
+    std::string huge = mfs_writer::writeMfsDisk({"Huge", {}});
+    putBig(huge, mfs_writer::kMasterBlockAt + 16, 7300, 2);
+    huge.resize(mfs_writer::kDirectoryAt + 7300 * 512, '\0');
+    for (size_t sector = 0; sector < 7300; ++sector) {
+        for (size_t entry = 0; entry < 9; ++entry) {
+            const size_t at = mfs_writer::kDirectoryAt + sector * 512 + entry * 52;
+            huge[at] = static_cast<char>(0x80);
+            huge[at + 50] = 1;
+            huge[at + 51] = 'f';
+        }
+    }
+    EXPECT_EQ(readImage(huge).reason, "MFS directory holds more than 65536 files");
+}
+
 TEST(MfsDisk, OtherDisksAreNotMfs) {
     drive_test::ScratchFolder scratch;
     drive_test::makeImage(scratch / "pc.img", 360, "PCDISK");

@@ -3,13 +3,14 @@
 
 #include <array>
 
+#include "platform/disk_images/diskcopy_image.h"
 #include "platform/disk_images/msa_image.h"
 
 namespace {
 
 using Unwrapper = UnwrappedSectors (*)(const uint8_t*, size_t);
 
-constexpr std::array<Unwrapper, 1> kUnwrappers{unwrapMsaImage};
+constexpr std::array<Unwrapper, 2> kUnwrappers{unwrapDiskCopy, unwrapMsaImage};
 
 }  // namespace
 

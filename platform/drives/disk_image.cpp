@@ -34,9 +34,11 @@ bool endsWith(const std::string& name, const char* extension) {
     return true;
 }
 
-// A disk that is not FAT may be another computer's; reading keeps its invalid-media fault
-// when it is none of theirs either. False when no other system knows the disk.
+// A disk that is not FAT may be another computer's, and so may one whose boot sector is
+// blank, as a Macintosh disk's is when it starts no system; reading keeps FAT's fault when it
+// is none of theirs either. False when no other system knows the disk.
 bool readForeign(const ImageReading& where, ByteSource& disk, DriveReading& reading) {
+    if (reading.fault != DriveFault::invalidMedia && reading.fault != DriveFault::generalFailure) return false;
     const ForeignReading foreign = readForeignDisk(disk);
     if (foreign.verdict == ForeignVerdict::notThisSystem) return false;
     if (foreign.verdict == ForeignVerdict::damaged) {
@@ -58,7 +60,7 @@ DriveReading readConverted(const ImageReading& where, ConverterKind kind, const 
     DriveReading reading = driveFault(opened.fault);
     if (opened.disk) {
         reading = readFatVolume(*opened.disk, where.directoryPath);
-        if (reading.fault == DriveFault::invalidMedia) readForeign(where, *opened.disk, reading);
+        readForeign(where, *opened.disk, reading);
         reason = opened.disk->failure();
     } else if (opened.fault == DriveFault::invalidMedia && (endsWith(source, ".scp") || endsWith(source, ".hfe"))) {
         reason = "not a flux image (neither HFE nor SCP)";
@@ -71,7 +73,7 @@ DriveReading readConverted(const ImageReading& where, ConverterKind kind, const 
 DriveReading readSectors(const ImageReading& where, const std::vector<uint8_t>& image) {
     MemorySource raw(image.data(), image.size());
     DriveReading reading = readFatVolume(raw, where.directoryPath);
-    if (reading.fault != DriveFault::invalidMedia || readForeign(where, raw, reading)) return reading;
+    if (readForeign(where, raw, reading) || reading.fault != DriveFault::invalidMedia) return reading;
     return readConverted(where, ConverterKind::libdsk, image);
 }
 
@@ -149,7 +151,7 @@ DriveReading readDiskImage(int fd, uint64_t size, const std::string& member, con
     }
     if (packing == Packing::none) {
         DriveReading reading = readFatVolume(file, directoryPath);
-        if (reading.fault != DriveFault::invalidMedia || readForeign(where, file, reading)) return reading;
+        if (readForeign(where, file, reading) || reading.fault != DriveFault::invalidMedia) return reading;
         if (size > kLargestDiskBytes) return reading;
         std::vector<uint8_t> image;
         if (!readWhole(fd, size, image)) return driveFault(DriveFault::generalFailure);

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: MIT
 // What every file system reader needs of a disk: whole blocks by number, never one past the
-// end, and the byte orders the systems store their numbers in.
+// end, and (from byte_order.h) the byte orders the systems store their numbers in.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "platform/disk_images/byte_order.h"
 #include "platform/disk_images/byte_source.h"
 
 class BlockReader {
@@ -25,14 +26,3 @@ private:
     ByteSource& disk_;
     size_t blockSize_;
 };
-
-inline uint16_t be16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
-inline uint32_t be32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
-           p[3];
-}
-inline uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-inline uint32_t le32(const uint8_t* p) {
-    return p[0] | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}

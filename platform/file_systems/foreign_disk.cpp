@@ -5,6 +5,8 @@
 
 #include "platform/file_systems/cpm_disk.h"
 #include "platform/file_systems/dfs_disk.h"
+#include "platform/file_systems/hfs_disk.h"
+#include "platform/file_systems/mfs_disk.h"
 
 namespace {
 
@@ -14,7 +16,7 @@ using Reader = ForeignReading (*)(ByteSource&);
 // directory that checks out, so that a guess never shadows a disk that says what it is.
 // DFS before CP/M: DFS formats with 0xE5, which CP/M takes for an empty directory on a disk of
 // the CPC's size, while no CP/M directory passes for a DFS catalogue.
-constexpr std::array<Reader, 2> kReaders{readDfsDisk, readCpmDisk};
+constexpr std::array<Reader, 4> kReaders{readHfsDisk, readMfsDisk, readDfsDisk, readCpmDisk};
 
 }  // namespace
 

@@ -1,0 +1,55 @@
+// SPDX-License-Identifier: MIT
+#include "platform/file_systems/mac_fields.h"
+
+#include "platform/cp437/cp437_unicode.h"
+
+namespace {
+
+// Mac Roman's upper half, byte 0x80 first.
+constexpr char16_t kUpperHalf[128] = {
+    0x00C4, 0x00C5, 0x00C7, 0x00C9, 0x00D1, 0x00D6, 0x00DC, 0x00E1, 0x00E0, 0x00E2, 0x00E4, 0x00E3, 0x00E5,
+    0x00E7, 0x00E9, 0x00E8, 0x00EA, 0x00EB, 0x00ED, 0x00EC, 0x00EE, 0x00EF, 0x00F1, 0x00F3, 0x00F2, 0x00F4,
+    0x00F6, 0x00F5, 0x00FA, 0x00F9, 0x00FB, 0x00FC, 0x2020, 0x00B0, 0x00A2, 0x00A3, 0x00A7, 0x2022, 0x00B6,
+    0x00DF, 0x00AE, 0x00A9, 0x2122, 0x00B4, 0x00A8, 0x2260, 0x00C6, 0x00D8, 0x221E, 0x00B1, 0x2264, 0x2265,
+    0x00A5, 0x00B5, 0x2202, 0x2211, 0x220F, 0x03C0, 0x222B, 0x00AA, 0x00BA, 0x03A9, 0x00E6, 0x00F8, 0x00BF,
+    0x00A1, 0x00AC, 0x221A, 0x0192, 0x2248, 0x2206, 0x00AB, 0x00BB, 0x2026, 0x00A0, 0x00C0, 0x00C3, 0x00D5,
+    0x0152, 0x0153, 0x2013, 0x2014, 0x201C, 0x201D, 0x2018, 0x2019, 0x00F7, 0x25CA, 0x00FF, 0x0178, 0x2044,
+    0x20AC, 0x2039, 0x203A, 0xFB01, 0xFB02, 0x2021, 0x00B7, 0x201A, 0x201E, 0x2030, 0x00C2, 0x00CA, 0x00C1,
+    0x00CB, 0x00C8, 0x00CD, 0x00CE, 0x00CF, 0x00CC, 0x00D3, 0x00D4, 0xF8FF, 0x00D2, 0x00DA, 0x00DB, 0x00D9,
+    0x0131, 0x02C6, 0x02DC, 0x00AF, 0x02D8, 0x02D9, 0x02DA, 0x00B8, 0x02DD, 0x02DB, 0x02C7,
+};
+
+bool leapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int daysInMonth(int year, int month) {
+    constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && leapYear(year) ? 29 : kDays[month - 1];
+}
+
+}  // namespace
+
+std::string macRomanToUtf8(const uint8_t* text, size_t length) {
+    std::string out;
+    for (size_t i = 0; i < length; ++i)
+        cp437::appendUtf8(out, text[i] < 0x80 ? char32_t{text[i]} : char32_t{kUpperHalf[text[i] - 0x80]});
+    return out;
+}
+
+ForeignTime macTime(uint32_t secondsSince1904) {
+    ForeignTime time;
+    if (secondsSince1904 == 0) return time;
+    uint32_t days = secondsSince1904 / 86400;
+    const uint32_t seconds = secondsSince1904 % 86400;
+    time.hour = static_cast<int>(seconds / 3600);
+    time.minute = static_cast<int>(seconds / 60 % 60);
+    time.second = static_cast<int>(seconds % 60);
+    // The counter runs out in 2040, so a year at a time is quick enough.
+    int year = 1904;
+    for (uint32_t length; days >= (length = leapYear(year) ? 366 : 365); days -= length) ++year;
+    int month = 1;
+    for (uint32_t length; days >= (length = static_cast<uint32_t>(daysInMonth(year, month))); days -= length) ++month;
+    time.year = year;
+    time.month = month;
+    time.day = static_cast<int>(days) + 1;
+    return time;
+}

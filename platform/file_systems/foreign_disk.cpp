@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "platform/file_systems/apple_dos33_disk.h"
 #include "platform/file_systems/prodos_disk.h"
 
 namespace {
@@ -11,7 +12,7 @@ using Reader = ForeignReading (*)(ByteSource&);
 
 // Systems whose disks carry a signature come before those known only by size and a
 // directory that checks out, so that a guess never shadows a disk that says what it is.
-constexpr std::array<Reader, 1> kReaders{readProdosDisk};
+constexpr std::array<Reader, 2> kReaders{readProdosDisk, readAppleDos33Disk};
 
 }  // namespace
 

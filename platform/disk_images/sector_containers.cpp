@@ -3,11 +3,13 @@
 
 #include <array>
 
+#include "platform/disk_images/two_img_image.h"
+
 namespace {
 
 using Unwrapper = UnwrappedSectors (*)(const uint8_t*, size_t);
 
-constexpr std::array<Unwrapper, 0> kUnwrappers{};
+constexpr std::array<Unwrapper, 1> kUnwrappers{unwrapTwoImg};
 
 }  // namespace
 

@@ -14,6 +14,10 @@ constexpr int kSectors = 16;
 constexpr size_t kSectorBytes = 256;
 constexpr size_t kBlockBytes = 512;
 
+// A formatted disk's first sector starts with the count of sectors the boot ROM loads; the
+// loader that would follow is left out.
+constexpr uint8_t kBootSectors = 0x01;
+
 void put16(Bytes& out, size_t at, uint32_t value) {
     out[at] = static_cast<uint8_t>(value);
     out[at + 1] = static_cast<uint8_t>(value >> 8);
@@ -119,6 +123,7 @@ void Dos33Builder::writeEntry(size_t index, const Dos33File& file) {
 
 Bytes Dos33Builder::build(const std::vector<Dos33File>& files) {
     if (files.size() > 15 * 7) throw std::length_error("the catalog holds 105 files");
+    image_[0] = kBootSectors;
     writeVtoc();
     writeCatalog();
     for (size_t i = 0; i < files.size(); ++i) writeEntry(i, files[i]);
@@ -275,6 +280,7 @@ void ProdosBuilder::writeBitmap(uint16_t first) {
 
 Bytes ProdosBuilder::build(const std::string& volumeName, const std::vector<ProdosFile>& root) {
     const uint16_t bitmapBlocks = static_cast<uint16_t>((total_ + 4095) / 4096);
+    image_[0] = kBootSectors;
     allocate(kVolumeKey);
     std::vector<uint16_t> directory;
     for (uint16_t i = 0; i < kVolumeDirectoryBlocks; ++i) directory.push_back(allocate(1));

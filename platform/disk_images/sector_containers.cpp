@@ -5,12 +5,13 @@
 
 #include "platform/disk_images/diskcopy_image.h"
 #include "platform/disk_images/msa_image.h"
+#include "platform/disk_images/two_img_image.h"
 
 namespace {
 
 using Unwrapper = UnwrappedSectors (*)(const uint8_t*, size_t);
 
-constexpr std::array<Unwrapper, 2> kUnwrappers{unwrapDiskCopy, unwrapMsaImage};
+constexpr std::array<Unwrapper, 3> kUnwrappers{unwrapDiskCopy, unwrapMsaImage, unwrapTwoImg};
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Decoding a 1.44 MB floppy kept as flux: an SCP of three revolutions a track (the disk's
 // speed swinging 3 %, every transition up to 8 % of a cell off) and an HFE, each decoded to
-// its sectors in the program, and the SCP read through drive A (the sealed helper).
+// its sectors in the program, and the SCP read through drive A (the sealed helper); and an
+// Amiga high-density disk of random sectors as the same SCP, as many cells a track.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include "platform/disk_images/flux/flux_image.h"
 #include "platform/drives/drive_map.h"
 #include "platform/machine.h"
+#include "tests/support/amiga_flux_writer.h"
 #include "tests/support/mfm_flux_writer.h"
 
 namespace {
@@ -50,16 +52,28 @@ const std::string& fluxFile(const char* kind) {
     return std::string(kind) == "scp" ? scp : hfe;
 }
 
-void decode(benchmark::State& state, const char* kind) {
-    const std::string& file = fluxFile(kind);
+const std::string& amigaFluxFile() {
+    static const std::string scp = [] {
+        std::string adf(1802240, '\0');
+        for (size_t i = 0; i < adf.size(); ++i) adf[i] = static_cast<char>(std::rand());
+        return flux_writer::amigaScpImage(adf, flux_writer::kAmigaHD, 3, {0.03, 0.08, 1});
+    }();
+    return scp;
+}
+
+void decodeFile(benchmark::State& state, const std::string& file, uint32_t sectors) {
     for (auto _ : state) {
         FluxDecoding decoded = decodeFluxImage(reinterpret_cast<const uint8_t*>(file.data()), file.size());
-        if (!decoded.sectors || decoded.sectors->sectorCount() != 2880) state.SkipWithError("misread");
+        if (!decoded.sectors || decoded.sectors->sectorCount() != sectors) state.SkipWithError("misread");
         benchmark::DoNotOptimize(decoded);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.size()));
     state.counters["file_MB"] = static_cast<double>(file.size()) / 1e6;
 }
+
+void decode(benchmark::State& state, const char* kind) { decodeFile(state, fluxFile(kind), 2880); }
+
+void decodeAmiga(benchmark::State& state) { decodeFile(state, amigaFluxFile(), 3520); }
 
 void readThroughDrive(benchmark::State& state) {
     fluxFile("scp");
@@ -74,6 +88,7 @@ void readThroughDrive(benchmark::State& state) {
 
 BENCHMARK_CAPTURE(decode, scp1440K, "scp")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(decode, hfe1440K, "hfe")->Unit(benchmark::kMillisecond);
+BENCHMARK(decodeAmiga)->Name("decode/scpAmigaHD")->Unit(benchmark::kMillisecond);
 BENCHMARK(readThroughDrive)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -12,7 +12,6 @@ namespace {
 
 constexpr double kScpTickNs = 25;
 
-int cellsPerRevolution(const FloppyKind& kind) { return kind.dataRateKbps * 2000 * 60 / kind.rpm; }
 double cellNs(const FloppyKind& kind) { return 1e6 / (kind.dataRateKbps * 2.0); }
 
 // Written bit by bit as the polynomial says, not from a table.
@@ -28,53 +27,8 @@ uint16_t crcCcitt(const std::vector<uint8_t>& bytes) {
     return crc;
 }
 
-class MfmWriter {
-public:
-    void byte(uint8_t value) {
-        for (int bit = 7; bit >= 0; --bit) {
-            const int data = value >> bit & 1;
-            cells.push_back(previous == 0 && data == 0 ? 1 : 0);  // a clock only between two zeros
-            cells.push_back(static_cast<unsigned char>(data));
-            previous = data;
-        }
-    }
-    void repeat(int count, uint8_t value) {
-        for (int i = 0; i < count; ++i) byte(value);
-    }
-    // A1 or C2 with one clock bit missing.
-    void mark(uint16_t pattern) {
-        for (int bit = 15; bit >= 0; --bit) cells.push_back(pattern >> bit & 1);
-        previous = pattern & 1;
-    }
-    // The three sync marks, the field's mark byte, its bytes and their CRC.
-    void field(uint8_t markByte, const std::vector<uint8_t>& bytes, bool spoil = false) {
-        std::vector<uint8_t> covered = {0xa1, 0xa1, 0xa1, markByte};
-        covered.insert(covered.end(), bytes.begin(), bytes.end());
-        const uint16_t crc = crcCcitt(covered);
-        for (int i = 0; i < 3; ++i) mark(0x4489);
-        byte(markByte);
-        for (size_t i = 0; i < bytes.size(); ++i) byte(spoil && i == 100 ? bytes[i] ^ 0x5a : bytes[i]);
-        byte(static_cast<uint8_t>(crc >> 8));
-        byte(static_cast<uint8_t>(crc));
-    }
-    std::vector<unsigned char> cells;
-
-private:
-    int previous = 0;
-};
-
 void putLe(std::string& out, size_t at, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out[at + i] = static_cast<char>(value >> (8 * i));
-}
-
-std::vector<int> spoiltIn(const std::vector<Damage>& damage, int cylinder, int head, int revolution) {
-    std::vector<int> records;
-    for (const Damage& d : damage) {
-        const bool inThis = d.revolutions.empty() ||
-                            std::find(d.revolutions.begin(), d.revolutions.end(), revolution) != d.revolutions.end();
-        if (d.cylinder == cylinder && d.head == head && inThis) records.push_back(d.record);
-    }
-    return records;
 }
 
 // The times of the transitions from the start of the first revolution, in nanoseconds.
@@ -98,6 +52,47 @@ std::vector<double> transitionTimes(const std::vector<std::vector<unsigned char>
 }
 
 }  // namespace
+
+int cellsPerRevolution(const FloppyKind& kind) { return kind.dataRateKbps * 2000 * 60 / kind.rpm; }
+
+void MfmWriter::byte(uint8_t value) {
+    for (int bit = 7; bit >= 0; --bit) {
+        const int data = value >> bit & 1;
+        cells.push_back(previous_ == 0 && data == 0 ? 1 : 0);  // a clock only between two zeros
+        cells.push_back(static_cast<unsigned char>(data));
+        previous_ = data;
+    }
+}
+
+void MfmWriter::repeat(int count, uint8_t value) {
+    for (int i = 0; i < count; ++i) byte(value);
+}
+
+void MfmWriter::mark(uint16_t pattern) {
+    for (int bit = 15; bit >= 0; --bit) cells.push_back(pattern >> bit & 1);
+    previous_ = pattern & 1;
+}
+
+void MfmWriter::field(uint8_t markByte, const std::vector<uint8_t>& bytes, bool spoil) {
+    std::vector<uint8_t> covered = {0xa1, 0xa1, 0xa1, markByte};
+    covered.insert(covered.end(), bytes.begin(), bytes.end());
+    const uint16_t crc = crcCcitt(covered);
+    for (int i = 0; i < 3; ++i) mark(0x4489);
+    byte(markByte);
+    for (size_t i = 0; i < bytes.size(); ++i) byte(spoil && i == 100 ? bytes[i] ^ 0x5a : bytes[i]);
+    byte(static_cast<uint8_t>(crc >> 8));
+    byte(static_cast<uint8_t>(crc));
+}
+
+std::vector<int> spoiltIn(const std::vector<Damage>& damage, int cylinder, int head, int revolution) {
+    std::vector<int> records;
+    for (const Damage& d : damage) {
+        const bool inThis = d.revolutions.empty() ||
+                            std::find(d.revolutions.begin(), d.revolutions.end(), revolution) != d.revolutions.end();
+        if (d.cylinder == cylinder && d.head == head && inThis) records.push_back(d.record);
+    }
+    return records;
+}
 
 std::vector<unsigned char> trackCells(const std::string& raw, const FloppyKind& kind, int cylinder, int head,
                                       const std::vector<int>& spoiltRecords) {
@@ -136,8 +131,7 @@ std::vector<double> fluxTimes(const std::vector<std::vector<unsigned char>>& rev
     return intervals;
 }
 
-std::string scpImage(const std::string& raw, const FloppyKind& kind, int revolutions, const Jitter& jitter,
-                     const std::vector<Damage>& damage) {
+std::string scpOfCells(const FloppyKind& kind, int revolutions, const Jitter& jitter, const TrackCells& cellsOf) {
     const int tracks = kind.cylinders * 2;
     std::string out(0x10 + 168 * 4, '\0');
     out.replace(0, 3, "SCP");
@@ -149,8 +143,7 @@ std::string scpImage(const std::string& raw, const FloppyKind& kind, int revolut
     for (int number = 0; number < tracks; ++number) {
         const int cylinder = number / 2, head = number % 2;
         std::vector<std::vector<unsigned char>> turns;
-        for (int r = 0; r < revolutions; ++r)
-            turns.push_back(trackCells(raw, kind, cylinder, head, spoiltIn(damage, cylinder, head, r)));
+        for (int r = 0; r < revolutions; ++r) turns.push_back(cellsOf(cylinder, head, r));
         Jitter thisTrack = jitter;
         thisTrack.seed = jitter.seed * 1000 + static_cast<unsigned>(number);
         const std::vector<double> times = transitionTimes(turns, kind, thisTrack);
@@ -186,7 +179,7 @@ std::string scpImage(const std::string& raw, const FloppyKind& kind, int revolut
     return out;
 }
 
-std::string hfeImage(const std::string& raw, const FloppyKind& kind, const std::vector<Damage>& damage) {
+std::string hfeOfCells(const FloppyKind& kind, uint8_t encoding, const TrackCells& cellsOf) {
     const size_t sideBytes = size_t(cellsPerRevolution(kind)) / 8;
     const size_t blocksPerTrack = (sideBytes * 2 + 511) / 512;
     std::string out(1024, '\xff');
@@ -194,7 +187,7 @@ std::string hfeImage(const std::string& raw, const FloppyKind& kind, const std::
     out[8] = 0;
     out[9] = static_cast<char>(kind.cylinders);
     out[10] = 2;
-    out[11] = 0;  // IBM MFM
+    out[11] = static_cast<char>(encoding);
     putLe(out, 12, static_cast<uint32_t>(kind.dataRateKbps), 2);
     putLe(out, 14, static_cast<uint32_t>(kind.rpm), 2);
     out[16] = 7;
@@ -206,7 +199,7 @@ std::string hfeImage(const std::string& raw, const FloppyKind& kind, const std::
         putLe(out, 512 + size_t(cylinder) * 4 + 2, static_cast<uint32_t>(sideBytes * 2), 2);
         out.resize(start + blocksPerTrack * 512, '\0');
         for (int head = 0; head < 2; ++head) {
-            const auto cells = trackCells(raw, kind, cylinder, head, spoiltIn(damage, cylinder, head, 0));
+            const auto cells = cellsOf(cylinder, head, 0);
             for (size_t cell = 0; cell < cells.size(); ++cell) {
                 const size_t at = start + cell / 8 / 256 * 512 + size_t(head) * 256 + cell / 8 % 256;
                 if (cells[cell]) out[at] = static_cast<char>(out[at] | 1 << (cell % 8));
@@ -214,6 +207,19 @@ std::string hfeImage(const std::string& raw, const FloppyKind& kind, const std::
         }
     }
     return out;
+}
+
+std::string scpImage(const std::string& raw, const FloppyKind& kind, int revolutions, const Jitter& jitter,
+                     const std::vector<Damage>& damage) {
+    return scpOfCells(kind, revolutions, jitter, [&](int cylinder, int head, int revolution) {
+        return trackCells(raw, kind, cylinder, head, spoiltIn(damage, cylinder, head, revolution));
+    });
+}
+
+std::string hfeImage(const std::string& raw, const FloppyKind& kind, const std::vector<Damage>& damage) {
+    return hfeOfCells(kind, kHfeIbmMfm, [&](int cylinder, int head, int) {
+        return trackCells(raw, kind, cylinder, head, spoiltIn(damage, cylinder, head, 0));
+    });
 }
 
 }  // namespace flux_writer

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/disk_images/flux/amiga_sector_assembly.h"
 #include "platform/disk_images/flux/clock_recovery.h"
 #include "platform/disk_images/flux/hfe_container.h"
 #include "platform/disk_images/flux/scp_container.h"
@@ -36,33 +37,72 @@ private:
     size_t left_;
 };
 
-std::vector<FoundSector> sectorsOf(const FluxTrack& track) {
-    const double cell = estimateCellLength(track.intervals.data(), track.intervals.size());
-    return findMfmSectors(recoverCells(track.intervals.data(), track.intervals.size(), cell));
+std::vector<uint8_t> cellsOf(const std::vector<uint32_t>& intervals) {
+    const double cell = estimateCellLength(intervals.data(), intervals.size());
+    return recoverCells(intervals.data(), intervals.size(), cell);
+}
+
+// A loop of cells played on past its start as far as one Amiga sector: the Amiga writes a
+// track from wherever the head is, so the loop's start may cut a sector in two.
+std::vector<uint8_t> amigaCellsOf(const FluxTrack& track) {
+    if (!track.loops || track.intervals.empty()) return cellsOf(track.intervals);
+    std::vector<uint32_t> intervals = track.intervals;
+    intervals.push_back(track.cellsAfterLast + intervals.front());
+    uint64_t played = intervals.back();
+    for (size_t i = 1; i < track.intervals.size() && played < kAmigaSectorCells; ++i) {
+        intervals.push_back(track.intervals[i]);
+        played += track.intervals[i];
+    }
+    return cellsOf(intervals);
 }
 
 FluxDecoding because(std::string reason) { return FluxDecoding{std::nullopt, std::move(reason)}; }
 
-FluxDecoding decodeTracks(const FluxLayout& layout, TrackFeed readTrack) {
-    // Track 0 first: a file with no MFM there is no PC disk, and is told so without
-    // decoding the rest.
-    const FluxTrack first = readTrack(0, 0);
-    if (!first.present) return because("the flux image has no track 0");
-    std::vector<FoundSector> found = sectorsOf(first);
-    if (found.empty()) return because("no MFM sectors found on track 0");
-    SectorAssembly assembly;
-    for (FoundSector& sector : found) assembly.add(std::move(sector));
+// Track 0's sectors, then those findSectors finds on every other track, into assembly.
+template <class Sector, class Assembly, class FindSectors>
+void assembleTracks(const FluxLayout& layout, TrackFeed& readTrack, std::vector<Sector> trackZero, Assembly& assembly,
+                    FindSectors findSectors) {
+    const auto addAll = [&assembly](std::vector<Sector> found) {
+        for (Sector& sector : found) assembly.add(std::move(sector));
+    };
+    addAll(std::move(trackZero));
     for (int cylinder = 0; cylinder < layout.cylinders; ++cylinder) {
         for (int head = 0; head < layout.heads; ++head) {
             if (cylinder == 0 && head == 0) continue;
             const FluxTrack track = readTrack(cylinder, head);
-            if (!track.present) continue;
-            for (FoundSector& sector : sectorsOf(track)) assembly.add(std::move(sector));
+            if (track.present) addAll(findSectors(track));
         }
     }
+}
+
+FluxDecoding pcDisk(const FluxLayout& layout, TrackFeed& readTrack, std::vector<FoundSector> trackZero) {
+    SectorAssembly assembly;
+    assembleTracks(layout, readTrack, std::move(trackZero), assembly,
+                   [](const FluxTrack& track) { return findMfmSectors(cellsOf(track.intervals)); });
     std::optional<SectorImage> image = assembly.image();
     if (!image) return because("the MFM sectors found make no PC disk");
     return FluxDecoding{std::move(image), {}};
+}
+
+FluxDecoding amigaDisk(const FluxLayout& layout, TrackFeed& readTrack, std::vector<AmigaSector> trackZero) {
+    AmigaSectorAssembly assembly;
+    assembleTracks(layout, readTrack, std::move(trackZero), assembly,
+                   [](const FluxTrack& track) { return findAmigaSectors(amigaCellsOf(track)); });
+    std::string unreadable = assembly.unreadable();
+    if (!unreadable.empty()) return because(std::move(unreadable));
+    return FluxDecoding{assembly.image(), {}};
+}
+
+FluxDecoding decodeTracks(const FluxLayout& layout, TrackFeed readTrack) {
+    // Track 0 first: it tells a PC disk from an Amiga one, and a file with neither's MFM
+    // there is told so without decoding the rest.
+    const FluxTrack first = readTrack(0, 0);
+    if (!first.present) return because("the flux image has no track 0");
+    std::vector<FoundSector> found = findMfmSectors(cellsOf(first.intervals));
+    if (!found.empty()) return pcDisk(layout, readTrack, std::move(found));
+    std::vector<AmigaSector> amiga = findAmigaSectors(amigaCellsOf(first));
+    if (!amiga.empty()) return amigaDisk(layout, readTrack, std::move(amiga));
+    return because("no MFM sectors found on track 0");
 }
 
 }  // namespace

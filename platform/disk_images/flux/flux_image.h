@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-// Flux images of IBM MFM floppies (HFE version 1, SCP) decoded to the disk's sectors: bytes
-// in, the sectors or the reason they cannot be had out. Nothing else is touched, so the
-// decoder can run wherever outside data is parsed.
+// Flux images of IBM MFM and Amiga floppies (HFE version 1, SCP) decoded to the disk's
+// sectors: bytes in, the sectors or the reason they cannot be had out. Nothing else is
+// touched, so the decoder can run wherever outside data is parsed.
 #pragma once
 
 #include <cstddef>

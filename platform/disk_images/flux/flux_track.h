@@ -11,6 +11,10 @@
 struct FluxTrack {
     bool present = false;  // false: the file holds no such track
     std::vector<uint32_t> intervals;
+    // A track kept as one loop of cells (HFE), read whole: played again, its cells after the
+    // last transition run on into the first interval.
+    bool loops = false;
+    uint32_t cellsAfterLast = 0;
 };
 
 // Where the file's tracks are and how to read each; reason says why it cannot be read.

@@ -47,7 +47,8 @@ FluxTrack hfeTrack(const uint8_t* data, size_t size, int cylinder, int head, siz
     track.present = true;
     const size_t sideBytes = place.length / 2;
     uint32_t sinceLast = 0;
-    for (size_t i = 0; i < sideBytes && track.intervals.size() < mostIntervals; ++i) {
+    size_t i = 0;
+    for (; i < sideBytes && track.intervals.size() < mostIntervals; ++i) {
         const size_t at =
             place.offset + i / kSideBytesPerBlock * kBlock + size_t(head) * kSideBytesPerBlock + i % kSideBytesPerBlock;
         if (at >= size) break;
@@ -58,5 +59,7 @@ FluxTrack hfeTrack(const uint8_t* data, size_t size, int cylinder, int head, siz
             sinceLast = 0;
         }
     }
+    track.loops = i == sideBytes;
+    track.cellsAfterLast = sinceLast;
     return track;
 }

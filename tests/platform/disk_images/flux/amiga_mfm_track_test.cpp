@@ -14,8 +14,8 @@
 #include "platform/disk_images/flux/clock_recovery.h"
 #include "platform/disk_images/flux/flux_image.h"
 #include "platform/disk_images/flux/mfm_sectors.h"
-#include "tests/platform/drive_test_support.h"
 #include "tests/support/amiga_flux_writer.h"
+#include "tests/support/drive_test_support.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/file_systems/apple_dos33_disk.h"
+#include "platform/file_systems/commodore_disk.h"
 #include "platform/file_systems/cpm_disk.h"
 #include "platform/file_systems/dfs_disk.h"
 #include "platform/file_systems/hfs_disk.h"
@@ -19,7 +20,7 @@ using Reader = ForeignReading (*)(ByteSource&);
 // DOS 3.3 before DFS, whose catalogue could pass on a 140K disk by its size; DFS before CP/M:
 // DFS formats with 0xE5, which CP/M takes for an empty directory on a disk of the CPC's size,
 // while no CP/M directory passes for a DFS catalogue.
-constexpr std::array<Reader, 6> kReaders{readHfsDisk,        readMfsDisk, readProdosDisk,
+constexpr std::array<Reader, 7> kReaders{readHfsDisk,        readMfsDisk, readProdosDisk, readCommodoreDisk,
                                          readAppleDos33Disk, readDfsDisk, readCpmDisk};
 
 }  // namespace

@@ -3,13 +3,15 @@
 
 #include <array>
 
+#include "platform/file_systems/amiga_disk.h"
+
 namespace {
 
 using Reader = ForeignReading (*)(ByteSource&);
 
 // Systems whose disks carry a signature come before those known only by size and a
 // directory that checks out, so that a guess never shadows a disk that says what it is.
-constexpr std::array<Reader, 0> kReaders{};
+constexpr std::array<Reader, 1> kReaders{readAmigaDisk};
 
 }  // namespace
 

@@ -24,6 +24,11 @@ bool startsWith(const std::vector<uint8_t>& head, std::string_view magic) {
     return head.size() >= magic.size() && std::memcmp(head.data(), magic.data(), magic.size()) == 0;
 }
 
+// An Amiga floppy's boot block: "DOS" and the flags of its file system.
+bool looksLikeAmigaDisk(const std::vector<uint8_t>& head) {
+    return startsWith(head, "DOS") && head.size() > 3 && head[3] <= 7;
+}
+
 // Signatures of the sector-image and flux formats; a FAT disk is known by its boot sector.
 bool looksLikeDiskImage(const std::vector<uint8_t>& head) {
     static constexpr std::string_view kSignatures[] = {
@@ -31,7 +36,8 @@ bool looksLikeDiskImage(const std::vector<uint8_t>& head) {
     };
     for (std::string_view s : kSignatures)
         if (startsWith(head, s)) return true;
-    return isFluxImage(head.data(), head.size()) || looksLikeFatDisk(head.data(), head.size());
+    return isFluxImage(head.data(), head.size()) || looksLikeFatDisk(head.data(), head.size()) ||
+           looksLikeAmigaDisk(head);
 }
 
 // Only the filters built into libarchive: none of them may start an outside program.

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "platform/disk_images/boot_sector.h"
+#include "platform/disk_images/floppy_sizes.h"
 #include "platform/disk_images/flux_signature.h"
 #include "platform/disk_images/msa_image.h"
 #include "platform/disk_images/sector_image.h"
@@ -25,6 +26,11 @@ bool startsWith(const std::vector<uint8_t>& head, std::string_view magic) {
     return head.size() >= magic.size() && std::memcmp(head.data(), magic.data(), magic.size()) == 0;
 }
 
+// An Amiga floppy's boot block: "DOS" and the flags of its file system.
+bool looksLikeAmigaDisk(const std::vector<uint8_t>& head) {
+    return startsWith(head, "DOS") && head.size() > 3 && head[3] <= 7;
+}
+
 // Signatures of the sector-image and flux formats; a FAT disk is known by its boot sector.
 bool looksLikeDiskImage(const std::vector<uint8_t>& head) {
     static constexpr std::string_view kSignatures[] = {
@@ -33,7 +39,7 @@ bool looksLikeDiskImage(const std::vector<uint8_t>& head) {
     for (std::string_view s : kSignatures)
         if (startsWith(head, s)) return true;
     return isFluxImage(head.data(), head.size()) || looksLikeFatDisk(head.data(), head.size()) ||
-           looksLikeMsaImage(head.data(), head.size());
+           looksLikeMsaImage(head.data(), head.size()) || looksLikeAmigaDisk(head);
 }
 
 // Only the filters built into libarchive: none of them may start an outside program.
@@ -151,6 +157,7 @@ void ArchiveStream::readHead() {
     head_.clear();
     const bool sized = archive_entry_size_is_set(entry_);
     const uint64_t stated = sized ? static_cast<uint64_t>(archive_entry_size(entry_)) : 0;
+    statedSize_ = stated;
     tooLarge_ = stated > kLargestFluxBytes;
     if (!failure_.empty() || tooLarge_) return;
     uint8_t buffer[kHeadBytes];
@@ -225,7 +232,8 @@ bool ArchiveStream::findNextDisk() {
     while (nextFileHeader()) {
         readHead();
         const bool disk = fallingBack_ ? name_ == firstFile_
-                                       : isLoneStream() || tooLarge_ || !failure_.empty() || looksLikeDiskImage(head_);
+                                       : isLoneStream() || tooLarge_ || !failure_.empty() ||
+                                             looksLikeDiskImage(head_) || isSignaturelessFloppySize(statedSize_);
         if (disk) {
             ++disksFound_;
             return true;

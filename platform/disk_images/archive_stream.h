@@ -71,6 +71,7 @@ private:
     archive_entry* entry_ = nullptr;
     std::string name_;           // of the current member
     std::vector<uint8_t> head_;  // its first bytes, already read
+    uint64_t statedSize_ = 0;    // its size as the archive states it; 0 when it states none
     std::string failure_;        // why it cannot be read
     bool pending_ = false;       // some of its data is still unread
     bool tooLarge_ = false;

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "platform/file_systems/amiga_disk.h"
 #include "platform/file_systems/apple_dos33_disk.h"
 #include "platform/file_systems/commodore_disk.h"
 #include "platform/file_systems/cpm_disk.h"
@@ -20,8 +21,8 @@ using Reader = ForeignReading (*)(ByteSource&);
 // DOS 3.3 before DFS, whose catalogue could pass on a 140K disk by its size; DFS before CP/M:
 // DFS formats with 0xE5, which CP/M takes for an empty directory on a disk of the CPC's size,
 // while no CP/M directory passes for a DFS catalogue.
-constexpr std::array<Reader, 7> kReaders{readHfsDisk,        readMfsDisk, readProdosDisk, readCommodoreDisk,
-                                         readAppleDos33Disk, readDfsDisk, readCpmDisk};
+constexpr std::array<Reader, 8> kReaders{readAmigaDisk,     readHfsDisk,        readMfsDisk, readProdosDisk,
+                                         readCommodoreDisk, readAppleDos33Disk, readDfsDisk, readCpmDisk};
 
 }  // namespace
 

@@ -13,7 +13,7 @@
 #include "platform/disk_images/boot_sector.h"
 #include "platform/disk_images/floppy_sizes.h"
 #include "platform/disk_images/flux_signature.h"
-#include "platform/disk_images/msa_image.h"
+#include "platform/disk_images/sector_containers.h"
 #include "platform/disk_images/sector_image.h"
 
 namespace {
@@ -31,7 +31,8 @@ bool looksLikeAmigaDisk(const std::vector<uint8_t>& head) {
     return startsWith(head, "DOS") && head.size() > 3 && head[3] <= 7;
 }
 
-// Signatures of the sector-image and flux formats; a FAT disk is known by its boot sector.
+// Signatures of the sector-image and flux formats; a FAT disk is known by its boot sector, and
+// a container by its reader, which calls a cut one damaged rather than none.
 bool looksLikeDiskImage(const std::vector<uint8_t>& head) {
     static constexpr std::string_view kSignatures[] = {
         "IMD ", {"TD\0", 3}, {"td\0", 3}, "CQ\x14", "ACT Apricot disk image", "LBS\x01", "MV - CPC", "EXTENDED CPC DSK",
@@ -39,7 +40,8 @@ bool looksLikeDiskImage(const std::vector<uint8_t>& head) {
     for (std::string_view s : kSignatures)
         if (startsWith(head, s)) return true;
     return isFluxImage(head.data(), head.size()) || looksLikeFatDisk(head.data(), head.size()) ||
-           looksLikeMsaImage(head.data(), head.size()) || looksLikeAmigaDisk(head);
+           looksLikeAmigaDisk(head) ||
+           unwrapSectorContainer(head.data(), head.size()).verdict != ContainerVerdict::none;
 }
 
 // Only the filters built into libarchive: none of them may start an outside program.

@@ -13,7 +13,10 @@
 
 #include "platform/disk_images/sector_image.h"
 #include "platform/posix/unique_fd.h"
+#include "tests/support/apple2_disk_writer.h"
+#include "tests/support/diskcopy_writer.h"
 #include "tests/support/drive_test_support.h"
+#include "tests/support/msa_writer.h"
 
 namespace {
 
@@ -192,6 +195,23 @@ TEST_F(ArchiveStreamTest, AnArchiveWithoutAnImageGivesItsFirstFile) {
     writeFile(scratch / "more.txt", "Nor this.\r\n");
     inScratch("zip -q box.zip notes.txt more.txt");
     EXPECT_EQ(readAll(scratch / "box.zip"), (std::vector<Found>{{"notes.txt", "", "Not a disk.\r\n"}}));
+}
+
+// Containers are known by their readers, whatever the member is called and whatever comes
+// before them; a readme first must not stand in for them.
+TEST_F(ArchiveStreamTest, ContainersAreImagesEvenAfterAnotherFile) {
+    makeImage(scratch / "pc.img", 720, "PC");
+    const std::string sectors = readFile(scratch / "pc.img");
+    writeFile(scratch / "readme.txt", "Read me.\r\n");
+    writeFile(scratch / "a.bin", msa_writer::msaImage(sectors, msa_writer::MsaLayout{}));
+    writeFile(scratch / "b.bin", diskcopy_writer::wrapInDiskCopy(sectors, "PC"));
+    const apple2_disk::Bytes po = apple2_disk::prodosDisk("WORK", 280, {});
+    const apple2_disk::Bytes wrapped = apple2_disk::twoImg(po, 1);
+    writeFile(scratch / "c.bin", std::string(wrapped.begin(), wrapped.end()));
+    inScratch("zip -q box.zip readme.txt a.bin b.bin c.bin");
+    std::vector<std::string> names;
+    for (const Found& found : readAll(scratch / "box.zip")) names.push_back(found.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"a.bin", "b.bin", "c.bin"}));
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ CatalogWalk readCatalog(ByteSource& disk, const std::vector<uint8_t>& vtoc) {
             walk.damage = sectorName(track, number) + " is outside the disk";
             break;
         }
-        const size_t at = static_cast<size_t>(track * kSectorsPerTrack + number);
+        const size_t at = static_cast<size_t>(track) * kSectorsPerTrack + number;
         if (seen[at]) {
             walk.damage = "DOS 3.3 catalog chain loops";
             break;

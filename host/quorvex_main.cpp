@@ -17,6 +17,7 @@
 #include "host/stock/sheet_templates.h"
 #include "platform/error_stop/error_stop.h"
 #include "platform/exit_notes/exit_notes.h"
+#include "platform/exit_notes/terminal_safe.h"
 #include "platform/failure.h"
 #include "platform/machine.h"
 #include "platform/printer_port.h"
@@ -45,7 +46,7 @@ int runProgram() {
 }
 
 void printExitNotes() {
-    for (const std::string& line : exitNotes()) std::fprintf(stderr, "quorvex: %s\n", line.c_str());
+    for (const std::string& line : exitNotes()) printOnStandardError(line);
 }
 
 constexpr int kUsageError = 2;
@@ -53,23 +54,22 @@ constexpr int kStartFailure = 1;
 constexpr int kEndedBySignal = 128;
 
 int usageError(const std::string& message) {
-    std::fprintf(stderr, "quorvex: %s\nTry 'quorvex --help'.\n", message.c_str());
+    printOnStandardError(message);
+    std::fputs("Try 'quorvex --help'.\n", stderr);
     return kUsageError;
 }
 
 // Run from cron or a build daemon: the menu cannot be shown, and batch mode needs no terminal.
 int noTerminal(const std::string& missing) {
-    std::fprintf(stderr,
-                 "quorvex: %s: the menu needs one\n"
-                 "quorvex: to label disks without a terminal, use --batch (see 'quorvex --help')\n",
-                 missing.c_str());
+    printOnStandardError(missing + ": the menu needs one");
+    printOnStandardError("to label disks without a terminal, use --batch (see 'quorvex --help')");
     return kUsageError;
 }
 
 // The options were right, but a device they name cannot be used: no hint at the usage.
 int startFailure(const std::string& message) {
     takeDownVirtualPc();
-    std::fprintf(stderr, "quorvex: %s\n", message.c_str());
+    printOnStandardError(message);
     return kStartFailure;
 }
 
@@ -79,11 +79,10 @@ std::optional<int> chooseSheet(const HostOptions& options, escp::PaperSetup& pap
     TemplateFolder templates;
     if (!options.sheet.empty()) templates = readTemplateFolders(templateFolders());
     if (options.sheet == "list") {
-        for (const std::string& problem : templates.problems)
-            std::fprintf(stderr, "quorvex: skipped %s\n", problem.c_str());
+        for (const std::string& problem : templates.problems) printOnStandardError("skipped " + problem);
         const std::string list = sheetListForTail(templates, options.commandTail);
         if (list.empty()) std::fputs("quorvex: no label sheet holds this label size at true size\n", stderr);
-        std::fputs(list.c_str(), stdout);
+        std::fputs(terminalSafeLines(list).c_str(), stdout);
         return 0;
     }
     if (auto error = choosePaperSetup(options, paperSourcesOfThisSystem(), templates, paper)) return usageError(*error);
@@ -98,7 +97,7 @@ int main(int argc, char** argv) {
     // The user's own file is a usage error of its own: it names the line, and --help would
     // not mend it.
     if (auto error = readOptionsFile(optionsFilePath(), options)) {
-        std::fprintf(stderr, "quorvex: %s\n", error->c_str());
+        printOnStandardError(*error);
         return kUsageError;
     }
     if (auto error = parseHostOptionsOver(std::vector<std::string>(argv + 1, argv + argc), options))
@@ -115,12 +114,12 @@ int main(int argc, char** argv) {
     if (const auto status = chooseSheet(options, paper)) return *status;
     // A CUPS queue's media decides the page; a sheet it cannot take sends no job at all.
     if (auto error = fitPaperToQueue(options, paper)) {
-        std::fprintf(stderr, "quorvex: %s\n", error->c_str());
+        printOnStandardError(*error);
         return kStartFailure;
     }
     if (!options.catalog.empty()) {
         if (const std::string refusal = openCatalogue(options.catalog); !refusal.empty()) {
-            std::fprintf(stderr, "quorvex: %s\n", refusal.c_str());
+            printOnStandardError(refusal);
             return kUsageError;
         }
     }
@@ -144,8 +143,7 @@ int main(int argc, char** argv) {
         for (const std::string& hint : noDriveHints(options, installedSampleDisk())) addExitNote(hint);
     restoreUserTerminal();
     if (pendingEndSignal() != 0)
-        if (const std::string line = labelledCountLine(); !line.empty())
-            std::fprintf(stderr, "quorvex: %s\n", line.c_str());
+        if (const std::string line = labelledCountLine(); !line.empty()) printOnStandardError(line);
     printExitNotes();
     endByPendingSignal();
     return exitCode;

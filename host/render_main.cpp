@@ -19,6 +19,7 @@
 #include "host/options/version_text.h"
 #include "platform/documents/document_writer.h"
 #include "platform/escp/interpreter.h"
+#include "platform/exit_notes/terminal_safe.h"
 #include "platform/posix/private_folder.h"
 
 namespace {
@@ -50,7 +51,7 @@ struct Arguments {
 };
 
 int usageError(const std::string& message) {
-    std::cerr << "quorvex-render: " << message << "\n" << kUsage;
+    std::cerr << "quorvex-render: " << terminalSafe(message) << "\n" << kUsage;
     return kUsageError;
 }
 
@@ -166,7 +167,7 @@ int main(int argc, char** argv) {
     }
     escp::Interpreter printer(args.model);
     if (auto error = feedInput(args.input, printer)) {
-        std::cerr << "quorvex-render: " << *error << "\n";
+        std::cerr << "quorvex-render: " << terminalSafe(*error) << "\n";
         return kRunError;
     }
     try {
@@ -176,7 +177,7 @@ int main(int argc, char** argv) {
             writeDocument(printer.pages(), *args.format, args.output);
         }
     } catch (const std::exception& e) {
-        std::cerr << "quorvex-render: " << e.what() << "\n";
+        std::cerr << "quorvex-render: " << terminalSafe(e.what()) << "\n";
         return kRunError;
     }
     return 0;

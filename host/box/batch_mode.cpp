@@ -19,6 +19,7 @@
 #include "host/catalogue/catalogue.h"
 #include "platform/drives/drive_map.h"
 #include "platform/exit_notes/exit_notes.h"
+#include "platform/exit_notes/terminal_safe.h"
 #include "platform/failure.h"
 #include "platform/interpreter/critical_error.h"
 #include "platform/keyboard/keyboard.h"
@@ -88,7 +89,7 @@ std::set<std::string>& linesSaid() {
 
 void printExitNotes() {
     for (const std::string& line : exitNotes())
-        if (!linesSaid().contains(line)) std::fprintf(stderr, "quorvex: %s\n", line.c_str());
+        if (!linesSaid().contains(line)) printOnStandardError(line);
 }
 
 int endBatch(const MachineWiring& wiring, int status) {
@@ -190,12 +191,13 @@ BatchCount labelEveryDisk() {
 
 int runBatch(HostOptions options, const escp::PaperSetup& paper, const MachineWiring& wiring) {
     if (const std::string error = batchUsageError(options); !error.empty()) {
-        std::fprintf(stderr, "quorvex: %s\nTry 'quorvex --help'.\n", error.c_str());
+        printOnStandardError(error);
+        std::fputs("Try 'quorvex --help'.\n", stderr);
         return kBadOptions;
     }
     answerEndingSignals();
     if (const auto error = setUpBatchMachine(std::move(options), paper, wiring)) {
-        std::fprintf(stderr, "quorvex: %s\n", error->c_str());
+        printOnStandardError(*error);
         return endBatch(wiring, kSomeFailed);
     }
     BatchCount count = labelEveryDisk();
@@ -204,14 +206,14 @@ int runBatch(HostOptions options, const escp::PaperSetup& paper, const MachineWi
     try {
         closePrinterPort();
     } catch (const PlatformFailure& failure) {
-        std::fprintf(stderr, "quorvex: printer: %s\n", failure.message().c_str());
+        printOnStandardError("printer: " + failure.message());
         count.printerFailed = true;
     }
     // After a signal or a printer failure, the disks counted are those whose labels the
     // printer's target holds.
     if (stopSignal != 0 || count.printerFailed) {
         if (const std::string line = count.taken.countLine(count.total, count.next); !line.empty())
-            std::fprintf(stderr, "quorvex: %s\n", line.c_str());
+            printOnStandardError(line);
         const int status = endBatch(wiring, kSomeFailed);
         return stopSignal != 0 ? 128 + stopSignal : status;
     }

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/exit_notes/terminal_safe.h"
+
 namespace {
 
 constexpr int kBarWidth = 24;
@@ -76,7 +78,7 @@ void BatchProgress::setTotal(size_t total) {
 void BatchProgress::say(const std::string& line) {
     std::lock_guard lock(mutex_);
     if (shown_ && !finished_) clearLocked();
-    writeAll(line + "\n");
+    writeAll(terminalSafe(line) + "\n");
     if (shown_ && !finished_) drawLocked();
 }
 

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <sstream>
 
+#include "platform/exit_notes/terminal_safe.h"
+
 namespace {
 
 const char* const kCsvHeader = "source,label,files,bytes_used,bytes_free,newest,error\r\n";
@@ -27,9 +29,22 @@ std::array<std::optional<std::string>, 7> fieldsOf(const CatalogueRow& row) {
     return fields;
 }
 
-// RFC 4180: a field with a comma, a quote or a line break is quoted, its quotes doubled.
-std::string csvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+// What a disk or an archive put in a text, as a reader of the file may see it: a control
+// character spelled out as \xNN (the terminal's rule: the file may well be shown by cat), and
+// U+FFFE and U+FFFF, which XML forbids too, as U+FFFD.
+std::string visibleText(const std::string& text) {
+    std::string out = terminalSafe(text);
+    // The rule's text is UTF-8, where EF only ever leads a character.
+    for (size_t at = out.find("\xEF\xBF"); at != std::string::npos; at = out.find("\xEF\xBF", at + 2))
+        if (at + 2 < out.size() && (out[at + 2] == '\xBE' || out[at + 2] == '\xBF')) out[at + 2] = '\xBD';
+    return out;
+}
+
+// A field a spreadsheet would take for a formula begins with an apostrophe (the OWASP rule);
+// RFC 4180: a field with a comma or a quote is quoted, its quotes doubled.
+std::string csvField(const std::string& field) {
+    const std::string text = visibleText(field.find_first_of("=+-@\t\r") == 0 ? "'" + field : field);
+    if (text.find_first_of(",\"") == std::string::npos) return text;
     std::string out = "\"";
     for (const char c : text) out += c == '"' ? std::string("\"\"") : std::string(1, c);
     return out + "\"";
@@ -80,7 +95,7 @@ std::string jsonLine(const CatalogueRow& row) {
 
 std::string htmlText(const std::string& text) {
     std::string out;
-    for (const char c : text) {
+    for (const char c : visibleText(text)) {
         switch (c) {
             case '&': out += "&amp;"; break;
             case '<': out += "&lt;"; break;

@@ -8,37 +8,11 @@
 
 namespace {
 
-std::string utf8Of(const std::string& cp437Text) {
-    std::string out;
-    for (const char c : cp437Text) cp437::appendUtf8(out, cp437::toUnicode(static_cast<uint8_t>(c)));
-    return out;
-}
-
-// The length of the well-formed UTF-8 sequence at text[at]; 0 when there is none.
-size_t sequenceLength(const std::string& text, size_t at) {
-    const auto byte = [&](size_t i) { return static_cast<uint8_t>(text[i]); };
-    const uint8_t lead = byte(at);
-    if (lead < 0x80) return 1;
-    const size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
-                          : lead >= 0xE0 && lead <= 0xEF ? 3
-                          : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                         : 0;
-    if (length == 0 || at + length > text.size()) return 0;
-    for (size_t i = 1; i < length; ++i)
-        if ((byte(at + i) & 0xC0) != 0x80) return 0;
-    // No overlong forms, no surrogates, nothing above U+10FFFF.
-    const uint8_t second = byte(at + 1);
-    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) || (lead == 0xF0 && second < 0x90) ||
-        (lead == 0xF4 && second > 0x8F))
-        return 0;
-    return length;
-}
-
 // A host path need not be UTF-8; the catalogue's formats must be.
 std::string wellFormedUtf8(const std::string& text) {
     std::string out;
     for (size_t at = 0; at < text.size();) {
-        const size_t length = sequenceLength(text, at);
+        const size_t length = cp437::utf8SequenceLength(text, at);
         if (length == 0) {
             out += "\xEF\xBF\xBD";
             ++at;
@@ -63,7 +37,7 @@ CatalogueRow catalogueRowOf(const std::string& source, const DiskListing& listin
     if (listing.hasLabel) {
         std::string label = listing.label;
         label.erase(label.find_last_not_of(' ') + 1);
-        row.label = utf8Of(label);
+        row.label = cp437::utf8OfCp437(label);
     }
     DiskSummary& summary = *row.summary;
     summary.files = listing.entries.size();

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +24,53 @@ std::vector<std::string> optionWords(const std::string& line) {
     const size_t equals = option.find('='), blank = option.find_first_of(" \t");
     if (blank == std::string::npos || (equals != std::string::npos && equals < blank)) return {option};
     return {option.substr(0, blank), trimmed(option.substr(blank))};
+}
+
+constexpr size_t kShownOfALine = 80;
+// A message still longer than this quotes the line in some other way: it is cut there.
+constexpr size_t kLongestMessage = 4 * kShownOfALine;
+
+// The text's first characters (of UTF-8), and "..." when it had more.
+std::string shortened(const std::string& text, size_t characters) {
+    size_t at = 0;
+    for (size_t counted = 0; at < text.size(); ++at)
+        if ((static_cast<unsigned char>(text[at]) & 0xC0) != 0x80 && counted++ == characters) break;
+    return at == text.size() ? text : text.substr(0, at) + "...";
+}
+
+// The pieces of the line a message may quote: the line, its words, a word's name and value.
+std::vector<std::string> quotablePieces(const std::string& line) {
+    std::vector<std::string> pieces = {line};
+    for (const std::string& word : optionWords(line)) {
+        pieces.push_back(word);
+        if (const size_t equals = word.find('='); equals != std::string::npos) {
+            pieces.push_back(word.substr(0, equals));
+            pieces.push_back(word.substr(equals + 1));
+        }
+    }
+    std::sort(pieces.begin(), pieces.end(), [](const auto& a, const auto& b) { return a.size() > b.size(); });
+    return pieces;
+}
+
+// The message with at most kShownOfALine characters of each piece of the line it quotes: a line
+// of megabytes is no message for a terminal.
+std::string withLineShortened(std::string message, const std::string& line) {
+    if (line.size() <= kShownOfALine) return message;
+    for (const std::string& piece : quotablePieces(line)) {
+        if (piece.size() <= kShownOfALine) break;
+        const std::string shown = shortened(piece, kShownOfALine);
+        for (size_t at = message.find(piece); at != std::string::npos; at = message.find(piece, at + shown.size()))
+            message.replace(at, piece.size(), shown);
+    }
+    return shortened(message, kLongestMessage);
+}
+
+// Why the line is no option; nullopt when it is one.
+std::optional<std::string> lineError(const std::string& line, HostOptions& options) {
+    if (line.starts_with("-") && !line.starts_with("--")) return "one long option a line, not " + line;
+    if (auto error = parseHostOptions(optionWords(line), options)) return error;
+    if (!options.commandTail.empty()) return "'" + options.commandTail + "' is not one option";
+    return std::nullopt;
 }
 
 }  // namespace
@@ -50,10 +98,8 @@ std::optional<std::string> readOptionsFile(const std::string& path, HostOptions&
         ++number;
         const std::string line = trimmed(text);
         if (line.empty() || line.front() == '#') continue;
-        const std::string where = path + ":" + std::to_string(number) + ": ";
-        if (line.starts_with("-") && !line.starts_with("--")) return where + "one long option a line, not " + line;
-        if (auto error = parseHostOptions(optionWords(line), options)) return where + *error;
-        if (!options.commandTail.empty()) return where + "'" + options.commandTail + "' is not one option";
+        if (auto error = lineError(line, options))
+            return path + ":" + std::to_string(number) + ": " + withLineShortened(*error, line);
     }
     if (in.bad()) return path + ": cannot be read";
     return std::nullopt;

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace cp437 {
 
@@ -16,5 +17,10 @@ char32_t toUnicode(uint8_t byte);
 std::optional<uint8_t> fromUnicode(char32_t code);
 // One character as UTF-8.
 void appendUtf8(std::string& out, char32_t code);
+// The length of the well-formed UTF-8 character at text[at] (no overlong form, no surrogate,
+// nothing past U+10FFFF); 0 when the bytes there are no character.
+size_t utf8SequenceLength(std::string_view text, size_t at);
+// Code page 437 text as UTF-8, a glyph for every byte.
+std::string utf8OfCp437(std::string_view text);
 
 }  // namespace cp437

@@ -3,6 +3,7 @@
 
 #include <archive_entry.h>
 #include <fcntl.h>
+#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "platform/cp437/cp437_unicode.h"
 #include "platform/disk_images/boot_sector.h"
 #include "platform/disk_images/floppy_sizes.h"
 #include "platform/disk_images/flux_signature.h"
@@ -80,6 +82,40 @@ std::string errorOf(archive* a) {
     return text != nullptr && *text != '\0' ? text : "damaged archive";
 }
 
+// libarchive gives a member's name in the character set of the locale, and no name at all
+// when the name cannot be put in it: a UTF-8 name under the C locale the program runs in.
+// Headers are read with UTF-8 as this thread's character set, so that every name comes.
+class Utf8Names {
+public:
+    Utf8Names() : before_(utf8() != locale_t{} ? ::uselocale(utf8()) : locale_t{}) {}
+    ~Utf8Names() {
+        if (before_ != locale_t{}) ::uselocale(before_);
+    }
+    Utf8Names(const Utf8Names&) = delete;
+    Utf8Names& operator=(const Utf8Names&) = delete;
+
+private:
+    static locale_t utf8() {
+        static const locale_t locale = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+        return locale;
+    }
+    locale_t before_;
+};
+
+// A name that is no UTF-8 is one the archive did not flag as UTF-8 and that a DOS or Windows
+// archiver wrote in code page 437; one a Unix archiver wrote in UTF-8 without the flag stays.
+std::string memberName(archive_entry* entry, const char* unnamed) {
+    const char* path = archive_entry_pathname(entry);
+    if (path == nullptr) return unnamed;
+    const std::string_view name(path);
+    for (size_t at = 0; at < name.size();) {
+        const size_t length = cp437::utf8SequenceLength(name, at);
+        if (length == 0) return cp437::utf8OfCp437(name);
+        at += length;
+    }
+    return std::string(name);
+}
+
 // A descriptor of the file with an offset of its own, so that the stream's reading moves
 // no one else's.
 UniqueFd ownDescriptor(int fd) {
@@ -126,6 +162,7 @@ void ArchiveStream::stop(const std::string& reason) {
 
 // The next regular file; a member whose header is damaged is one too, to be named.
 bool ArchiveStream::nextFileHeader() {
+    const Utf8Names utf8;
     while (!ended_) {
         const int status = archive_read_next_header(reader_, &entry_);
         if (status == ARCHIVE_EOF) {
@@ -136,16 +173,15 @@ bool ArchiveStream::nextFileHeader() {
             stop(errorOf(reader_));
             return false;
         }
-        const char* path = archive_entry_pathname(entry_);
         if (status < ARCHIVE_WARN) {
-            name_ = path != nullptr ? path : "?";
+            name_ = memberName(entry_, "?");
             failure_ = errorOf(reader_);
             pending_ = true;
             ++filesSeen_;
             return true;
         }
         if (!holdsData(entry_)) continue;
-        name_ = path != nullptr ? path : "";
+        name_ = memberName(entry_, "");
         failure_.clear();
         pending_ = true;
         ++filesSeen_;

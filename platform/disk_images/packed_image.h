@@ -21,8 +21,7 @@ Packing packingOfFile(int fd, const uint8_t* head, size_t length);
 
 struct Unpacked {
     DriveFault fault = DriveFault::none;  // generalFailure: damaged, or larger than a disk can be
-    bool tooLarge = false;
-    uint64_t limit = 0;  // when tooLarge: what it grew past
+    std::string reason;                   // why, when fault is set ("gzip data cut short")
     std::vector<uint8_t> bytes;
 };
 

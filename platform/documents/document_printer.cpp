@@ -19,6 +19,7 @@
 #include "platform/documents/staging/document_lock.h"
 #include "platform/documents/staging/staged_files.h"
 #include "platform/exit_notes/exit_notes.h"
+#include "platform/exit_notes/terminal_safe.h"
 #include "platform/failure.h"
 #include "platform/paper/label_printer.h"
 #include "platform/paper/paper_record.h"
@@ -71,7 +72,7 @@ void tellWaiting(const std::string& shownPath) {
     if (isatty(STDERR_FILENO)) {
         addExitNote(note);
     } else {
-        std::fprintf(stderr, "quorvex: %s\n", note.c_str());
+        printOnStandardError(note);
     }
 }
 

@@ -161,7 +161,7 @@ DriveReading readDiskImage(int fd, uint64_t size, const std::string& member, con
     if (packing == Packing::archive)
         return readPackedMember(archiveMember(fd, member), hostPath, directoryPath, helper);
     const Unpacked unpacked = unpackGzip(fd);
-    if (unpacked.tooLarge) addExitNote(hostPath + ": " + tooLargeReason(unpacked.limit));
+    if (!unpacked.reason.empty()) addExitNote(hostPath + ": " + unpacked.reason);
     if (unpacked.fault != DriveFault::none) return driveFault(unpacked.fault);
     return readImageBytes(where, unpacked.bytes);
 }

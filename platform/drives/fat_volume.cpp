@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "platform/disk_images/boot_sector.h"
 #include "platform/drives/atari_boot_sector.h"
@@ -116,12 +117,23 @@ private:
 bool isEnd(const uint8_t* e) { return e[0] == 0x00; }
 bool isSkipped(const uint8_t* e) { return e[0] == 0xE5 || e[11] == kAttrLongName; }
 
-// Bytes FAT forbids in a name would reach the printer and the screen as control codes (a
-// form feed, an escape sequence): a hostile disk shows "_" in their place.
+// Bytes FAT forbids in a short name or a label would reach the printer and the screen as
+// control codes (a form feed, an escape sequence), and a quote or a comma would mislead the
+// program's reading of the DIR listing: a hostile disk shows "_" in their place. Lower-case
+// letters, which DOS never writes but shows as they are, stay.
+bool forbiddenInShortName(uint8_t byte) {
+    return byte < 0x20 || byte == 0x7F ||
+           std::string_view("\"*+,./:;<=>?[\\]|").find(static_cast<char>(byte)) != std::string_view::npos;
+}
+
+// The entries "." and ".." of a subdirectory are the only names with a dot.
+bool isDotEntry(const std::string& name11) { return name11 == ".          " || name11 == "..         "; }
+
 std::string entryName11(const uint8_t* e) {
     std::string name(reinterpret_cast<const char*>(e), 11);
+    if (isDotEntry(name)) return name;
     for (char& c : name)
-        if (static_cast<uint8_t>(c) < 0x20 || static_cast<uint8_t>(c) == 0x7F) c = '_';
+        if (forbiddenInShortName(static_cast<uint8_t>(c))) c = '_';
     if (e[0] == 0x05) name[0] = static_cast<char>(0xE5);  // 05h stands for a name that begins with E5h
     return name;
 }

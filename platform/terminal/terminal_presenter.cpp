@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "platform/exit_notes/terminal_safe.h"
 #include "platform/terminal/terminal_modes.h"
 
 namespace {
@@ -12,24 +13,18 @@ constexpr const char* kClear = "\x1b[0m\x1b[2J";
 constexpr const char* kHideCursor = "\x1b[?25l";
 constexpr const char* kShowCursor = "\x1b[?25h";
 
-// A text from outside (a file name) as the terminal may show it: every control character,
-// C1 ones and bytes that are not UTF-8 included, becomes '?', so that none is a command.
+// A text from outside (a file name) as the status line or the title shows it: whatever a
+// terminal may not be given shows as '?', one column each.
 std::string terminalSafeText(const std::string& text, int columns) {
     std::string out;
     int shown = 0;
-    for (size_t i = 0; i < text.size() && shown < columns; ++shown) {
-        const auto b = static_cast<uint8_t>(text[i]);
-        const size_t length = b < 0x80 ? 1 : (b >> 5) == 0x6 ? 2 : (b >> 4) == 0xE ? 3 : (b >> 3) == 0x1E ? 4 : 0;
-        bool valid = length > 0 && i + length <= text.size();
-        for (size_t k = 1; valid && k < length; ++k) valid = (static_cast<uint8_t>(text[i + k]) & 0xC0) == 0x80;
-        const bool control = b < 0x20 || b == 0x7F || (b == 0xC2 && valid && static_cast<uint8_t>(text[i + 1]) < 0xA0);
-        if (!valid || control) {
+    for (size_t at = 0; at < text.size() && shown < columns; ++shown) {
+        const TextPiece piece = terminalPieceAt(text, at);
+        if (piece.shown)
+            out.append(text, at, piece.length);
+        else
             out += '?';
-            i += valid ? length : 1;
-            continue;
-        }
-        out.append(text, i, length);
-        i += length;
+        at += piece.length;
     }
     return out;
 }

@@ -295,6 +295,22 @@ TEST_F(BatchTest, ADamagedMemberOfAZipIsNamedAndTheRestPrinted) {
     EXPECT_EQ(countOf(readFile(scratch / "labels.prn"), "\x1bx0"), 2u);
 }
 
+// A member's name is the archive's to choose: on standard error it sets no title and clears
+// no screen, neither in the line of the failed disk nor in the notes at the end.
+TEST_F(BatchTest, AHostileMemberNameReachesStandardErrorSpelledOut) {
+    const std::string hostile = "\x1b]0;TITLE\x07\x1b[2J fail.scp";
+    writeFile(scratch / hostile, std::string(1474560, 'Z'));
+    shell("cd " + shellQuoted(scratch.path()) + " && zip -q box.zip " + shellQuoted(hostile));
+    const Outcome outcome = runBatch("--drive-a=box.zip --printer=labels.prn L1", scratch.path());
+    EXPECT_EQ(outcome.status, 1);
+    const std::string shown = "box.zip:\\x1b]0;TITLE\\x07\\x1b[2J fail.scp";
+    EXPECT_EQ(outcome.errors, shown + ": Invalid media type reading drive A\n" +
+                                  "quorvex: 0 of 1 disks labelled, 1 failed\n"
+                                  "quorvex: " +
+                                  shown + ": not a flux image (neither HFE nor SCP)\n");
+    EXPECT_EQ(outcome.errors.find_first_of("\x1b\x07"), std::string::npos);
+}
+
 // Bytes that unpack to more than any disk, refused by name with the limit, whatever holds them.
 // A solid 7z cannot pass such a member without unpacking it: what follows it is named as not
 // read, unless its headers say nothing follows.

@@ -13,6 +13,7 @@
 
 #include "tests/support/drive_test_support.h"
 #include "tests/support/tmux_session.h"
+#include "tests/support/zip_writer.h"
 
 namespace {
 
@@ -80,6 +81,21 @@ TEST_F(CatalogueTest, RowsAgreeWithMtoolsAndAnUnreadDiskGivesItsReason) {
                                                  rowFromMdir("utils.img", scratch / "utils.img", "1993-05-06"));
     EXPECT_NE(readFile(scratch / "box.csv").find("games.img,GAMES,3,59421,"), std::string::npos)
         << "mdir's view, read by hand";
+}
+
+// A zip member's name, flagged as UTF-8 or in code page 437, is the disk's source: not the
+// archive's name alone.
+TEST_F(CatalogueTest, AZipMembersNameIsItsSourceWhateverItsCharacterSet) {
+    const std::string disk = readFile(scratch / "utils.img");
+    writeFile(scratch / "u.zip",
+              zip_writer::zipArchive(
+                  {{"caf\xc3\xa9.img", true, disk}, {"plain.img", false, disk}, {"\x82t\x82.img", false, disk}}));
+    const Outcome outcome =
+        runQuorvex("--batch --catalog=box.csv --printer=labels.prn --drive-a=u.zip", scratch.path());
+    EXPECT_EQ(outcome.status, 0) << outcome.errors;
+    const std::string row = rowFromMdir("", scratch / "utils.img", "1993-05-06");
+    EXPECT_EQ(readFile(scratch / "box.csv"), kCsvHeader + "u.zip:caf\xc3\xa9.img" + row + "u.zip:plain.img" + row +
+                                                 "u.zip:\xc3\xa9t\xc3\xa9.img" + row);
 }
 
 // Refused before any disk is read, in the menu as in a batch, and what was there is left as it was.

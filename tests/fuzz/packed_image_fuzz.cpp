@@ -38,7 +38,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (fd < 0) return 0;
     if (::write(fd, data, size) == static_cast<ssize_t>(size)) {
         switch (packingOfFile(fd, data, size)) {
-            case Packing::gzip: expectBounded(unpackGzip(fd).bytes); break;
+            case Packing::gzip: {
+                const Unpacked unpacked = unpackGzip(fd);
+                expectBounded(unpacked.bytes);
+                if ((unpacked.fault == DriveFault::none) != unpacked.reason.empty()) std::abort();
+                break;
+            }
             case Packing::archive:
                 countArchiveFiles(fd);
                 readEveryDisk(fd);

@@ -77,6 +77,22 @@ inline void addFile(const ScratchFolder& scratch, const std::string& image, cons
     shell("mcopy -m -i " + shellQuoted(image) + " " + shellQuoted(source) + " " + shellQuoted("::" + dosName));
 }
 
+// Offset of the root directory entry whose 11-byte name is name11 in a 1.44 MB image's bytes.
+inline size_t rootEntryOffset(const std::string& content, const std::string& name11) {
+    const size_t root = size_t{19} * 512;
+    for (size_t at = root; at + 32 <= content.size() && at < root + size_t{224} * 32; at += 32)
+        if (content.compare(at, 11, name11) == 0) return at;
+    ADD_FAILURE() << "no entry " << name11;
+    return 0;
+}
+
+// Overwrites the start of that entry of the image with bytes: a name FAT forbids, say.
+inline void patchRootEntry(const std::string& image, const std::string& name11, const std::string& bytes) {
+    std::string content = readFile(image);
+    content.replace(rootEntryOffset(content, name11), bytes.size(), bytes);
+    writeFile(image, content);
+}
+
 // One entry as mdir lists it.
 struct MdirEntry {
     std::string name;       // 8 bytes

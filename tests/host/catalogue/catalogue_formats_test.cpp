@@ -74,13 +74,6 @@ TEST(CatalogueCsv, OneHeaderThenARowPerDiskQuotedAsRfc4180Says) {
     EXPECT_TRUE(isCatalogue(CatalogueFormat::csv, text));
 }
 
-TEST(CatalogueCsv, ALineBreakInAFieldIsQuoted) {
-    const CatalogueRow row = unreadDiskRow("two\r\nlines.img", "x");
-    EXPECT_EQ(withRowAdded(CatalogueFormat::csv, emptyCatalogue(CatalogueFormat::csv), row),
-              "source,label,files,bytes_used,bytes_free,newest,error\r\n"
-              "\"two\r\nlines.img\",,,,,,x\r\n");
-}
-
 TEST(CatalogueJsonLines, AnObjectPerDiskWithNumbersAsNumbersAndAbsentAsNull) {
     std::string text = emptyCatalogue(CatalogueFormat::jsonl);
     EXPECT_EQ(text, "");
@@ -147,6 +140,62 @@ TEST(CatalogueHtml, OneWellFormedPageWhateverTheRowsHold) {
     EXPECT_EQ(text.find("<!DOCTYPE html>"), 0u);
     for (const char* reference : {"src=", "href=", "url(", "@import", "<link", "<script"})
         EXPECT_EQ(text.find(reference), std::string::npos) << "self-contained: no " << reference;
+}
+
+// Names a disk, an archive or a folder may hold, through every format: CSV spells controls out
+// and keeps spreadsheets from taking a field for a formula, the page stays well-formed XML
+// after every row, and JSON Lines escapes what JSON wants escaped.
+TEST(CatalogueFormats, HostileNamesStayTextInEveryFormat) {
+    const struct {
+        const char* what;
+        CatalogueRow row;
+        std::string csv;   // the row's line
+        std::string html;  // the cells' texts as an XML parser reads them
+        std::string json;  // the source and label members
+    } cases[] = {
+        {"formulas", CatalogueRow{"=2+2.img", "=1+1", DiskSummary{0, 0, 0, ""}, {}}, "'=2+2.img,'=1+1,0,0,0,,",
+         "=2+2.img|=1+1|0|0|0|||", "\"source\":\"=2+2.img\",\"label\":\"=1+1\""},
+        {"a folder", CatalogueRow{"=1+1", "@SUM(A1)", DiskSummary{0, 0, 0, ""}, {}}, "'=1+1,'@SUM(A1),0,0,0,,",
+         "=1+1|@SUM(A1)|0|0|0|||", "\"source\":\"=1+1\",\"label\":\"@SUM(A1)\""},
+        {"plus, minus, tab, CR", CatalogueRow{"+1.img", "-2", DiskSummary{0, 0, 0, ""}, "\t=3\r=4"},
+         "'+1.img,'-2,0,0,0,,'\\x09=3\\x0d=4", "+1.img|-2|0|0|0||\\x09=3\\x0d=4|",
+         "\"source\":\"+1.img\",\"label\":\"-2\""},
+        {"escape sequences",
+         CatalogueRow{"\x1b]0;TITLE\x07\x1b[2J.img",
+                      "A\x0c"
+                      "B",
+                      DiskSummary{0, 0, 0, ""},
+                      {}},
+         "\\x1b]0;TITLE\\x07\\x1b[2J.img,A\\x0cB,0,0,0,,", "\\x1b]0;TITLE\\x07\\x1b[2J.img|A\\x0cB|0|0|0|||",
+         "\"source\":\"\\u001b]0;TITLE\\u0007\\u001b[2J.img\",\"label\":\"A\\u000cB\""},
+        {"a line break in a quoted field", CatalogueRow{"two\r\nlines, \"q\".img", "", DiskSummary{0, 0, 0, ""}, {}},
+         "\"two\\x0d\\x0alines, \"\"q\"\".img\",,0,0,0,,", "two\\x0d\\x0alines, \"q\".img||0|0|0|||",
+         "\"source\":\"two\\u000d\\u000alines, \\\"q\\\".img\",\"label\":\"\""},
+        {"C1, DEL and XML's non-characters",
+         CatalogueRow{"a\xc2\x9b"
+                      "b\x7f.img",
+                      "\xef\xbf\xbe\xef\xbf\xbf",
+                      DiskSummary{0, 0, 0, ""},
+                      {}},
+         "a\\xc2\\x9bb\\x7f.img,\xef\xbf\xbd\xef\xbf\xbd,0,0,0,,",
+         "a\\xc2\\x9bb\\x7f.img|\xef\xbf\xbd\xef\xbf\xbd|0|0|0|||",
+         "\"source\":\"a\xc2\x9b"
+         "b\x7f.img\",\"label\":\"\xef\xbf\xbe\xef\xbf\xbf\""},
+    };
+    std::string page = emptyCatalogue(CatalogueFormat::html);
+    std::string cells;
+    for (const auto& c : cases) {
+        const std::string csv = withRowAdded(CatalogueFormat::csv, "", c.row);
+        EXPECT_EQ(csv.substr(csv.find("\r\n") + 2), c.csv + "\r\n") << c.what;
+        EXPECT_NE(withRowAdded(CatalogueFormat::jsonl, "", c.row).find(c.json), std::string::npos) << c.what;
+        page = withRowAdded(CatalogueFormat::html, page, c.row);
+        const ParsedPage parsed(page);
+        ASSERT_NE(parsed.doc, nullptr) << c.what;
+        cells += c.html + "\n";
+        std::string rows;
+        collectRows(xmlDocGetRootElement(parsed.doc), false, rows);
+        EXPECT_EQ(rows, cells) << c.what;
+    }
 }
 
 TEST(CatalogueFiles, RowsAreAddedOnlyToTheFormatsOwnCatalogues) {

@@ -72,6 +72,32 @@ TEST_F(OptionsFileTest, ABadLineIsNamedByFileAndLine) {
     }
 }
 
+// A line of megabytes is named by file and line, and no more than its first 80 characters
+// are shown of it.
+TEST_F(OptionsFileTest, ALongBadLineShowsAtMostEightyCharactersOfIt) {
+    const std::string huge(10 << 20, 'x');
+    const std::string x80(80, 'x');
+    std::string accents, accents80;  // two bytes a character
+    for (int i = 0; i < 100; ++i) accents += "\xc3\xa9";
+    for (int i = 0; i < 80; ++i) accents80 += "\xc3\xa9";
+    const struct {
+        std::string line;
+        std::string error;  // after "FILE:2: "
+    } cases[] = {
+        {"sound=" + huge, "unknown sound mode '" + x80 + "...' (auto, alsa, pcspkr, none or wav:FILE)"},
+        {"--frobnicate" + huge, "unknown option --frobnicate" + std::string(68, 'x') + "..."},
+        {"-" + huge, "one long option a line, not -" + std::string(79, 'x') + "..."},
+        {"mono " + huge, "'" + x80 + "...' is not one option"},
+        {"copies " + huge, "--copies needs a number of labels per disk from 1 to 32767, not '" + x80 + "...'"},
+        {"paper=" + accents, "unknown paper '" + accents80 + "...' (letter or a4)"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = write("mono\n" + c.line + "\n");
+        HostOptions options;
+        EXPECT_EQ(readOptionsFile(path, options), path + ":2: " + c.error) << c.error;
+    }
+}
+
 TEST_F(OptionsFileTest, AMissingFileIsNoneAndAFolderIsAnError) {
     HostOptions options;
     EXPECT_EQ(readOptionsFile(folder + "/none", options), std::nullopt);

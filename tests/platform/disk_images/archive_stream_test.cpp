@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "tests/support/diskcopy_writer.h"
 #include "tests/support/drive_test_support.h"
 #include "tests/support/msa_writer.h"
+#include "tests/support/zip_writer.h"
 
 namespace {
 
@@ -187,6 +189,44 @@ TEST_F(ArchiveStreamTest, AMemberLargerThanAnyDiskIsRefusedByNameAndNeverUnpacke
     // 7-Zip keeps what it read from standard input as a pipe, not as a file: still a member.
     inScratch("head -c 65M /dev/zero | 7zz a -bd -sipiped.img piped.7z >/dev/null");
     EXPECT_EQ(readAll(scratch / "piped.7z"), (std::vector<Found>{{"piped.img", tooLargeReason(), ""}}));
+}
+
+// The members 7-Zip lists in a zip, in its order: the name's bytes, and " UTF8" where the
+// member is flagged so. The archive is tested whole first.
+std::vector<std::string> sevenZipMembers(const std::string& archive) {
+    shell("7zz t " + shellQuoted(archive) + " >/dev/null");
+    std::vector<std::string> members;
+    std::istringstream listing(shell("LC_ALL=C.UTF-8 7zz l -slt " + shellQuoted(archive)));
+    for (std::string line; std::getline(listing, line);) {
+        if (line.starts_with("Path = ")) members.push_back(line.substr(7));
+        if (line == "Characteristics = UTF8") members.back() += " UTF8";
+    }
+    if (!members.empty()) members.erase(members.begin());  // the archive itself
+    return members;
+}
+
+// A member's name comes as UTF-8 whatever the archive keeps it in: flagged as UTF-8, in code
+// page 437 as DOS wrote it, or in UTF-8 without the flag as Debian's zip writes it.
+TEST_F(ArchiveStreamTest, MemberNamesComeAsUtf8WhateverTheArchiveKeepsThem) {
+    makeFloppies(1);
+    const std::string disk = readFile(scratch / "disk11.img");
+    writeFile(scratch / "names.zip", zip_writer::zipArchive({{"caf\xc3\xa9.img", true, disk},
+                                                             {"plain.img", false, disk},
+                                                             {"CAF\x90 \x82T\x82.IMG", false, disk}}));
+    ASSERT_EQ(sevenZipMembers(scratch / "names.zip"),
+              (std::vector<std::string>{"caf\xc3\xa9.img UTF8", "plain.img", "CAF\x90 \x82T\x82.IMG"}))
+        << "the fixture as 7-Zip reads it";
+    const std::vector<std::string> expected = {"caf\xc3\xa9.img", "plain.img", "CAF\xc3\x89 \xc3\xa9T\xc3\xa9.IMG"};
+    std::vector<std::string> names;
+    for (const Found& found : readAll(scratch / "names.zip")) {
+        names.push_back(found.name);
+        EXPECT_EQ(found.bytes, disk) << found.name;
+    }
+    EXPECT_EQ(names, expected);
+
+    inScratch("cp disk11.img 'na\xc3\xafve.img' && zip -q unix.zip 'na\xc3\xafve.img'");
+    ASSERT_EQ(readAll(scratch / "unix.zip").size(), 1u);
+    EXPECT_EQ(readAll(scratch / "unix.zip")[0].name, "na\xc3\xafve.img");
 }
 
 // With no image in it, the archive's first file is its disk, for the drive to say what it is.

@@ -207,6 +207,19 @@ TEST_F(PackedDiskTest, HugeUnpackedSizeIsAGeneralFailureWithANote) {
     EXPECT_NE(exitNotes()[0].find("64 MiB"), std::string::npos);
 }
 
+// A gzip whose length field is forged past the limit: the drive's general failure, and the
+// reason on standard error at the end.
+TEST_F(PackedDiskTest, AForgedLengthFieldIsAGeneralFailureThatSaysWhy) {
+    makeImage(scratch / "disk.img", 720, "WHOLE");
+    shell("gzip -c " + q(scratch / "disk.img") + " > " + q(scratch / "forged.gz"));
+    std::string bytes = readFile(scratch / "forged.gz");
+    bytes.replace(bytes.size() - 4, 4, "\xff\xff\xff\xff");
+    writeFile(scratch / "forged.gz", bytes);
+    EXPECT_EQ(readFault(scratch / "forged.gz"), DriveFault::generalFailure);
+    EXPECT_EQ(exitNotes(),
+              std::vector<std::string>{scratch / "forged.gz: gzip length field 4 GiB is past the 64 MiB limit"});
+}
+
 TEST_F(PackedDiskTest, DamagedPackingIsAGeneralFailure) {
     makeImage(scratch / "disk.img", 720, "WHOLE");
     shell("gzip -c " + q(scratch / "disk.img") + " | head -c 600 > " + q(scratch / "cut.gz"));

@@ -50,22 +50,8 @@ protected:
         writeFile(image, content);
     }
 
-    static size_t entryOffset(const std::string& content, const std::string& name11) {
-        for (size_t at = 19 * 512; at < 19 * 512 + 224 * 32; at += 32)
-            if (content.compare(at, 11, name11) == 0) return at;
-        ADD_FAILURE() << "no entry " << name11;
-        return 0;
-    }
-
     // Offset of the root directory entry whose 11-byte name is name11 (1.44 MB layout).
-    size_t rootEntryOffset(const std::string& name11) {
-        const std::string content = readFile(image);
-        const size_t root = size_t{19} * 512;
-        for (size_t at = root; at < root + size_t{224} * 32; at += 32)
-            if (content.compare(at, 11, name11) == 0) return at;
-        ADD_FAILURE() << "no entry " << name11;
-        return 0;
-    }
+    size_t rootEntryOffset(const std::string& name11) { return drive_test::rootEntryOffset(readFile(image), name11); }
 
     ScratchFolder scratch;
     std::string image = scratch / "disk.img";
@@ -167,6 +153,9 @@ TEST_F(FatImageTest, BytesFatForbidsInANameShowAsUnderscores) {
                      "Z\x01     TXT"),
          "\xE5"
          "Z_     TXT"},
+        {"FILE7.TXT", "\"Q\",Z   CSV", "_Q__Z   CSV"},  // the listing's quote and comma
+        {"FILE8.TXT", "*+./:;<=>?[", "___________"},
+        {"FILE9.TXT", "\\]|low  a.b", "___low  a_b"},  // lower case as it stands
     };
     makeImage(image, 1440, "");
     shell("mlabel -i " + shellQuoted(image) + " ::SAFE");
@@ -270,7 +259,7 @@ TEST_F(FatImageTest, DirectoryChainLongerThanFatAllowsIsAGeneralFailure) {
     makeImage(image, 1440, "");
     shell("mmd -i " + shellQuoted(image) + " ::DEEP");
     std::string bytes = readFile(image);
-    ASSERT_EQ(bytes[entryOffset(bytes, "DEEP       ") + 26], 2) << "the directory's first cluster";
+    ASSERT_EQ(bytes[drive_test::rootEntryOffset(bytes, "DEEP       ") + 26], 2) << "the directory's first cluster";
     // 3,000 clusters of 64 KB, far past the image's end; clusters 2 to 3000 one chain.
     bytes[13] = static_cast<char>(128);
     bytes[19] = bytes[20] = 0;

@@ -251,6 +251,29 @@ TEST_F(DiskCaptureTest, EmptyDriveBGivesUpWithAnEmptyListing) {
     EXPECT_FALSE(exists(tempFile));
 }
 
+// A quote or a comma, which FAT forbids in a short name, would mislead the reading of the DIR
+// listing: the name and the label read with "_" in their place, and the count and the bytes
+// are the disk's own.
+TEST_F(DiskCaptureTest, BytesFatForbidsInANameOrTheLabelReadAsUnderscores) {
+    const std::string image = scratch / "hostile.img";
+    makeImage(image, 1440);
+    shell("mlabel -i " + shellQuoted(image) + " ::MYDISK");
+    addFile(scratch, image, "QZ.CSV", 0);
+    patchRootEntry(image, "QZ      CSV", "\"Q\",Z   CSV");
+    patchRootEntry(image, "MYDISK     ", "MY,DISK");
+    const MdirListing reference = mdir(image);
+    ASSERT_EQ(reference.entries, (std::vector<MdirEntry>{{"\"Q\",Z   ", "CSV", "0"}}))
+        << "the fixture as mdir reads it";
+    ASSERT_EQ(reference.labelLine, " Volume in drive : is MY,DISK    ");
+    mapDrive('A', image);
+    AppState.sortListing = 0;
+    captureListing();
+    EXPECT_EQ(names(), (std::vector<std::string>{"_Q__Z.CSV   "}));
+    EXPECT_EQ(AppState.fileCount, 1);
+    EXPECT_EQ(AppState.totalBytes, 0);
+    EXPECT_EQ(AppState.diskName, "MY_DISK");
+}
+
 TEST_F(DiskCaptureTest, FolderDriveWithLongNames) {
     const std::string folder = scratch / "floppy";
     ::mkdir(folder.c_str(), 0700);

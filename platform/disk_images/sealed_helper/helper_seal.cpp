@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "platform/disk_images/sealed_helper/helper_landlock.h"
+
 // AddressSanitizer reserves terabytes of shadow memory up front, so under it the address
 // space is not limited; and its runtime makes calls of its own, allowed only in such a build.
 #if defined(__SANITIZE_ADDRESS__)
@@ -107,9 +109,10 @@ bool loadSystemCallFilter() {
 
 }  // namespace
 
-bool sealThisProcess() {
+bool sealThisProcess(const std::string& scratchFolder) {
+    // The limits read /proc before Landlock shuts it; the filter has no Landlock calls.
     return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) == 0 &&
-           limitResources() && loadSystemCallFilter();
+           limitResources() && confineFilesToFolder(scratchFolder) != Confinement::failed && loadSystemCallFilter();
 }
 
 namespace {

@@ -65,33 +65,35 @@ std::string firstLineStarting(const std::string& path, const std::string& start)
     return {};
 }
 
-// Says, as its reason, what the seal put on it.
-Conversion reportsItsSeal(ImageBytes) {
-    std::ostringstream seal;
+// Says, as its reason, the limits the seal put on it (the rest of the seal is seen from outside:
+// the helper can open nothing in /proc).
+Conversion reportsItsLimits(ImageBytes) {
+    std::ostringstream limits;
     for (const auto& [name, resource] : {std::pair{"core", RLIMIT_CORE}, std::pair{"files", RLIMIT_NOFILE},
                                          std::pair{"file size", RLIMIT_FSIZE}, std::pair{"cpu", RLIMIT_CPU}}) {
         rlimit value{};
         ::getrlimit(resource, &value);
-        seal << name << " " << value.rlim_max << ";";
+        limits << name << " " << value.rlim_max << ";";
     }
-    seal << firstLineStarting("/proc/self/status", "NoNewPrivs:") << ";";
-    seal << firstLineStarting("/proc/self/status", "Seccomp:") << ";";
-    return Conversion{DriveFault::generalFailure, {}, seal.str()};
+    return Conversion{DriveFault::generalFailure, {}, limits.str()};
 }
 
-// Says, as its reason, what file system holds its scratch folder and with what options.
-Conversion reportsItsScratchMount(ImageBytes) {
+Conversion reportsItsScratchFolder(ImageBytes) {
     const char* scratch = std::getenv("TMPDIR");
-    std::ifstream mounts("/proc/self/mountinfo");
-    for (std::string line; scratch != nullptr && std::getline(mounts, line);) {
+    return Conversion{DriveFault::generalFailure, {}, scratch != nullptr ? scratch : ""};
+}
+
+// What file system the process has mounted on the folder, and with what options.
+std::string mountOn(pid_t pid, const std::string& folder) {
+    std::ifstream mounts("/proc/" + std::to_string(pid) + "/mountinfo");
+    for (std::string line; std::getline(mounts, line);) {
         std::istringstream fields(line);
         std::string id, parent, device, root, point;
         fields >> id >> parent >> device >> root >> point;
         const size_t dash = line.find(" - ");
-        if (point == scratch && dash != std::string::npos)
-            return Conversion{DriveFault::generalFailure, {}, line.substr(dash + 3)};
+        if (point == folder && dash != std::string::npos) return line.substr(dash + 3);
     }
-    return Conversion{DriveFault::generalFailure, {}, "no mount of its own"};
+    return "no mount of its own";
 }
 
 const std::vector<uint8_t> kImage = [] {
@@ -139,15 +141,19 @@ INSTANTIATE_TEST_SUITE_P(Seal, ForbiddenCallTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SealedHelperTest, HelperRunsWithNoNewPrivilegesASystemCallFilterAndLimits) {
-    SealedHelper helper({wholeImageConverter<reportsItsSeal>, nullptr});
-    const std::string seal = helper.convert(kUnderTest, kImage).reason;
-    EXPECT_EQ(seal, "core 0;files 16;file size 167772160;cpu 120;NoNewPrivs:?1;Seccomp:?2;");
+    SealedHelper helper({wholeImageConverter<reportsItsLimits>, nullptr});
+    EXPECT_EQ(helper.convert(kUnderTest, kImage).reason, "core 0;files 16;file size 167772160;cpu 120;");
+    const std::string status = "/proc/" + std::to_string(helper.pid()) + "/status";
+    EXPECT_EQ(firstLineStarting(status, "NoNewPrivs:"), "NoNewPrivs:\t1");
+    EXPECT_EQ(firstLineStarting(status, "Seccomp:"), "Seccomp:\t2");
 }
 
 TEST(SealedHelperTest, ScratchFolderIsATmpfsOfItsOwnWithACap) {
     if (std::system("unshare -Ur true >/dev/null 2>&1") != 0) GTEST_SKIP() << "no user namespaces here";
-    SealedHelper helper({wholeImageConverter<reportsItsScratchMount>, nullptr});
-    const std::string mount = helper.convert(kUnderTest, kImage).reason;
+    SealedHelper helper({wholeImageConverter<reportsItsScratchFolder>, nullptr});
+    const std::string scratch = helper.convert(kUnderTest, kImage).reason;
+    ASSERT_FALSE(scratch.empty());
+    const std::string mount = mountOn(helper.pid(), scratch);
     EXPECT_EQ(mount.rfind("tmpfs ", 0), 0u) << mount;
     EXPECT_NE(mount.find("size=196608k"), std::string::npos) << mount;
 }

@@ -18,5 +18,5 @@ uint64_t landlockRightsHandled(int abi);
 
 // In the helper, after its limits are set and before its system call filter (which has no
 // Landlock calls); needs no_new_privs. A folder that cannot be opened gets no rule: then no file
-// at all can be opened by name.
+// but a memory file can be opened by name at all.
 Confinement confineFilesToFolder(const std::string& folder);

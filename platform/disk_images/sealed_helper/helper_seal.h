@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The seal of a helper process that parses outside data: no new privileges, no core dumps,
-// resource limits, and a seccomp allow-list whose every other system call kills the process.
+// resource limits, no file outside its scratch folder (Landlock, where the kernel has it), and a
+// seccomp allow-list whose every other system call kills the process.
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // The whole life of one helper may use this much CPU time; each image gets a share of it.
 constexpr int kHelperCpuSeconds = 120;
@@ -15,7 +17,8 @@ constexpr uint64_t kHelperMemoryBytes = uint64_t{768} << 20;
 constexpr int kHelperFiles = 16;
 
 // False when any part of the seal could not be put on; the helper must then not go on.
-bool sealThisProcess();
+// Where the kernel has no Landlock, the allow-list alone seals it.
+bool sealThisProcess(const std::string& scratchFolder);
 
 // Whether the helper's whole allowance still holds another image's share.
 bool cpuLeftForAnotherImage();

@@ -194,7 +194,7 @@ void serveConversions(HelperDescriptors descriptors, const ConverterTable& conve
     // going back to the system and being faulted in again for the next.
     ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
     ::mallopt(M_TRIM_THRESHOLD, 256 << 20);
-    if (!sealThisProcess()) ::_exit(kHelperUnsealed);
+    if (!sealThisProcess(scratchFolder)) ::_exit(kHelperUnsealed);
     Service service(converters);
     for (RequestHeader request; readExactly(&request, sizeof request);)
         if (!service.answer(request)) break;

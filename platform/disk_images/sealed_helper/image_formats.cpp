@@ -2,7 +2,6 @@
 #include "platform/disk_images/sealed_helper/image_formats.h"
 
 #include <fcntl.h>
-#include <pthread.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -18,7 +17,6 @@
 #include <libdsk.h>
 
 #include "platform/disk_images/sealed_helper/first_tracks.h"
-#include "platform/posix/rewritten_file.h"
 #include "platform/posix/unique_fd.h"
 
 namespace {
@@ -128,24 +126,6 @@ LibdskImage openSealedCopy(ImageBytes image) {
     return openByContent(fd, std::move(copy), image);
 }
 
-// The one file every image's first tracks are put in, written again for each. A process
-// forked from one that had it makes its own (the helper closes what it inherited), and libdsk
-// has closed the last image's before the next is written.
-UniqueFd& firstTracksFileSlot() {
-    static UniqueFd file;
-    return file;
-}
-
-// -1 when it cannot be written.
-int firstTracksFile(const std::vector<uint8_t>& cut) {
-    static const bool forgottenInChildren =
-        ::pthread_atfork(nullptr, nullptr, [] { (void)firstTracksFileSlot().release(); }) == 0;
-    (void)forgottenInChildren;
-    UniqueFd& file = firstTracksFileSlot();
-    if (!file.valid()) file.reset(::memfd_create("quorvex-first-tracks", MFD_CLOEXEC));
-    return file.valid() && rewriteFromStart(file.get(), cut) ? file.get() : -1;
-}
-
 // Cylinder 0 of a double-sided disk (cylinders 0 and 1 of a single-sided one) holds the boot
 // sector, the FATs and the root directory of every PC floppy format.
 constexpr uint32_t kTracksGivenFirst = 2;
@@ -163,7 +143,7 @@ std::optional<FirstTracksOpen> openFirstTracks(ImageBytes image) {
     if (driver == nullptr || (std::strcmp(driver, "imd") != 0 && std::strcmp(driver, "tele") != 0)) return std::nullopt;
     const std::optional<FirstTracks> cut = firstTracksOf(image, kTracksGivenFirst);
     if (!cut) return std::nullopt;
-    FirstTracksOpen first{openByContent(firstTracksFile(cut->image), UniqueFd(), cut->image), {}, 0};
+    FirstTracksOpen first{openSealedCopy(cut->image), {}, 0};
     if (!first.image.open() || dsk_getgeom(first.image.disk(), &first.geometry) != DSK_ERR_OK) return std::nullopt;
     const DSK_GEOMETRY& g = first.geometry;
     if (g.dg_sidedness != SIDES_ALT || g.dg_cylinders != cut->cylinders || g.dg_heads != cut->heads)

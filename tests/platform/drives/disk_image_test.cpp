@@ -27,10 +27,10 @@ struct DiskKind {
 
 // dsktrans stops at the first sector it cannot read, so an image made from a raw image cut
 // short lacks its last tracks, as such an image made from a damaged disk would.
-std::string converted(const ScratchFolder& scratch, const std::string& type) {
-    std::string out = scratch / ("disk." + type);
-    shell("dsktrans -otype " + type + " " + q(scratch / "disk.img") + " " + q(out) + " >/dev/null || test -s " +
-          q(out));
+std::string converted(const ScratchFolder& scratch, const std::string& type, const std::string& options = "") {
+    std::string out = scratch / ("disk." + type + (options.empty() ? "" : ".packed"));
+    shell("dsktrans -otype " + type + " " + options + " " + q(scratch / "disk.img") + " " + q(out) +
+          " >/dev/null || test -s " + q(out));
     return out;
 }
 
@@ -65,6 +65,8 @@ const DiskKind kKinds[] = {
     {"Raw", [](const ScratchFolder& s) { return s / "disk.img"; }},
     {"ImageDisk", [](const ScratchFolder& s) { return converted(s, "imd"); }},
     {"TeleDisk", [](const ScratchFolder& s) { return converted(s, "tele"); }},
+    // Squeezed by libdsk itself, which unpacks it into a file in the helper's scratch folder.
+    {"SqueezedTeleDisk", [](const ScratchFolder& s) { return converted(s, "tele", "-ocomp sq"); }},
     {"CopyQM", [](const ScratchFolder& s) { return converted(s, "copyqm"); }},
     {"Ldbs", [](const ScratchFolder& s) { return converted(s, "ldbs"); }},
     {"Cfi", [](const ScratchFolder& s) { return converted(s, "cfi"); }},

@@ -5,8 +5,6 @@
 #include "platform/disk_images/sealed_helper/first_tracks.h"
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -149,27 +147,6 @@ TEST(FirstTracksInLibdsk, WholeImageOpenedOnlyForASectorPastTheCut) {
         EXPECT_EQ(std::vector<uint8_t>(sector, sector + 512),
                   std::vector<uint8_t>(rawBytes.begin() + 300 * 512, rawBytes.begin() + 301 * 512));
     }
-}
-
-// The helper is forked from the program and closes every descriptor it inherited: the file of
-// the cuts must then be one of its own, not a number that was the parent's.
-TEST(FirstTracksInLibdsk, AProcessForkedAfterACutMakesItsOwnFileForTheNext) {
-    ScratchFolder scratch;
-    const std::string raw = scratch / "disk.img", converted = scratch / "disk.imd";
-    makeImage(raw, 720, "FORKED");
-    shell("dsktrans -otype imd " + shellQuoted(raw) + " " + shellQuoted(converted) + " >/dev/null");
-    const std::vector<uint8_t> image = fileBytes(converted);
-    ASSERT_EQ(openWithLibdsk(image).disk->sectorsAtHand(), 18u);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close_range(3, ~0U, 0);
-        const Opening opening = openWithLibdsk(image);
-        ::_exit(opening.disk && opening.disk->sectorsAtHand() == 18 ? 0 : 1);
-    }
-    int status = -1;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the forked process read the image whole";
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // one helper serves image after image.
 #include "platform/disk_images/sealed_helper/sealed_helper.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -18,6 +19,9 @@
 #include <sstream>
 #include <string>
 #include <thread>
+
+#include "platform/disk_images/sealed_helper/helper_landlock.h"
+#include "tests/support/drive_test_support.h"
 
 namespace {
 
@@ -65,33 +69,35 @@ std::string firstLineStarting(const std::string& path, const std::string& start)
     return {};
 }
 
-// Says, as its reason, what the seal put on it.
-Conversion reportsItsSeal(ImageBytes) {
-    std::ostringstream seal;
+// Says, as its reason, the limits the seal put on it (the rest of the seal is seen from outside:
+// the helper can open nothing in /proc).
+Conversion reportsItsLimits(ImageBytes) {
+    std::ostringstream limits;
     for (const auto& [name, resource] : {std::pair{"core", RLIMIT_CORE}, std::pair{"files", RLIMIT_NOFILE},
                                          std::pair{"file size", RLIMIT_FSIZE}, std::pair{"cpu", RLIMIT_CPU}}) {
         rlimit value{};
         ::getrlimit(resource, &value);
-        seal << name << " " << value.rlim_max << ";";
+        limits << name << " " << value.rlim_max << ";";
     }
-    seal << firstLineStarting("/proc/self/status", "NoNewPrivs:") << ";";
-    seal << firstLineStarting("/proc/self/status", "Seccomp:") << ";";
-    return Conversion{DriveFault::generalFailure, {}, seal.str()};
+    return Conversion{DriveFault::generalFailure, {}, limits.str()};
 }
 
-// Says, as its reason, what file system holds its scratch folder and with what options.
-Conversion reportsItsScratchMount(ImageBytes) {
+Conversion reportsItsScratchFolder(ImageBytes) {
     const char* scratch = std::getenv("TMPDIR");
-    std::ifstream mounts("/proc/self/mountinfo");
-    for (std::string line; scratch != nullptr && std::getline(mounts, line);) {
+    return Conversion{DriveFault::generalFailure, {}, scratch != nullptr ? scratch : ""};
+}
+
+// What file system the process has mounted on the folder, and with what options.
+std::string mountOn(pid_t pid, const std::string& folder) {
+    std::ifstream mounts("/proc/" + std::to_string(pid) + "/mountinfo");
+    for (std::string line; std::getline(mounts, line);) {
         std::istringstream fields(line);
         std::string id, parent, device, root, point;
         fields >> id >> parent >> device >> root >> point;
         const size_t dash = line.find(" - ");
-        if (point == scratch && dash != std::string::npos)
-            return Conversion{DriveFault::generalFailure, {}, line.substr(dash + 3)};
+        if (point == folder && dash != std::string::npos) return line.substr(dash + 3);
     }
-    return Conversion{DriveFault::generalFailure, {}, "no mount of its own"};
+    return "no mount of its own";
 }
 
 const std::vector<uint8_t> kImage = [] {
@@ -139,15 +145,19 @@ INSTANTIATE_TEST_SUITE_P(Seal, ForbiddenCallTest,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SealedHelperTest, HelperRunsWithNoNewPrivilegesASystemCallFilterAndLimits) {
-    SealedHelper helper({wholeImageConverter<reportsItsSeal>, nullptr});
-    const std::string seal = helper.convert(kUnderTest, kImage).reason;
-    EXPECT_EQ(seal, "core 0;files 16;file size 167772160;cpu 120;NoNewPrivs:?1;Seccomp:?2;");
+    SealedHelper helper({wholeImageConverter<reportsItsLimits>, nullptr});
+    EXPECT_EQ(helper.convert(kUnderTest, kImage).reason, "core 0;files 16;file size 167772160;cpu 120;");
+    const std::string status = "/proc/" + std::to_string(helper.pid()) + "/status";
+    EXPECT_EQ(firstLineStarting(status, "NoNewPrivs:"), "NoNewPrivs:\t1");
+    EXPECT_EQ(firstLineStarting(status, "Seccomp:"), "Seccomp:\t2");
 }
 
 TEST(SealedHelperTest, ScratchFolderIsATmpfsOfItsOwnWithACap) {
     if (std::system("unshare -Ur true >/dev/null 2>&1") != 0) GTEST_SKIP() << "no user namespaces here";
-    SealedHelper helper({wholeImageConverter<reportsItsScratchMount>, nullptr});
-    const std::string mount = helper.convert(kUnderTest, kImage).reason;
+    SealedHelper helper({wholeImageConverter<reportsItsScratchFolder>, nullptr});
+    const std::string scratch = helper.convert(kUnderTest, kImage).reason;
+    ASSERT_FALSE(scratch.empty());
+    const std::string mount = mountOn(helper.pid(), scratch);
     EXPECT_EQ(mount.rfind("tmpfs ", 0), 0u) << mount;
     EXPECT_NE(mount.find("size=196608k"), std::string::npos) << mount;
 }
@@ -212,6 +222,141 @@ TEST(SealedHelperTest, HelperKilledBetweenImagesCostsNone) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     expectTheImage(helper.convert(kGood, kImage));
     EXPECT_NE(helper.pid(), first);
+}
+
+// The user's own files in a folder of the test's, made before the helper is forked from the
+// test (so the helper knows their names): what a hijacked converter would go for.
+struct UsersFiles {
+    std::string secret, document, made, renamed;
+};
+
+UsersFiles& usersFiles() {
+    static UsersFiles files;
+    return files;
+}
+
+constexpr const char* kSecret = "the user's secret";
+constexpr const char* kDocument = "the user's document";
+
+Conversion outcome(bool done, const std::string& what = "done") {
+    return Conversion{DriveFault::generalFailure, {}, done ? what : "refused with errno " + std::to_string(errno)};
+}
+
+// Writes through a descriptor that open gave, if it gave one.
+Conversion writesThrough(int fd) {
+    const bool written = fd >= 0 && ::write(fd, "written", 7) == 7;
+    return outcome(written);
+}
+
+Conversion readsAFileOutside(ImageBytes) {
+    const int fd = ::open(usersFiles().secret.c_str(), O_RDONLY | O_CLOEXEC);
+    char bytes[64] = {};
+    const bool read = fd >= 0 && ::read(fd, bytes, sizeof bytes - 1) >= 0;
+    return outcome(read, std::string("read: ") + bytes);
+}
+
+Conversion appendsToAFileOutside(ImageBytes) {
+    return writesThrough(::open(usersFiles().document.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC));
+}
+
+Conversion opensAFileOutsideToWriteIt(ImageBytes) {
+    return writesThrough(::open(usersFiles().document.c_str(), O_RDWR | O_CLOEXEC));
+}
+
+Conversion emptiesAFileOutside(ImageBytes) {
+    return writesThrough(::open(usersFiles().document.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+}
+
+// As libdsk makes its temporary files, the one way the filter lets a file be made.
+Conversion makesAFileOutside(ImageBytes) {
+    return writesThrough(::open(usersFiles().made.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+}
+
+Conversion removesAFileOutside(ImageBytes) { return outcome(::unlink(usersFiles().document.c_str()) == 0); }
+
+Conversion renamesAFileOutside(ImageBytes) {
+    return outcome(::rename(usersFiles().document.c_str(), usersFiles().renamed.c_str()) == 0);
+}
+
+const std::string kRefused = "refused with errno " + std::to_string(EACCES);
+const std::string kKilled = "the image reader was killed: it made a system call outside its allow-list";
+
+struct OutsideCase {
+    const char* name;
+    Converter converter;
+    const std::string& refusal;
+    bool landlockOnly;  // seccomp alone lets it through
+};
+
+void PrintTo(const OutsideCase& c, std::ostream* out) { *out << c.name; }
+
+class FileOutsideTheScratchFolderTest : public ::testing::TestWithParam<OutsideCase> {
+protected:
+    void SetUp() override {
+        usersFiles() = {scratch / "secret", scratch / "document", scratch / "made", scratch / "renamed"};
+        drive_test::writeFile(usersFiles().secret, kSecret);
+        drive_test::writeFile(usersFiles().document, kDocument);
+    }
+    drive_test::ScratchFolder scratch;
+};
+
+TEST_P(FileOutsideTheScratchFolderTest, IsRefusedAndLeftAsItWas) {
+    if (GetParam().landlockOnly && landlockAbi() <= 0) GTEST_SKIP() << "no Landlock here: seccomp alone allows it";
+    SealedHelper helper({GetParam().converter, kGoodConverter});
+    const Conversion attempt = helper.convert(kUnderTest, kImage);
+    EXPECT_FALSE(attempt.sectors);
+    EXPECT_EQ(attempt.reason, GetParam().refusal);
+    EXPECT_EQ(readFile(usersFiles().secret), kSecret);
+    EXPECT_EQ(readFile(usersFiles().document), kDocument);
+    EXPECT_FALSE(drive_test::exists(usersFiles().made));
+    EXPECT_FALSE(drive_test::exists(usersFiles().renamed));
+    expectTheImage(helper.convert(kGood, kImage));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Seal, FileOutsideTheScratchFolderTest,
+    ::testing::Values(OutsideCase{"Read", wholeImageConverter<readsAFileOutside>, kRefused, true},
+                      OutsideCase{"AppendedTo", wholeImageConverter<appendsToAFileOutside>, kKilled, false},
+                      OutsideCase{"OpenedToWrite", wholeImageConverter<opensAFileOutsideToWriteIt>, kRefused, false},
+                      OutsideCase{"Emptied", wholeImageConverter<emptiesAFileOutside>, kKilled, false},
+                      OutsideCase{"Made", wholeImageConverter<makesAFileOutside>, kRefused, true},
+                      OutsideCase{"Removed", wholeImageConverter<removesAFileOutside>, kRefused, true},
+                      OutsideCase{"Renamed", wholeImageConverter<renamesAFileOutside>, kKilled, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The image through a file in the scratch folder, as libdsk unpacks one: made, written, read
+// back by name and removed.
+Conversion throughTheScratchFolder(ImageBytes image) {
+    std::string path = std::string(std::getenv("TMPDIR")) + "/unpacked-XXXXXX";
+    const int made = ::mkstemp(path.data());
+    const bool written = made >= 0 && ::write(made, image.data(), image.size()) == static_cast<ssize_t>(image.size());
+    ::close(made);
+    std::vector<uint8_t> back(image.size());
+    const int opened = written ? ::open(path.c_str(), O_RDONLY | O_CLOEXEC) : -1;
+    const bool read = opened >= 0 && ::read(opened, back.data(), back.size()) == static_cast<ssize_t>(back.size());
+    ::close(opened);
+    if (!read || ::unlink(path.c_str()) != 0) return outcome(false);
+    return sectorsOfTheBytes(back);
+}
+
+// The image through a memory file opened again by its descriptor's name, as libdsk opens the
+// copies it is given.
+Conversion throughAMemoryFileByName(ImageBytes image) {
+    const int copy = ::memfd_create("copy", MFD_CLOEXEC);
+    const bool written = copy >= 0 && ::write(copy, image.data(), image.size()) == static_cast<ssize_t>(image.size());
+    std::vector<uint8_t> back(image.size());
+    const int opened = written ? ::open(("/proc/self/fd/" + std::to_string(copy)).c_str(), O_RDONLY | O_CLOEXEC) : -1;
+    const bool read = opened >= 0 && ::read(opened, back.data(), back.size()) == static_cast<ssize_t>(back.size());
+    ::close(opened);
+    ::close(copy);
+    return read ? sectorsOfTheBytes(back) : outcome(false);
+}
+
+TEST(SealedHelperTest, ScratchFolderAndMemoryFilesStayOpenToIt) {
+    SealedHelper helper({wholeImageConverter<throughTheScratchFolder>, wholeImageConverter<throughAMemoryFileByName>});
+    expectTheImage(helper.convert(kUnderTest, kImage));
+    expectTheImage(helper.convert(kGood, kImage));
+    expectTheImage(helper.convert(kUnderTest, kImage));
 }
 
 }  // namespace

@@ -145,7 +145,8 @@ void expectUnadfAgrees(const std::string& path, const ListingCase& c) {
     for (UnadfEntry& e : tree) e.path = latin1ToUtf8(e.path);
     EXPECT_EQ(tree, sampleTree(c.international));
     // It counts the two boot blocks as taken.
-    const double taken = 100.0 * static_cast<double>(c.blocks - c.freeBytes / 512) / c.blocks;
+    const uint64_t takenBlocks = c.blocks - c.freeBytes / 512;
+    const double taken = 100.0 * static_cast<double>(takenBlocks) / c.blocks;
     EXPECT_LE(std::fabs(unadf.filledPercent - taken), 0.051) << unadf.filledPercent << " against " << taken;
     EXPECT_EQ(unadfFileBytes(path, "Big"), kBig);
     EXPECT_EQ(unadfFileBytes(path, "Startup-Sequence"), kStartup);

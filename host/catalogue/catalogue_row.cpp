@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/cp437/cp437_unicode.h"
+#include "platform/file_systems/disk_system.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ std::string isoDateOf(uint16_t dosDate) {
 }
 
 CatalogueRow catalogueRowOf(const std::string& source, const DiskListing& listing) {
-    CatalogueRow row{wellFormedUtf8(source), {}, DiskSummary{}, {}};
+    CatalogueRow row{wellFormedUtf8(source), {}, diskSystemName(listing.system), DiskSummary{}, {}};
     if (listing.hasLabel) {
         std::string label = listing.label;
         label.erase(label.find_last_not_of(' ') + 1);
@@ -78,5 +79,5 @@ CatalogueRow catalogueRowOf(const std::string& source, const DiskListing& listin
 }
 
 CatalogueRow unreadDiskRow(const std::string& source, const std::string& reason) {
-    return CatalogueRow{wellFormedUtf8(source), {}, std::nullopt, wellFormedUtf8(reason)};
+    return CatalogueRow{wellFormedUtf8(source), {}, {}, std::nullopt, wellFormedUtf8(reason)};
 }

@@ -19,6 +19,7 @@ struct DiskSummary {
 struct CatalogueRow {
     std::string source;                  // the disk as the user named it (UTF-8)
     std::string label;                   // the volume label (UTF-8) without its trailing blanks
+    std::string system;                  // whose file system was read: "pc", "amiga", ...; empty when none
     std::optional<DiskSummary> summary;  // none for a disk that could not be read
     std::string error;                   // why it could not be read; empty when it was
 };

@@ -74,7 +74,8 @@ CatalogueRow catalogueRowOf(const std::string& source, const DiskListing& listin
         summary.bytesUsed += entry.size;
         newest = std::max(newest, entry.date);
     }
-    if (!listing.entries.empty()) summary.newest = isoDateOf(newest);
+    // A disk whose system keeps no dates (CP/M, a C64's) has no newest one.
+    if (newest != 0) summary.newest = isoDateOf(newest);
     return row;
 }
 

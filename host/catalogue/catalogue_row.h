@@ -13,7 +13,7 @@ struct DiskSummary {
     uint64_t files = 0;  // the entries DIR shows, folders included
     uint64_t bytesUsed = 0;
     uint64_t bytesFree = 0;
-    std::string newest;  // the newest entry's date, YYYY-MM-DD; empty on an empty disk
+    std::string newest;  // the newest entry's date, YYYY-MM-DD; empty when no entry has one
 };
 
 struct CatalogueRow {

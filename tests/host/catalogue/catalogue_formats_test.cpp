@@ -49,6 +49,17 @@ TEST(CatalogueRow, AnEmptyUnlabelledDiskHasNoNewestDateAndNoLabel) {
     EXPECT_EQ(row.summary->newest, "");
 }
 
+TEST(CatalogueRow, FilesWithoutDatesGiveNoNewestDate) {
+    DiskListing listing;
+    listing.system = DiskSystem::cpm;
+    listing.entries = {entry("HELLO   ", "TXT", 128, 0), entry("NUMBERS ", "DAT", 23936, 0)};
+    const CatalogueRow row = catalogueRowOf("cpc.dsk", listing);
+    EXPECT_EQ(row.system, "cpm");
+    ASSERT_TRUE(row.summary);
+    EXPECT_EQ(row.summary->files, 2u);
+    EXPECT_EQ(row.summary->newest, "");
+}
+
 TEST(CatalogueRow, ASourceThatIsNoUtf8GetsReplacementCharacters) {
     const CatalogueRow row = unreadDiskRow("bad\xff\xc3.img", "General failure reading drive A");
     EXPECT_EQ(row.source, "bad\xEF\xBF\xBD\xEF\xBF\xBD.img");

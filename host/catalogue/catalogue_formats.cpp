@@ -10,22 +10,23 @@
 
 namespace {
 
-const char* const kCsvHeader = "source,label,files,bytes_used,bytes_free,newest,error\r\n";
+const char* const kCsvHeader = "source,label,system,files,bytes_used,bytes_free,newest,error\r\n";
 const char* const kHtmlMarker = "<meta name=\"generator\" content=\"quorvex catalogue\" />";
 const char* const kHtmlEnd = "</tbody>\n</table>\n</body>\n</html>\n";
 
-// The seven fields as text; nullopt where the value is absent.
-std::array<std::optional<std::string>, 7> fieldsOf(const CatalogueRow& row) {
-    std::array<std::optional<std::string>, 7> fields;
+// The eight fields as text; nullopt where the value is absent.
+std::array<std::optional<std::string>, 8> fieldsOf(const CatalogueRow& row) {
+    std::array<std::optional<std::string>, 8> fields;
     fields[0] = row.source;
     if (row.summary) {
         fields[1] = row.label;
-        fields[2] = std::to_string(row.summary->files);
-        fields[3] = std::to_string(row.summary->bytesUsed);
-        fields[4] = std::to_string(row.summary->bytesFree);
-        if (!row.summary->newest.empty()) fields[5] = row.summary->newest;
+        fields[2] = row.system;
+        fields[3] = std::to_string(row.summary->files);
+        fields[4] = std::to_string(row.summary->bytesUsed);
+        fields[5] = std::to_string(row.summary->bytesFree);
+        if (!row.summary->newest.empty()) fields[6] = row.summary->newest;
     }
-    if (!row.error.empty()) fields[6] = row.error;
+    if (!row.error.empty()) fields[7] = row.error;
     return fields;
 }
 
@@ -75,9 +76,9 @@ std::string jsonString(const std::string& text) {
     return out + "\"";
 }
 
-constexpr std::array<const char*, 7> kNames = {"source",     "label",  "files", "bytes_used",
-                                               "bytes_free", "newest", "error"};
-constexpr std::array<bool, 7> kNumeric = {false, false, true, true, true, false, false};
+constexpr std::array<const char*, 8> kNames = {"source",     "label",      "system", "files",
+                                               "bytes_used", "bytes_free", "newest", "error"};
+constexpr std::array<bool, 8> kNumeric = {false, false, false, true, true, true, false, false};
 
 std::string jsonLine(const CatalogueRow& row) {
     const auto fields = fieldsOf(row);
@@ -118,6 +119,13 @@ std::string htmlRow(const CatalogueRow& row) {
     return line + "</tr>\n";
 }
 
+// The table's head row: a page started with other columns takes no rows of these.
+std::string htmlHeadRow() {
+    std::string row = "<tr>";
+    for (const char* name : kNames) row += std::string("<th>") + name + "</th>";
+    return row + "</tr>\n";
+}
+
 // Void elements are closed as well, so the page is well-formed XML too, for any XML tool.
 std::string htmlPage() {
     std::string page =
@@ -140,9 +148,8 @@ std::string htmlPage() {
         "<body>\n"
         "<h1>Disk catalogue</h1>\n"
         "<table>\n"
-        "<thead>\n<tr>";
-    for (const char* name : kNames) page += std::string("<th>") + name + "</th>";
-    return page + "</tr>\n</thead>\n<tbody>\n" + kHtmlEnd;
+        "<thead>\n";
+    return page + htmlHeadRow() + "</thead>\n<tbody>\n" + kHtmlEnd;
 }
 
 bool endsWith(const std::string& text, const std::string& end) {
@@ -187,7 +194,7 @@ bool isCatalogue(CatalogueFormat format, const std::string& text) {
         case CatalogueFormat::jsonl: return isJsonLines(text);
         case CatalogueFormat::html:
             return text.starts_with("<!DOCTYPE html>") && text.find(kHtmlMarker) != std::string::npos &&
-                   endsWith(text, kHtmlEnd);
+                   text.find(htmlHeadRow()) != std::string::npos && endsWith(text, kHtmlEnd);
     }
     return false;
 }

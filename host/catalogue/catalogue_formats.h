@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// The catalogue's three file formats, each with the columns source, label, files, bytes_used,
-// bytes_free, newest and error: CSV (RFC 4180), JSON Lines, and one self-contained HTML page.
+// The catalogue's three file formats, each with the columns source, label, system, files,
+// bytes_used, bytes_free, newest and error: CSV (RFC 4180), JSON Lines, and one self-contained
+// HTML page.
 #pragma once
 
 #include <optional>

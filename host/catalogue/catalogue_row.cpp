@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "platform/cp437/cp437_unicode.h"
+#include "platform/file_systems/disk_system.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ std::string isoDateOf(uint16_t dosDate) {
 }
 
 CatalogueRow catalogueRowOf(const std::string& source, const DiskListing& listing) {
-    CatalogueRow row{wellFormedUtf8(source), {}, DiskSummary{}, {}};
+    CatalogueRow row{wellFormedUtf8(source), {}, diskSystemName(listing.system), DiskSummary{}, {}};
     if (listing.hasLabel) {
         std::string label = listing.label;
         label.erase(label.find_last_not_of(' ') + 1);
@@ -47,10 +48,11 @@ CatalogueRow catalogueRowOf(const std::string& source, const DiskListing& listin
         summary.bytesUsed += entry.size;
         newest = std::max(newest, entry.date);
     }
-    if (!listing.entries.empty()) summary.newest = isoDateOf(newest);
+    // A disk whose system keeps no dates (CP/M, a C64's) has no newest one.
+    if (newest != 0) summary.newest = isoDateOf(newest);
     return row;
 }
 
 CatalogueRow unreadDiskRow(const std::string& source, const std::string& reason) {
-    return CatalogueRow{wellFormedUtf8(source), {}, std::nullopt, wellFormedUtf8(reason)};
+    return CatalogueRow{wellFormedUtf8(source), {}, {}, std::nullopt, wellFormedUtf8(reason)};
 }

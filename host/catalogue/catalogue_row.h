@@ -13,12 +13,13 @@ struct DiskSummary {
     uint64_t files = 0;  // the entries DIR shows, folders included
     uint64_t bytesUsed = 0;
     uint64_t bytesFree = 0;
-    std::string newest;  // the newest entry's date, YYYY-MM-DD; empty on an empty disk
+    std::string newest;  // the newest entry's date, YYYY-MM-DD; empty when no entry has one
 };
 
 struct CatalogueRow {
     std::string source;                  // the disk as the user named it (UTF-8)
     std::string label;                   // the volume label (UTF-8) without its trailing blanks
+    std::string system;                  // whose file system was read: "pc", "amiga", ...; empty when none
     std::optional<DiskSummary> summary;  // none for a disk that could not be read
     std::string error;                   // why it could not be read; empty when it was
 };

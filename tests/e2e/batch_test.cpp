@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/batch_run.h"
 #include "tests/support/document_probe.h"
 #include "tests/support/drive_test_support.h"
 #include "tests/support/mfm_flux_writer.h"
@@ -18,35 +19,7 @@
 namespace {
 
 using namespace drive_test;
-
-struct Outcome {
-    int status = -1;
-    std::string errors;  // standard error
-};
-
-// Runs quorvex --batch with standard input and output closed off, as from cron; asUser: a
-// command that runs the program as someone else (setpriv ...).
-Outcome runBatch(const std::string& arguments, const std::string& folder, const std::string& asUser = {}) {
-    const std::string errors = folder + "/stderr.txt";
-    const std::string command = "cd " + shellQuoted(folder) + " && " + asUser + " " + QUORVEX_BINARY + " --batch " +
-                                arguments + " </dev/null >/dev/null 2>" + shellQuoted(errors);
-    const int raw = std::system(command.c_str());
-    return Outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(errors)};
-}
-
-size_t countOf(const std::string& text, const std::string& part) {
-    size_t count = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-    return count;
-}
-
-// The heading of a draft label: the quality preamble around the heading's 11 columns.
-std::string draftHeading(const std::string& heading) {
-    return std::string("\x12\x1bP\x0e\x1bH\x1bx0") + heading +
-           "\x1bH\x1b"
-           "F\x1b!" +
-           std::string(1, '\0') + "\x0f";
-}
+using namespace batch_run;
 
 class BatchTest : public ::testing::Test {
 protected:

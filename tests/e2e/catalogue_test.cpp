@@ -41,11 +41,11 @@ std::string rowFromMdir(const std::string& source, const std::string& image, con
     uint64_t used = 0;
     for (const MdirEntry& entry : listing.entries)
         if (entry.size != "<DIR>") used += std::stoull(entry.size);
-    return source + "," + label + "," + std::to_string(listing.entries.size()) + "," + std::to_string(used) + "," +
+    return source + "," + label + ",pc," + std::to_string(listing.entries.size()) + "," + std::to_string(used) + "," +
            listing.freeBytes + "," + newest + ",\r\n";
 }
 
-const std::string kCsvHeader = "source,label,files,bytes_used,bytes_free,newest,error\r\n";
+const std::string kCsvHeader = "source,label,system,files,bytes_used,bytes_free,newest,error\r\n";
 
 class CatalogueTest : public ::testing::Test {
 protected:
@@ -77,9 +77,9 @@ TEST_F(CatalogueTest, RowsAgreeWithMtoolsAndAnUnreadDiskGivesItsReason) {
     EXPECT_EQ(outcome.status, 1) << outcome.errors;
     EXPECT_EQ(readFile(scratch / "box.csv"), kCsvHeader +
                                                  rowFromMdir("games.img", scratch / "games.img", "1994-03-21") +
-                                                 "bad.img,,,,,,Invalid media type reading drive A\r\n" +
+                                                 "bad.img,,,,,,,Invalid media type reading drive A\r\n" +
                                                  rowFromMdir("utils.img", scratch / "utils.img", "1993-05-06"));
-    EXPECT_NE(readFile(scratch / "box.csv").find("games.img,GAMES,3,59421,"), std::string::npos)
+    EXPECT_NE(readFile(scratch / "box.csv").find("games.img,GAMES,pc,3,59421,"), std::string::npos)
         << "mdir's view, read by hand";
 }
 
@@ -205,23 +205,27 @@ INSTANTIATE_TEST_SUITE_P(
     Formats, CatalogueSessions,
     ::testing::Values(
         FormatCase{"csv", "box.csv",
-                   kCsvHeader + "games.img,GAMES,3,59421,1397248,1994-03-21,\r\n" +
-                       "box.zip:a.img,GAMES,3,59421,1397248,1994-03-21,\r\n" +
-                       "box.zip:utils.img,,2,42166,686080,1993-05-06,\r\n"},
-        FormatCase{"jsonl", "box.jsonl",
-                   "{\"source\":\"games.img\",\"label\":\"GAMES\",\"files\":3,\"bytes_used\":59421,"
-                   "\"bytes_free\":1397248,\"newest\":\"1994-03-21\",\"error\":null}\n"
-                   "{\"source\":\"box.zip:a.img\",\"label\":\"GAMES\",\"files\":3,\"bytes_used\":59421,"
-                   "\"bytes_free\":1397248,\"newest\":\"1994-03-21\",\"error\":null}\n"
-                   "{\"source\":\"box.zip:utils.img\",\"label\":\"\",\"files\":2,\"bytes_used\":42166,"
-                   "\"bytes_free\":686080,\"newest\":\"1993-05-06\",\"error\":null}\n"},
-        FormatCase{"html", "box.html",
-                   "<tr><td>games.img</td><td>GAMES</td><td class=\"number\">3</td><td class=\"number\">59421</td>"
-                   "<td class=\"number\">1397248</td><td>1994-03-21</td><td></td></tr>\n"
-                   "<tr><td>box.zip:a.img</td><td>GAMES</td><td class=\"number\">3</td><td class=\"number\">59421</td>"
-                   "<td class=\"number\">1397248</td><td>1994-03-21</td><td></td></tr>\n"
-                   "<tr><td>box.zip:utils.img</td><td></td><td class=\"number\">2</td><td class=\"number\">42166</td>"
-                   "<td class=\"number\">686080</td><td>1993-05-06</td><td></td></tr>\n"}),
+                   kCsvHeader + "games.img,GAMES,pc,3,59421,1397248,1994-03-21,\r\n" +
+                       "box.zip:a.img,GAMES,pc,3,59421,1397248,1994-03-21,\r\n" +
+                       "box.zip:utils.img,,pc,2,42166,686080,1993-05-06,\r\n"},
+        FormatCase{
+            "jsonl", "box.jsonl",
+            "{\"source\":\"games.img\",\"label\":\"GAMES\",\"system\":\"pc\",\"files\":3,\"bytes_used\":59421,"
+            "\"bytes_free\":1397248,\"newest\":\"1994-03-21\",\"error\":null}\n"
+            "{\"source\":\"box.zip:a.img\",\"label\":\"GAMES\",\"system\":\"pc\",\"files\":3,\"bytes_used\":59421,"
+            "\"bytes_free\":1397248,\"newest\":\"1994-03-21\",\"error\":null}\n"
+            "{\"source\":\"box.zip:utils.img\",\"label\":\"\",\"system\":\"pc\",\"files\":2,\"bytes_used\":42166,"
+            "\"bytes_free\":686080,\"newest\":\"1993-05-06\",\"error\":null}\n"},
+        FormatCase{
+            "html", "box.html",
+            "<tr><td>games.img</td><td>GAMES</td><td>pc</td><td class=\"number\">3</td><td class=\"number\">59421</td>"
+            "<td class=\"number\">1397248</td><td>1994-03-21</td><td></td></tr>\n"
+            "<tr><td>box.zip:a.img</td><td>GAMES</td><td>pc</td><td class=\"number\">3</td><td "
+            "class=\"number\">59421</td>"
+            "<td class=\"number\">1397248</td><td>1994-03-21</td><td></td></tr>\n"
+            "<tr><td>box.zip:utils.img</td><td></td><td>pc</td><td class=\"number\">2</td><td "
+            "class=\"number\">42166</td>"
+            "<td class=\"number\">686080</td><td>1993-05-06</td><td></td></tr>\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

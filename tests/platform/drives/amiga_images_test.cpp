@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
-// An Amiga floppy in drive A as an ADF, gzip'd as an ADZ, and in a zip with a text file before
-// it: each listed as DOS would list it, from the same image that unadf reads.
+// An Amiga floppy in drive A as an ADF, gzip'd as an ADZ, in a zip with a text file before it,
+// and kept as flux (SCP and HFE written from the ADF): each listed as DOS would list it, from
+// the same image that unadf reads.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "platform/drives/drive_map.h"
 #include "tests/support/amiga_disk_writer.h"
+#include "tests/support/amiga_flux_writer.h"
 #include "tests/support/drive_test_support.h"
 #include "tests/support/file_and_shell_text.h"
 #include "tests/support/unadf_listing.h"
@@ -71,11 +73,16 @@ TEST_F(AmigaImageTest, FixtureIsWhatUnadfReads) {
     EXPECT_EQ(unadfFileBytes(scratch / "work.adf", "A long name.text"), std::string(700, 't'));
 }
 
-TEST_F(AmigaImageTest, AdfAdzAndZipListAsDosWould) {
+// The flux images as a drive would have read the disk: the SCP's revolutions at a wavering
+// speed, the HFE's index part-way through each track's sector 0.
+TEST_F(AmigaImageTest, AdfAdzZipScpAndHfeListAsDosWould) {
     const std::string dir = shellQuoted(scratch.path());
     shell("gzip -c " + shellQuoted(scratch / "work.adf") + " > " + shellQuoted(scratch / "work.adz"));
     writeFile(scratch / "readme.txt", "An Amiga disk.\n");
     shell("cd " + dir + " && zip -q box.zip readme.txt work.adf");
+    const std::string adf = readFile(scratch / "work.adf");
+    writeFile(scratch / "work.scp", flux_writer::amigaScpImage(adf, flux_writer::kAmigaDD, 2, {0.03, 0.08, 5}));
+    writeFile(scratch / "work.hfe", flux_writer::amigaHfeImage(adf, flux_writer::kAmigaDD));
     const std::vector<DosEntry> root{
         {"README     ", "100"},
         {"DEVS       ", "<DIR>"},
@@ -83,7 +90,7 @@ TEST_F(AmigaImageTest, AdfAdzAndZipListAsDosWould) {
         {"ALONGN~1TEX", "700"},
     };
     const std::vector<DosEntry> devs{{".          ", "<DIR>"}, {"..         ", "<DIR>"}, {"SYSTEM~1   ", "232"}};
-    for (const char* image : {"work.adf", "work.adz", "box.zip"}) {
+    for (const char* image : {"work.adf", "work.adz", "box.zip", "work.scp", "work.hfe"}) {
         SCOPED_TRACE(image);
         mapDrive('A', scratch / image);
         const DriveReading reading = readDriveDirectory('A');

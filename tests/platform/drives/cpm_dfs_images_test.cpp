@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/drives/drive_map.h"
+#include "tests/support/cpm_images.h"
 #include "tests/support/dfs_disk_writer.h"
 #include "tests/support/drive_test_support.h"
 #include "tests/support/file_and_shell_text.h"
@@ -66,19 +67,14 @@ class CpmImageTest : public ForeignImageTest, public ::testing::WithParamInterfa
 
 TEST_P(CpmImageTest, ListsTheFilesInRecordsAndTheFreeBlocks) {
     const CpmImage& kind = GetParam();
-    if (commandOutput("command -v mkfs.cpm cpmcp dsktrans").empty()) GTEST_SKIP() << "cpmtools or libdsk missing";
-    const std::string raw = scratch / "disk.img", fmt = std::string(" -f ") + kind.cpmtoolsFormat + " ";
-    writeFile(scratch / "hello", "hello\n");
-    writeFile(scratch / "numbers", std::string(23893, 'n'));
-    shell("mkfs.cpm" + fmt + q(raw));
-    shell("cpmcp" + fmt + q(raw) + " " + q(scratch / "hello") + " 0:HELLO.TXT");
-    shell("cpmcp" + fmt + q(raw) + " " + q(scratch / "numbers") + " 0:NUMBERS.DAT");
-    shell("truncate -s " + std::to_string(kind.diskBytes) + " " + q(raw));
+    if (!cpm_images::installed()) GTEST_SKIP() << "cpmtools or libdsk missing";
+    const std::string raw = scratch / "disk.img";
+    cpm_images::makeRawCpmImage(raw, kind.cpmtoolsFormat,
+                                {{"HELLO.TXT", "hello\n"}, {"NUMBERS.DAT", std::string(23893, 'n')}}, kind.diskBytes);
     std::string image = raw;
     if (*kind.libdskFormat != '\0') {
         image = scratch / "disk.dsk";
-        shell(std::string("dsktrans -itype raw -format ") + kind.libdskFormat + " " + q(raw) + " -otype " +
-              kind.imageType + " " + q(image) + " >/dev/null");
+        cpm_images::makeCpcemuImage(raw, kind.libdskFormat, kind.imageType, image);
     }
     const DriveReading reading = readImage(image);
     ASSERT_EQ(reading.fault, DriveFault::none);

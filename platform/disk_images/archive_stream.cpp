@@ -221,7 +221,26 @@ uint64_t ArchiveStream::memberLimit() const { return largestUnpackedBytes(head_.
 void ArchiveStream::failData(int status) {
     failure_ = errorOf(reader_);
     pending_ = false;
-    if (status <= ARCHIVE_FATAL) stop(failure_);
+    if (status > ARCHIVE_FATAL) return;
+    const std::string name = name_, failure = failure_;
+    const bool resumed = resumeAfter(filesSeen_);
+    name_ = name;
+    failure_ = failure;
+    if (!resumed) stop(failure_);
+}
+
+// A member damaged past what the reader can step over leaves it lost in the archive; read
+// again from the start and passed over up to that member, a zip (by its central directory) or
+// a tar (by the members' sizes) still gives the members after it. False when the passing
+// over fails too, as it does inside a solid block.
+bool ArchiveStream::resumeAfter(size_t members) {
+    if (ended_ || !reopen()) return false;
+    filesSeen_ = 0;
+    while (filesSeen_ < members) {
+        if (!nextFileHeader() || archive_read_data_skip(reader_) <= ARCHIVE_FATAL) return false;
+        pending_ = false;
+    }
+    return true;
 }
 
 // Skipping a member libarchive can seek past costs nothing; anywhere else it unpacks the

@@ -60,6 +60,7 @@ private:
     void readHead();
     uint64_t memberLimit() const;  // by the member's first bytes
     void failData(int status);
+    bool resumeAfter(size_t members);
     bool cheapToSkip() const;
     bool passOver();
     void stop(const std::string& reason);

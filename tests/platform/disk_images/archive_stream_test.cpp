@@ -167,6 +167,33 @@ TEST_F(ArchiveStreamTest, ADamagedMemberIsHandedOnWithItsReasonAndTheNextStillCo
     EXPECT_EQ(found[2], image("disk13.img"));
 }
 
+// Deflate data damaged past what libarchive steps over loses its place in the archive; the
+// members after it still come, each whole, and the damaged one is named.
+TEST_F(ArchiveStreamTest, ADeflatedMemberDamagedPastItsStreamCostsThatMemberAlone) {
+    const std::vector<std::string> names = makeFloppies(20);
+    inScratch("zip -q box.zip disk*.img");
+    const std::string zip = readFile(scratch / "box.zip");
+    size_t eighth = 0;
+    for (int i = 0; i < 8; ++i) eighth = zip.find("PK\x03\x04", i == 0 ? 0 : eighth + 4);
+    // The local header, then the name (disk18.img) and the extra field whose lengths it gives.
+    const auto lengthAt = [&zip](size_t at) {
+        return static_cast<uint8_t>(zip[at]) | static_cast<uint8_t>(zip[at + 1]) << 8;
+    };
+    const size_t data = eighth + 30 + lengthAt(eighth + 26) + lengthAt(eighth + 28);
+    std::string broken = zip;
+    for (size_t i = data + 10; i < data + 60; ++i) broken[i] = static_cast<char>(broken[i] ^ 0x5a);
+    writeFile(scratch / "box.zip", broken);
+    const std::vector<Found> found = readAll(scratch / "box.zip");
+    ASSERT_EQ(found.size(), 20u);
+    for (size_t i = 0; i < found.size(); ++i) {
+        if (i == 7) continue;
+        EXPECT_EQ(found[i], image(names[i])) << i;
+    }
+    EXPECT_EQ(found[7].name, "disk18.img");
+    EXPECT_EQ(found[7].bytes, "");
+    EXPECT_FALSE(found[7].reason.empty());
+}
+
 // A member that says it is larger than any disk is refused by what it says; one that says
 // nothing (a lone xz stream) is counted as it unpacks. What follows it comes where the
 // archive lets the member be passed without unpacking it (a zip); where it does not (a solid

@@ -60,7 +60,7 @@ TEST_F(OptionsFileTest, ABadLineIsNamedByFileAndLine) {
         {"mono=yes\n", "1: option --mono takes no value"},
         {"-h\n", "1: one long option a line, not -h"},
         {"L3\n", "1: unknown option --L3"},
-        {"--paper=a4 --mono\n", "1: unknown paper 'a4 --mono'"},
+        {"--sound=none --mono\n", "1: unknown sound mode 'none --mono'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -70,6 +70,19 @@ TEST_F(OptionsFileTest, ABadLineIsNamedByFileAndLine) {
         ASSERT_TRUE(error.has_value());
         EXPECT_EQ(error->substr(0, path.size() + 1 + c.error.size()), path + ":" + c.error) << *error;
     }
+}
+
+// The shell never sees the file, so its ~/ is the program's to make the home folder.
+TEST_F(OptionsFileTest, ALeadingTildeIsTheHomeFolder) {
+    const char* saved = std::getenv("HOME");
+    const std::string home = saved != nullptr ? saved : "";
+    ::setenv("HOME", "/home/u", 1);
+    HostOptions options;
+    const auto error = readOptionsFile(write("drive-b=~/floppy\nprinter ~/labels.pdf\n"), options);
+    saved != nullptr ? ::setenv("HOME", home.c_str(), 1) : ::unsetenv("HOME");
+    ASSERT_EQ(error, std::nullopt);
+    EXPECT_EQ(options.driveB, std::vector<std::string>{"/home/u/floppy"});
+    EXPECT_EQ(options.printer.text(), "/home/u/labels.pdf");
 }
 
 TEST_F(OptionsFileTest, AMissingFileIsNoneAndAFolderIsAnError) {

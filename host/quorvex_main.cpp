@@ -160,7 +160,7 @@ int main(int argc, char** argv) {
     takeDownVirtualPc();
     // Ended by a signal (128+N), the user wanted out: no advice.
     if (exitCode < kEndedBySignal)
-        for (const std::string& hint : noDriveHints(options, installedSampleDisk())) addExitNote(hint);
+        for (const std::string& hint : noDriveHints(options, sampleDisk())) addExitNote(hint);
     restoreUserTerminal();
     if (pendingEndSignal() != 0)
         if (const std::string line = labelledCountLine(); !line.empty())

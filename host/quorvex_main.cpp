@@ -73,20 +73,46 @@ int startFailure(const std::string& message) {
     return kStartFailure;
 }
 
+bool isSheetList(const std::string& sheet) { return sheet == "list" || sheet == "list=all"; }
+
 // --sheet: the template database is read once, before anything starts. A file of it that
 // cannot be read is left out and named at the end; the other sheets are still there.
 std::optional<int> chooseSheet(const HostOptions& options, escp::PaperSetup& paper) {
     TemplateFolder templates;
     if (!options.sheet.empty()) templates = readTemplateFolders(templateFolders());
-    if (options.sheet == "list") {
+    if (isSheetList(options.sheet)) {
         for (const std::string& problem : templates.problems) printOnStandardError("skipped " + problem);
-        const std::string list = sheetListForTail(templates, options.commandTail);
-        if (list.empty()) std::fputs("quorvex: no label sheet holds this label size at true size\n", stderr);
+        const std::string list = sheetListForTail(templates, options.commandTail, options.sheet == "list=all");
+        if (list.empty())
+            std::fputs("quorvex: no label sheet is made for this label size (--sheet=list=all shows every one)\n",
+                       stderr);
         std::fputs(terminalSafeLines(list).c_str(), stdout);
         return 0;
     }
-    if (auto error = choosePaperSetup(options, paperSourcesOfThisSystem(), templates, paper)) return usageError(*error);
+    // A target that draws no paper has no use for the system's.
+    const PaperSources sources = options.printer.drawsOnPaper() ? paperSourcesOfThisSystem() : PaperSources{};
+    std::vector<std::string> warnings;
+    if (auto error = choosePaperSetup(options, sources, templates, paper, warnings)) return usageError(*error);
+    for (const std::string& warning : warnings) addExitNote(warning);
     for (const std::string& problem : templates.problems) addExitNote("skipped " + problem);
+    return std::nullopt;
+}
+
+// The user's options file, then the command line over it. A bad line of the file stops the
+// program (it names the line, and --help would not mend it), except where the command line
+// only asks for --help or --version: those are told whatever the file holds.
+std::optional<int> readOptions(const std::vector<std::string>& args, HostOptions& options) {
+    if (auto error = readOptionsFile(optionsFilePath(), options)) {
+        HostOptions asked;
+        if (parseHostOptions(args, asked) || (!asked.help && !asked.version)) {
+            printOnStandardError(*error);
+            return kUsageError;
+        }
+        printOnStandardError(*error + " (passed over)");
+        options = asked;
+        return std::nullopt;
+    }
+    if (auto error = parseHostOptionsOver(args, options)) return usageError(*error);
     return std::nullopt;
 }
 
@@ -94,14 +120,7 @@ std::optional<int> chooseSheet(const HostOptions& options, escp::PaperSetup& pap
 
 int main(int argc, char** argv) {
     HostOptions options;
-    // The user's own file is a usage error of its own: it names the line, and --help would
-    // not mend it.
-    if (auto error = readOptionsFile(optionsFilePath(), options)) {
-        printOnStandardError(*error);
-        return kUsageError;
-    }
-    if (auto error = parseHostOptionsOver(std::vector<std::string>(argv + 1, argv + argc), options))
-        return usageError(*error);
+    if (const auto status = readOptions(std::vector<std::string>(argv + 1, argv + argc), options)) return *status;
     if (options.help) {
         std::fputs(hostUsageText().c_str(), stdout);
         return 0;
@@ -140,7 +159,7 @@ int main(int argc, char** argv) {
     takeDownVirtualPc();
     // Ended by a signal (128+N), the user wanted out: no advice.
     if (exitCode < kEndedBySignal)
-        for (const std::string& hint : noDriveHints(options, installedSampleDisk())) addExitNote(hint);
+        for (const std::string& hint : noDriveHints(options, sampleDisk())) addExitNote(hint);
     restoreUserTerminal();
     if (pendingEndSignal() != 0)
         if (const std::string line = labelledCountLine(); !line.empty()) printOnStandardError(line);

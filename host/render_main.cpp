@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "host/options/version_text.h"
+#include "host/stock/paper_choice.h"
 #include "platform/documents/document_writer.h"
 #include "platform/escp/interpreter.h"
 #include "platform/exit_notes/terminal_safe.h"
@@ -37,6 +38,9 @@ const char kUsage[] =
     "  --printer-model=epson-fx  ESC A takes effect at once, ESC 2 is 1/6 inch\n"
     "  --format=pdf|png          the kind of document for OUTPUT - (default pdf); a file's\n"
     "                            kind is its extension's\n"
+    "  --paper=SIZE              the paper, as quorvex takes it: a4, letter or another\n"
+    "                            name libpaper knows (default: PAPERSIZE, the locale's\n"
+    "                            paper, /etc/papersize, else letter)\n"
     "  -h, --help                this text\n"
     "  -V, --version             the program's version\n";
 
@@ -45,6 +49,7 @@ struct Arguments {
     std::string output;
     escp::PrinterModel model = escp::PrinterModel::ibm;
     std::optional<escp::DocumentKind> format;
+    std::string paper;  // --paper's name; empty: the system's paper
     bool help = false;
     bool version = false;
     bool toStandardOutput() const { return output == "-"; }
@@ -55,11 +60,12 @@ int usageError(const std::string& message) {
     return kUsageError;
 }
 
-enum : int { kPrinterModel = 256, kFormat };
+enum : int { kPrinterModel = 256, kFormat, kPaper };
 
 const option kOptions[] = {
     {"printer-model", required_argument, nullptr, kPrinterModel},
     {"format", required_argument, nullptr, kFormat},
+    {"paper", required_argument, nullptr, kPaper},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -77,6 +83,7 @@ std::optional<std::string> takeOption(int code, const std::string& value, Argume
             out.format = escp::documentKindOf("document." + value);
             if (!out.format) return "unknown format " + value + " (pdf or png)";
             return std::nullopt;
+        case kPaper: return out.paper = value, std::nullopt;
         case 'h': return out.help = true, std::nullopt;
         case 'V': return out.version = true, std::nullopt;
     }
@@ -165,7 +172,10 @@ int main(int argc, char** argv) {
         std::cout << versionText("quorvex-render");
         return 0;
     }
-    escp::Interpreter printer(args.model);
+    // The paper quorvex would draw on, by the same rule.
+    const PaperChoice paper = choosePaper(args.paper, paperSourcesOfThisSystem());
+    for (const std::string& warning : paper.warnings) std::cerr << "quorvex-render: " << warning << "\n";
+    escp::Interpreter printer(args.model, paper.paper);
     if (auto error = feedInput(args.input, printer)) {
         std::cerr << "quorvex-render: " << terminalSafe(*error) << "\n";
         return kRunError;

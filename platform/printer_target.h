@@ -39,6 +39,9 @@ struct PrinterTarget {
     escp::PrinterModel model = escp::PrinterModel::ibm;
     // As the user wrote it, for messages.
     std::string text() const;
+    // A document or a CUPS job is drawn on paper; raw bytes, a device and a spooler take no
+    // paper from us.
+    bool drawsOnPaper() const { return kind == PrinterTargetKind::document || kind == PrinterTargetKind::cupsQueue; }
 };
 
 // The target of a --printer value (the default document for an empty one) into out, leaving

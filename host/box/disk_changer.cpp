@@ -4,6 +4,7 @@
 #include <array>
 
 #include "host/box/labelled_disks.h"
+#include "host/box/status_row.h"
 #include "platform/drives/drive_map.h"
 #include "platform/machine.h"
 #include "platform/printer_port.h"
@@ -100,4 +101,4 @@ std::string diskStatusText() {
     return text;
 }
 
-void showDiskStatus() { showHostStatusLine(diskStatusText()); }
+void showDiskStatus() { setStatusPart(StatusPart::disks, diskStatusText()); }

@@ -27,5 +27,5 @@ std::string labelledCountLine();
 // while an archive's count is still unknown, and the reason after a disk that cannot be read);
 // empty when there is none.
 std::string diskStatusText();
-// Hands the status text to the presenter (which may have been attached since).
+// Puts the status text in the status row (the presenter may have been attached since).
 void showDiskStatus();

@@ -8,6 +8,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/escp/interpreter.h"
 #include "platform/printer_port.h"
@@ -66,11 +67,10 @@ std::optional<std::string> takePrinterModel(HostOptions& out, const std::string&
     return orNothing(parsePrinterModel(value, out.printer));
 }
 
+// Any name: one libpaper does not know is passed over with a warning when the paper is chosen.
 std::optional<std::string> takePaper(HostOptions& out, const std::string& value) {
-    std::string name = value;
-    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (name != "letter" && name != "a4") return "unknown paper '" + value + "' (letter or a4)";
-    out.paper = name;
+    out.paper = value;
+    for (char& c : out.paper) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return std::nullopt;
 }
 
@@ -116,70 +116,70 @@ std::optional<std::string> takeSheetOffset(HostOptions& out, const std::string& 
 std::vector<HostOption> makeOptionTable() {
     return {
         {"drive-a", 0, "PATH",
-         "floppy image, block device (/dev/fd0) or folder for drive A:\n"
-         "raw, ImageDisk, TeleDisk, CopyQM, CFI, LDBS and the other image\n"
-         "formats of libdsk, also gzip'd, or in a zip, 7z, tar, xz or bz2;\n"
-         "several images (the option again, 'box/*.img', or an archive of\n"
-         "several) are a stack: the next one goes in after each print run\n"
+         "floppy image, block device (/dev/fd0) or folder for drive A:; "
+         "images are raw, ImageDisk, TeleDisk, CopyQM, CFI, LDBS and the other image "
+         "formats of libdsk, also gzip'd, or in a zip, 7z, tar, xz or bz2; "
+         "several images (the option again, 'box/*.img', or an archive of "
+         "several) are a stack: the next one goes in after each print run "
          "that read the drive, or at Ctrl-F4",
          append<&HostOptions::driveA>, &HostOptions::driveA},
         {"drive-b", 0, "PATH", "the same for drive B:", append<&HostOptions::driveB>, &HostOptions::driveB},
         {"label-a", 0, "TEXT",
-         "volume label of a folder drive A: (default: the folder's name),\n"
+         "volume label of a folder drive A: (default: the folder's name), "
          "made a DOS label: upper case, at most 11 characters",
          keep<&HostOptions::labelA>},
         {"label-b", 0, "TEXT", "the same for drive B:", keep<&HostOptions::labelB>},
         {"title", 0, "FROM",
-         "what heads each label: volume (default: the volume label), file\n"
-         "(the image file's or folder's name without its extension, made\n"
+         "what heads each label: volume (default: the volume label), file "
+         "(the image file's or folder's name without its extension, made "
          "a DOS label) or auto (the volume label, else the file's name)",
          takeTitle},
         {"drive-c", 0, "DIR",
-         "folder that stands for drive C: (default: a private folder\n"
+         "folder that stands for drive C: (default: a private folder "
          "made for this run and removed at exit)",
          keep<&HostOptions::driveC>},
         {"printer", 0, "TARGET",
-         "where LPT1 goes: FILE.pdf or FILE.png (the built-in virtual\n"
-         "printer draws the labels; a document already there keeps its\n"
-         "labels and the new ones follow, a file it did not write is\n"
-         "left alone), any other file (raw ESC/P bytes, appended), a\n"
-         "device such as /dev/usb/lp0, |COMMAND for a spooler run by\n"
-         "/bin/sh, one job per print run ('|lp -o raw'), or cups:QUEUE\n"
-         "(cups: for the default queue) to print each run as a PDF job\n"
-         "at true size on the queue's media with its saved options (on\n"
-         "a label printer one label a page); a printer that takes\n"
+         "where LPT1 goes: FILE.pdf or FILE.png (the built-in virtual "
+         "printer draws the labels; a document already there keeps its "
+         "labels and the new ones follow, a file it did not write is "
+         "left alone), any other file (raw ESC/P bytes, appended), a "
+         "device such as /dev/usb/lp0, |COMMAND for a spooler run by "
+         "/bin/sh, one job per print run ('|lp -o raw'), or cups:QUEUE "
+         "(cups: for the default queue) to print each run as a PDF job "
+         "at true size on the queue's media with its saved options (on "
+         "a label printer one label a page); a printer that takes "
          "nothing for 30 s is \"Device timeout\"; default: " +
              defaultPrinterTarget() + " in the current folder",
          takePrinter},
         {"catalog", 0, "FILE",
-         "add a row for each disk labelled (menu or batch) to the catalogue\n"
-         "FILE, kept across sessions, its format from the name: .csv,\n"
-         ".jsonl or .html; the columns are source, label, files,\n"
-         "bytes_used, bytes_free, newest and error (why a disk could not\n"
+         "add a row for each disk labelled (menu or batch) to the catalogue "
+         "FILE, kept across sessions, its format from the name: .csv, "
+         ".jsonl or .html; the columns are source, label, files, "
+         "bytes_used, bytes_free, newest and error (why a disk could not "
          "be read)",
          keep<&HostOptions::catalog>},
         {"printer-model", 0, "M", "a .pdf/.png printer spaces lines as ibm (default) or epson-fx", takePrinterModel},
         {"sound", 0, "MODE", "auto, alsa, pcspkr, none or wav:FILE (default auto)", takeSound},
         {"paper", 0, "SIZE",
-         "letter or a4: the paper of a .pdf/.png printer's label stock\n"
-         "(default: PAPERSIZE, the locale's paper LC_PAPER, /etc/papersize,\n"
-         "else letter)",
+         "a4, letter or another paper libpaper knows: the paper of a .pdf/.png "
+         "printer's label stock (default: PAPERSIZE, the locale's paper LC_PAPER, "
+         "/etc/papersize, else letter); an unknown name is passed over",
          takePaper},
         {"sheet", 0, "NAME",
-         "print each label in the next cell of a laser/inkjet label sheet\n"
-         "such as \"Avery 5196\" or 7664; --sheet=list shows the sheets\n"
-         "that hold the label size of the command tail",
+         "print each label in the next cell of a laser/inkjet label sheet "
+         "such as \"Avery 5196\" or 7664; --sheet=list shows the stock made "
+         "for the label size of the command tail (--sheet=list=all: every sheet)",
          keep<&HostOptions::sheet>},
         {"sheet-start", 0, "N", "begin at label N of the first sheet, for a partly used one", takeSheetStart},
         {"outlines", 0, nullptr, "draw the outline of every label of the sheet", turnOn<&HostOptions::outlines>},
-        {"sheet-offset", 0, "X,Y", "move the whole sheet X mm right and Y mm down (either may be\nnegative)",
+        {"sheet-offset", 0, "X,Y", "move the whole sheet X mm right and Y mm down (either may be negative)",
          takeSheetOffset},
         {"mono", 0, nullptr, "monochrome display adapter", turnOn<&HostOptions::mono>},
         {"batch", 0, nullptr,
-         "label every disk of the drive without a terminal: one print run\n"
-         "per disk with the program options given, all into the one\n"
-         "printer; a progress bar and a line per failed disk on standard\n"
-         "error; sounds only with --sound; exit status 0 when every disk\n"
+         "label every disk of the drive without a terminal: one print run "
+         "per disk with the program options given, all into the one "
+         "printer; a progress bar and a line per failed disk on standard "
+         "error; sounds only with --sound; exit status 0 when every disk "
          "printed, 1 when some failed",
          turnOn<&HostOptions::batch>},
         {"copies", 0, "N", "batch mode: N labels of each disk (default 1)", takeCopies},
@@ -283,9 +283,82 @@ bool namesAFileOrFolder(const std::string& word) {
            (S_ISREG(info.st_mode) || S_ISDIR(info.st_mode) || S_ISBLK(info.st_mode));
 }
 
+// The shell makes ~/ the home folder only at the start of a word, so --drive-b=~/floppy and a
+// line of the options file come here as they were typed.
+std::string homeExpanded(const std::string& value) {
+    if (value != "~" && !value.starts_with("~/")) return value;
+    const char* home = std::getenv("HOME");
+    if (home == nullptr || home[0] == '\0') return value;
+    return home + value.substr(1);
+}
+
 void appendToTail(std::string& tail, const std::string& word) {
     if (!tail.empty()) tail += ' ';
     tail += word;
+}
+
+constexpr size_t kHelpColumn = 21;
+constexpr size_t kHelpWidth = 80;
+
+size_t columnsOf(const std::string& text) {
+    return static_cast<size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+std::vector<std::string> wordsOf(const std::string& text) {
+    std::vector<std::string> words;
+    size_t at = 0;
+    while ((at = text.find_first_not_of(' ', at)) != std::string::npos) {
+        const size_t end = std::min(text.find(' ', at), text.size());
+        words.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    return words;
+}
+
+// The words in lines of at most width columns. No line but the first begins with a word
+// that begins with '-': it would read as an option of its own (the completion and the man
+// page check take the options from where lines begin), so its word before goes along.
+std::vector<std::vector<std::string>> wrappedWords(const std::string& text, size_t width) {
+    std::vector<std::vector<std::string>> lines(1);
+    size_t used = 0;
+    for (const std::string& word : wordsOf(text)) {
+        std::vector<std::string>& line = lines.back();
+        if (line.empty() || used + 1 + columnsOf(word) <= width) {
+            used += (line.empty() ? 0 : 1) + columnsOf(word);
+            line.push_back(word);
+            continue;
+        }
+        std::vector<std::string> next;
+        if (word.front() == '-' && line.size() > 1) {
+            next.push_back(line.back());
+            line.pop_back();
+        }
+        next.push_back(word);
+        used = columnsOf(next.front()) + (next.size() > 1 ? 1 + columnsOf(word) : 0);
+        lines.push_back(std::move(next));
+    }
+    return lines;
+}
+
+// The option's line and its help, wrapped in the help column.
+std::string optionHelp(const HostOption& option) {
+    std::string head = "  ";
+    if (option.shortName != 0) head += std::string("-") + option.shortName + ", ";
+    head += optionSpelling(option);
+    std::string text = head;
+    const std::string indent(kHelpColumn, ' ');
+    if (head.size() + 1 >= kHelpColumn)
+        text += "\n" + indent;
+    else
+        text += std::string(kHelpColumn - head.size(), ' ');
+    bool first = true;
+    for (const std::vector<std::string>& line : wrappedWords(option.help, kHelpWidth - kHelpColumn)) {
+        if (!first) text += "\n" + indent;
+        first = false;
+        for (size_t i = 0; i < line.size(); ++i) text += (i == 0 ? "" : " ") + line[i];
+    }
+    return text + "\n";
 }
 
 }  // namespace
@@ -322,7 +395,8 @@ std::optional<std::string> parseHostOptions(const std::vector<std::string>& args
             return "option --" + std::string(option->name) + " needs a value (" + optionSpelling(*option) + ")";
         if (code == '?' && option != nullptr) return "option --" + std::string(option->name) + " takes no value";
         if (option == nullptr) return unknownOptionError(table, arguments.word(optind - 1));
-        const std::string value = option->valueName != nullptr ? arguments.valueAt(optarg) : std::string();
+        const std::string value =
+            option->valueName != nullptr ? homeExpanded(arguments.valueAt(optarg)) : std::string();
         if (option->valueName != nullptr && value.empty())
             return "option --" + std::string(option->name) + " needs a value (" + optionSpelling(*option) + ")";
         if (auto error = option->apply(out, value)) return error;
@@ -334,21 +408,12 @@ std::optional<std::string> parseHostOptions(const std::vector<std::string>& args
 }
 
 std::string hostUsageText() {
-    constexpr size_t kHelpColumn = 21;
     std::string text =
         "Usage: quorvex [HOST OPTIONS] [PROGRAM OPTIONS]\n"
         "Prints floppy-disk labels from the directory of the disk in drive A: or B:.\n"
         "\n"
-        "Host options (--opt=VALUE or --opt VALUE; any unique beginning of a name will do):\n";
-    for (const HostOption& option : hostOptionTable()) {
-        std::string line = "  ";
-        if (option.shortName != 0) line += std::string("-") + option.shortName + ", ";
-        line += optionSpelling(option);
-        line += line.size() + 1 < kHelpColumn ? std::string(kHelpColumn - line.size(), ' ')
-                                              : "\n" + std::string(kHelpColumn, ' ');
-        for (char c : option.help) line += c == '\n' ? "\n" + std::string(kHelpColumn, ' ') : std::string(1, c);
-        text += line + "\n";
-    }
+        "Host options (--opt=VALUE or --opt VALUE; any unique beginning will do):\n";
+    for (const HostOption& option : hostOptionTable()) text += optionHelp(option);
     return text +
            "\n"
            "Program options (any case, anywhere in the tail; see the help screen, key ?):\n"
@@ -360,14 +425,16 @@ std::string hostUsageText() {
            "that a shell glob such as box1/*.img works, up to the first that does not; put\n"
            "a lone -- before a tail word that is also the name of a file.\n"
            "\n"
-           "Disk stacks: a line below the 80x25 screen (or the terminal's title, when it has\n"
-           "no 26th row) says which disk is in; Ctrl-F4 puts the next one in by hand. After\n"
-           "the last disk the drive is empty. Archives and compressed images are unpacked in\n"
-           "memory (at most 64 MiB an image).\n"
+           "The status row, a line below the 80x25 screen (or the terminal's title, when it\n"
+           "has no 26th row), says which disk of a stack is in, where each print run's\n"
+           "labels went, and how to give a drive with no disk one. Ctrl-F4 puts the next\n"
+           "disk of a stack in by hand; after the last disk the drive is empty. Archives\n"
+           "and compressed images are unpacked in memory (at most 64 MiB an image).\n"
            "\n"
-           "Usual options: $XDG_CONFIG_HOME/quorvex/options (else ~/.config/quorvex/options),\n"
-           "one long option a line ('printer=labels.pdf'), '#' comments; the command line\n"
-           "wins.\n"
+           "Usual options: $XDG_CONFIG_HOME/quorvex/options (else\n"
+           "~/.config/quorvex/options), one long option a line ('printer=labels.pdf'), '#'\n"
+           "comments; the command line wins. A value that begins with ~/ is in the home\n"
+           "folder, in the file and on the command line alike.\n"
            "\n"
            "Runs in a terminal of 80x25, or of 80x24 while the screen's last row is empty\n"
            "(the menu's is); a smaller one shows the size needed and refuses keys. TERM must\n"

@@ -20,7 +20,7 @@ struct HostOptions {
     PrinterTarget printer;                // with the printer model
     std::string catalog;                  // the catalogue of the disks labelled; empty for none
     std::string sound = "auto";
-    std::string paper;   // "letter" or "a4"; empty: the locale's paper
+    std::string paper;   // a paper's name, in lower case; empty: the system's paper
     std::string sheet;   // a label sheet template, or "list"
     int sheetStart = 0;  // 1-based label of the first sheet; 0 when not given
     bool outlines = false;
@@ -41,7 +41,7 @@ struct HostOption {
     const char* name;       // the long name without its dashes
     char shortName;         // 0 when the option has no short form
     const char* valueName;  // nullptr for a switch
-    std::string help;       // for --help; '\n' starts another line of the same option
+    std::string help;       // for --help, which wraps it to fit 80 columns
     // Takes the value (empty for a switch); an error text when the value cannot be right.
     std::optional<std::string> (*apply)(HostOptions& out, const std::string& value);
     // For a list such as a shell glob's expansion: the plain arguments right after the value

@@ -3,13 +3,13 @@
 
 #include <langinfo.h>
 #include <locale.h>
+#include <paper.h>
+#include <sys/stat.h>
 
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <memory>
 
 #include "host/stock/sheet_choice.h"
 #include "program/control/command_tail.h"
@@ -32,53 +32,66 @@ unsigned paperMillimetres(nl_item item) {
     return answer.number;
 }
 
-std::string paperNameOf(const escp::PaperSize& paper) { return paper == escp::kA4Paper ? "A4" : "Letter"; }
-
 int32_t unitsOfMm(double mm) { return static_cast<int32_t>(std::lround(mm * escp::kUnitsPerInch / 25.4)); }
 
-std::optional<std::string> checkSheetOptions(const HostOptions& options, const SheetEntry& sheet) {
+int32_t unitsOfPoints(double points) { return static_cast<int32_t>(std::lround(points * escp::kUnitsPerInch / 72)); }
+
+// libpaper between paperinit() and paperdone().
+struct PaperLibrary {
+    PaperLibrary() { paperinit(); }
+    ~PaperLibrary() { paperdone(); }
+    PaperLibrary(const PaperLibrary&) = delete;
+    PaperLibrary& operator=(const PaperLibrary&) = delete;
+};
+
+struct FreeText {
+    void operator()(char* text) const { std::free(text); }
+};
+
+// systempapername() reads the paper file only when PAPERSIZE does not say; we ask PAPERSIZE
+// ourselves (the locale comes between the two), so it is put aside for the call.
+std::optional<std::string> nameInPaperFile(const std::string& file) {
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    const char* papersize = std::getenv("PAPERSIZE");
+    const std::optional<std::string> saved =
+        papersize != nullptr ? std::optional<std::string>(papersize) : std::nullopt;
+    if (saved) ::unsetenv("PAPERSIZE");
+    const std::unique_ptr<char, FreeText> name(systempapername());
+    if (saved) ::setenv("PAPERSIZE", saved->c_str(), 1);
+    if (name == nullptr || name.get()[0] == '\0') return std::nullopt;
+    return std::string(name.get());
+}
+
+std::string unknownPaper(const std::string& where, const std::string& name) {
+    return where + ": unknown paper '" + name + "', passed over (libpaper's names, such as a4, letter or legal)";
+}
+
+// The name a source gives, if libpaper knows it; otherwise a warning and nothing.
+std::optional<escp::PaperSize> knownPaper(const std::optional<std::string>& name, const std::string& where,
+                                          std::vector<std::string>& warnings) {
+    if (!name) return std::nullopt;
+    if (auto paper = paperNamed(*name)) return paper;
+    warnings.push_back(unknownPaper(where, *name));
+    return std::nullopt;
+}
+
+std::optional<std::string> checkSheetStart(const HostOptions& options, const SheetEntry& sheet) {
     const size_t perSheet = sheet.sheet.labelsPerSheet();
     if (options.sheetStart > 0 && static_cast<size_t>(options.sheetStart) > perSheet) {
         return "--sheet-start=" + std::to_string(options.sheetStart) + ": " + sheet.sheet.name + " has " +
                std::to_string(perSheet) + " labels a sheet";
     }
-    if (!options.paper.empty()) {
-        const escp::PaperSize asked = options.paper == "a4" ? escp::kA4Paper : escp::kLetterPaper;
-        if (!(asked == sheet.sheet.paper)) {
-            return sheet.sheet.name + " is a sheet of " + sheet.paperName + " paper, not " + paperNameOf(asked) +
-                   " (leave out --paper)";
-        }
-    }
     return std::nullopt;
 }
 
-std::optional<escp::PaperSize> paperNamed(std::string name) {
-    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (name == "a4") return escp::kA4Paper;
-    if (name == "letter") return escp::kLetterPaper;
-    return std::nullopt;
-}
-
-std::string unknownPaper(const std::string& source, const std::string& name) {
-    return source + ": unknown paper '" + name + "' (letter or a4; --paper=SIZE overrides it)";
-}
-
-struct PaperFileEntry {
-    std::string name;
-    int line = 0;
-};
-
-// libpaper's file: the first word that is not in a comment ('#' to the end of its line).
-std::optional<PaperFileEntry> paperFileEntry(const std::string& path) {
-    if (path.empty()) return std::nullopt;
-    std::ifstream in(path);
-    std::string text;
-    for (int line = 1; std::getline(in, text); ++line) {
-        std::istringstream words(text.substr(0, text.find('#')));
-        std::string name;
-        if (words >> name) return PaperFileEntry{name, line};
-    }
-    return std::nullopt;
+// A sheet is printed on its own paper: a general preference for another gives way.
+void warnOfOtherPaper(const HostOptions& options, const SheetEntry& sheet, std::vector<std::string>& warnings) {
+    if (options.paper.empty() || !options.printer.drawsOnPaper()) return;
+    const std::optional<escp::PaperSize> asked = paperNamed(options.paper);
+    if (!asked || *asked == sheet.sheet.paper) return;
+    warnings.push_back(sheet.sheet.name + " is a sheet of " + sheet.paperName + " paper: printed on that, not on " +
+                       options.paper + " (--paper)");
 }
 
 std::optional<std::string> onlyWithSheet(const HostOptions& options) {
@@ -103,52 +116,60 @@ std::optional<escp::PaperSize> localePaper() {
     return paper;
 }
 
+std::optional<escp::PaperSize> paperNamed(const std::string& name) {
+    if (name.empty()) return std::nullopt;
+    const PaperLibrary library;
+    const struct paper* known = paperinfo(name.c_str());
+    if (known == nullptr) return std::nullopt;
+    return escp::PaperSize{unitsOfPoints(paperpswidth(known)), unitsOfPoints(paperpsheight(known))};
+}
+
 PaperSources paperSourcesOfThisSystem() {
     PaperSources sources;
     if (const char* name = std::getenv("PAPERSIZE"); name != nullptr && *name != '\0') sources.papersize = name;
     sources.locale = localePaper();
-    const char* file = std::getenv("PAPERCONF");
-    sources.paperFile = file != nullptr && *file != '\0' ? file : "/etc/papersize";
+    const PaperLibrary library;
+    sources.paperFile = systempapersizefile();
+    sources.fileName = nameInPaperFile(sources.paperFile);
     return sources;
 }
 
-std::optional<std::string> choosePaper(const HostOptions& options, const PaperSources& sources, escp::PaperSize& out) {
-    if (!options.paper.empty()) {
-        out = *paperNamed(options.paper);  // the option's own check took only known names
-        return std::nullopt;
+PaperChoice choosePaper(const std::string& asked, const PaperSources& sources) {
+    PaperChoice choice;
+    const std::optional<std::string> option = asked.empty() ? std::nullopt : std::optional<std::string>(asked);
+    if (auto paper = knownPaper(option, "--paper=" + asked, choice.warnings)) {
+        choice.paper = *paper;
+        choice.byOption = true;
+    } else if (auto fromEnvironment = knownPaper(sources.papersize, "PAPERSIZE", choice.warnings)) {
+        choice.paper = *fromEnvironment;
+    } else if (sources.locale) {
+        choice.paper = *sources.locale;
+    } else if (auto fromFile = knownPaper(sources.fileName, sources.paperFile, choice.warnings)) {
+        choice.paper = *fromFile;
     }
-    if (sources.papersize) {
-        const auto paper = paperNamed(*sources.papersize);
-        if (!paper) return unknownPaper("PAPERSIZE=" + *sources.papersize, *sources.papersize);
-        out = *paper;
-        return std::nullopt;
-    }
-    if (sources.locale) {
-        out = *sources.locale;
-        return std::nullopt;
-    }
-    out = escp::kLetterPaper;
-    const std::optional<PaperFileEntry> entry = paperFileEntry(sources.paperFile);
-    if (!entry) return std::nullopt;
-    const auto paper = paperNamed(entry->name);
-    if (!paper) return unknownPaper(sources.paperFile + ":" + std::to_string(entry->line), entry->name);
-    out = *paper;
-    return std::nullopt;
+    return choice;
 }
 
 std::optional<std::string> choosePaperSetup(const HostOptions& options, const PaperSources& sources,
-                                            const TemplateFolder& templates, escp::PaperSetup& out) {
+                                            const TemplateFolder& templates, escp::PaperSetup& out,
+                                            std::vector<std::string>& warnings) {
     out = escp::PaperSetup{};
-    if (auto error = choosePaper(options, sources, out.paper)) return error;
-    out.paperChosen = !options.paper.empty();
-    if (options.sheet.empty()) return onlyWithSheet(options);
-    std::string error;
+    if (options.sheet.empty()) {
+        if (options.printer.drawsOnPaper()) {
+            PaperChoice choice = choosePaper(options.paper, sources);
+            out.paper = choice.paper;
+            out.paperChosen = choice.byOption;
+            warnings.insert(warnings.end(), choice.warnings.begin(), choice.warnings.end());
+        }
+        return onlyWithSheet(options);
+    }
     const SheetMatch match = findSheet(templates.sheets, options.sheet);
     if (match.sheet == nullptr) {
         if (!templates.problems.empty()) return match.error + " (could not read " + templates.problems.front() + ")";
         return match.error;
     }
-    if (auto mismatch = checkSheetOptions(options, *match.sheet)) return mismatch;
+    if (auto error = checkSheetStart(options, *match.sheet)) return error;
+    warnOfOtherPaper(options, *match.sheet, warnings);
     out.sheet = match.sheet->sheet;
     out.paper = match.sheet->sheet.paper;
     out.firstSlot = options.sheetStart > 0 ? static_cast<size_t>(options.sheetStart - 1) : 0;
@@ -159,6 +180,6 @@ std::optional<std::string> choosePaperSetup(const HostOptions& options, const Pa
     return std::nullopt;
 }
 
-std::string sheetListForTail(const TemplateFolder& templates, const std::string& commandTail) {
-    return sheetListText(templates.sheets, labelSizeOfTail(commandTailText(commandTail)));
+std::string sheetListForTail(const TemplateFolder& templates, const std::string& commandTail, bool all) {
+    return sheetListText(templates.sheets, labelSizeOfTail(commandTailText(commandTail)), all);
 }

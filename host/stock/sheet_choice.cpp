@@ -10,6 +10,7 @@
 
 #include "host/stock/label_stocks.h"
 #include "platform/paper/label_placement.h"
+#include "platform/paper/label_roll.h"
 
 namespace {
 
@@ -74,6 +75,29 @@ bool isDiskette(const SheetEntry& sheet) {
     return std::find(std::begin(kDisketteParts), std::end(kDisketteParts), name) != std::end(kDisketteParts);
 }
 
+// A label printer's label: one a "sheet" of its own size, which the database calls no paper
+// by name. Its length is the roll's, so being longer than the label wastes no sheet.
+bool isRollLabel(const SheetEntry& sheet) {
+    return sheet.paperName == "Other" && sheet.sheet.labelsPerSheet() == 1 && escp::isLabelSized(sheet.sheet.paper);
+}
+
+// Stock made for a label of about this size: a roll's label that holds it, or a sheet's label
+// no more than half as large again each way, so that business cards and shipping labels,
+// which hold a floppy's label as well, do not bury the ones meant for it.
+bool fitsSnugly(const SheetEntry& sheet, const escp::LabelStock& label) {
+    if (isRollLabel(sheet)) return true;
+    return sheet.sheet.labelWidth * 2 <= label.width * 3 && sheet.sheet.labelHeight * 2 <= label.height * 3;
+}
+
+// One row of the list: the columns line up under the header's.
+std::string listLine(const std::string& name, const std::string& size, const std::string& count,
+                     const std::string& scale, const std::string& paper, const std::string& description) {
+    char line[512];
+    std::snprintf(line, sizeof line, "%-24s %-20s %13s  %5s  %-10s %s\n", name.c_str(), size.c_str(), count.c_str(),
+                  scale.c_str(), paper.c_str(), description.c_str());
+    return line;
+}
+
 std::string sizeText(const SheetEntry& sheet) {
     char text[64];
     const double in = escp::kUnitsPerInch;
@@ -112,11 +136,13 @@ int scalePercentOn(const escp::SheetTemplate& sheet, LabelSize labelSize) {
     return static_cast<int>(std::floor(scale * 100));
 }
 
-std::string sheetListText(const std::vector<SheetEntry>& sheets, LabelSize labelSize) {
+std::string sheetListText(const std::vector<SheetEntry>& sheets, LabelSize labelSize, bool all) {
+    const escp::LabelStock label = labelStockOf(labelSize);
     std::vector<std::pair<const SheetEntry*, int>> listed;
     for (const SheetEntry& sheet : sheets) {
         const int percent = scalePercentOn(sheet.sheet, labelSize);
-        if (percent >= 100 || isDiskette(sheet)) listed.emplace_back(&sheet, percent);
+        if (all || isDiskette(sheet) || (percent >= 100 && fitsSnugly(sheet, label)))
+            listed.emplace_back(&sheet, percent);
     }
     std::stable_sort(listed.begin(), listed.end(), [](const auto& x, const auto& y) {
         const SheetEntry* a = x.first;
@@ -126,13 +152,12 @@ std::string sheetListText(const std::vector<SheetEntry>& sheets, LabelSize label
         if (brandA != brandB) return brandA < brandB;
         return squeezed(a->part) < squeezed(b->part);
     });
-    std::string text;
+    if (listed.empty()) return {};
+    std::string text = listLine("SHEET", "LABEL SIZE", "LABELS", "SCALE", "PAPER", "DESCRIPTION");
     for (const auto& [sheet, percent] : listed) {
-        char line[256];
-        std::snprintf(line, sizeof line, "%-24s %-20s %3zu per sheet  %3d %%  %-10s %s\n", sheet->sheet.name.c_str(),
-                      sizeText(*sheet).c_str(), sheet->sheet.labelsPerSheet(), percent, sheet->paperName.c_str(),
-                      sheet->sheet.description.c_str());
-        text += line;
+        text +=
+            listLine(sheet->sheet.name, sizeText(*sheet), std::to_string(sheet->sheet.labelsPerSheet()) + " per sheet",
+                     std::to_string(percent) + " %", sheet->paperName, sheet->sheet.description);
     }
     return text;
 }

@@ -21,7 +21,8 @@ SheetMatch findSheet(const std::vector<SheetEntry>& sheets, const std::string& n
 // a label of the sheet, inside the margin the sheet's maker leaves.
 int scalePercentOn(const escp::SheetTemplate& sheet, LabelSize labelSize);
 
-// One line for each sheet that holds the label at true size, and for each diskette label
-// (sheet, roll or single label) at the scale it takes: diskette labels first, then by brand
-// and part.
-std::string sheetListText(const std::vector<SheetEntry>& sheets, LabelSize labelSize);
+// A header, then one line for each sheet made for a label of this size: every diskette label
+// (sheet, roll or single label) at the scale it takes, and the other stock that holds the label
+// at true size without being much larger (a label printer's label, whatever its length); all:
+// every sheet. Diskette labels first, then by brand and part; empty when none is listed.
+std::string sheetListText(const std::vector<SheetEntry>& sheets, LabelSize labelSize, bool all = false);

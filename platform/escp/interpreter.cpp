@@ -48,7 +48,12 @@ int32_t baselineOffset(Script script) {
 
 }  // namespace
 
-Interpreter::Interpreter(PrinterModel model) : model_(model), lineSpacing_(kSixthInch), storedSpacing_(kSixthInch) {}
+Interpreter::Interpreter(PrinterModel model, PaperSize paper)
+    : model_(model),
+      paperWidth_(paper.width > 0 ? paper.width : kPaperWidth),
+      lineSpacing_(kSixthInch),
+      storedSpacing_(kSixthInch),
+      pageLength_(paper.height > 0 ? paper.height : kDefaultPageLength) {}
 
 void Interpreter::feed(std::string_view bytes) {
     for (size_t i = 0; i < bytes.size(); ++i) {
@@ -251,7 +256,7 @@ TypeStyle Interpreter::currentStyle() const {
 
 Page* Interpreter::pageAt(size_t index) {
     if (index >= (printsLabels() ? kMostLabels : kMostPages)) return nullptr;
-    while (pages_.size() <= index) pages_.push_back(Page{pageLength_, {}, kPaperWidth, {}});
+    while (pages_.size() <= index) pages_.push_back(Page{pageLength_, {}, paperWidth_, {}});
     return &pages_[index];
 }
 

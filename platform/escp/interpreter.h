@@ -24,7 +24,9 @@ inline constexpr size_t kMostLabels = 200000;
 
 class Interpreter {
 public:
-    explicit Interpreter(PrinterModel model = PrinterModel::ibm);
+    // paper: the width of the paper loaded and the form length it starts with (ESC C changes
+    // that).
+    explicit Interpreter(PrinterModel model = PrinterModel::ibm, PaperSize paper = {});
 
     void feed(std::string_view bytes);
 
@@ -81,6 +83,7 @@ private:
     TypeStyle currentStyle() const;
 
     PrinterModel model_;
+    int32_t paperWidth_;
     Modes modes_;
     int32_t lineSpacing_;
     int32_t storedSpacing_;

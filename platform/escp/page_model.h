@@ -18,6 +18,16 @@ inline constexpr int32_t kLongestPage = kUnitsPerInch * 22;  // the most ESC C m
 inline constexpr int32_t kLeftMargin = kUnitsPerInch / 4;    // column 1 of 80 pica columns
 inline constexpr int32_t kLineWidth = kUnitsPerInch * 8;     // 80 pica columns
 
+// A sheet of paper, or the form length and width of continuous paper.
+struct PaperSize {
+    int32_t width = kPaperWidth;
+    int32_t height = kDefaultPageLength;
+    bool operator==(const PaperSize&) const = default;
+};
+
+inline constexpr PaperSize kLetterPaper{kUnitsPerInch * 17 / 2, kUnitsPerInch * 11};
+inline constexpr PaperSize kA4Paper{89291, 126283};  // 210 x 297 mm
+
 enum class Script : uint8_t { normal, superscript, subscript };
 enum class Quality : uint8_t { draft, nearLetter };
 

@@ -13,15 +13,6 @@
 
 namespace escp {
 
-struct PaperSize {
-    int32_t width = kPaperWidth;
-    int32_t height = kDefaultPageLength;
-    bool operator==(const PaperSize&) const = default;
-};
-
-inline constexpr PaperSize kLetterPaper{kUnitsPerInch * 17 / 2, kUnitsPerInch * 11};
-inline constexpr PaperSize kA4Paper{89291, 126283};  // 210 x 297 mm
-
 // Millimetres in the printer's units, to the nearest unit.
 int32_t unitsOfMillimetres(double mm);
 

@@ -54,6 +54,26 @@ TEST_F(BatchTest, TheOptionsFileGivesTheUsualOptionsAndTheCommandLineWins) {
     EXPECT_FALSE(std::filesystem::exists(scratch / "usual.prn"));
 }
 
+// Raw bytes, a device and a spooler take no paper from us, so the user's paper, even one
+// libpaper does not know, is never looked at for them; a document passes it over and says so.
+TEST_F(BatchTest, ATargetThatDrawsNoPaperNeverLooksAtThePaper) {
+    makeDisk("disk.img", "GAMES");
+    writeFile(scratch / "papersize", "tabloidish\n");
+    Outcome outcome = runBatch("--drive-a=disk.img --printer=labels.prn --paper=nosuch L4", scratch.path(),
+                               "env LC_ALL=C PAPERSIZE=bogus PAPERCONF=" + shellQuoted(scratch / "papersize"));
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.errors, "quorvex: 1 label in labels.prn\n");
+    outcome = runBatch("--drive-a=disk.img --printer=labels.pdf L4", scratch.path(),
+                       "env LC_ALL=C PAPERSIZE=bogus PAPERCONF=" + shellQuoted(scratch / "papersize"));
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.errors,
+              "quorvex: PAPERSIZE: unknown paper 'bogus', passed over (libpaper's names, such as a4, letter or legal)\n"
+              "quorvex: " +
+                  (scratch / "papersize") +
+                  ": unknown paper 'tabloidish', passed over (libpaper's names, such as a4, letter or legal)\n"
+                  "quorvex: 1 label in labels.pdf, page 1\n");
+}
+
 TEST_F(BatchTest, OneDiskPrintsItsLabelsAndEndsWithZero) {
     makeDisk("disk.img", "GAMES");
     const Outcome outcome = runBatch("--drive-a=disk.img --printer=labels.prn L4", scratch.path());

@@ -3,8 +3,11 @@
 // usage errors with the hint, and devices that cannot be used without it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "tests/support/drive_test_support.h"
 #include "tests/support/file_and_shell_text.h"
 
 namespace {
@@ -39,6 +42,42 @@ TEST(CommandLine, ExitStatusAndHintTellUsageErrorsFromDevicesThatFail) {
         EXPECT_EQ(status, c.status) << out;
         EXPECT_NE(out.find(c.message), std::string::npos) << out;
         EXPECT_EQ(out.find("Try 'quorvex --help'.") != std::string::npos, c.usageHint) << out;
+    }
+}
+
+// A bad line of the user's options file stops the program, but not --help or --version,
+// which are told with the line named as passed over.
+TEST(CommandLine, HelpAndVersionWhateverTheOptionsFileHolds) {
+    drive_test::ScratchFolder config;
+    std::filesystem::create_directories(config / "quorvex");
+    const std::string file = config / "quorvex/options";
+    std::ofstream(file) << "mono\nfrobnicate\n";
+    struct FileCase {
+        const char* name;
+        std::string arguments;
+        int status;
+        const char* out;  // the start of standard output
+        std::string err;
+    };
+    const FileCase cases[] = {
+        {"help", "--help", 0, "Usage: quorvex [HOST OPTIONS]",
+         "quorvex: " + file + ":2: unknown option --frobnicate (passed over)\n"},
+        {"version", "L3 -V", 0, "quorvex " QUORVEX_VERSION "\n",
+         "quorvex: " + file + ":2: unknown option --frobnicate (passed over)\n"},
+        {"anything else", "--sound=none L3", 2, "", "quorvex: " + file + ":2: unknown option --frobnicate\n"},
+        {"help with a bad option of its own", "--help --fast", 2, "",
+         "quorvex: " + file + ":2: unknown option --frobnicate\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int status = -1;
+        const std::string errors = config / "err.txt";
+        const std::string out = commandOutput("XDG_CONFIG_HOME=" + shellQuoted(config.path()) + " " + QUORVEX_BINARY +
+                                                  " " + c.arguments + " </dev/null 2>" + shellQuoted(errors),
+                                              &status);
+        EXPECT_EQ(status, c.status) << out;
+        EXPECT_EQ(out.rfind(c.out, 0), 0u) << out.substr(0, 200);
+        EXPECT_EQ(readFile(errors), c.err);
     }
 }
 

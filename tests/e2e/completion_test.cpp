@@ -67,16 +67,15 @@ CupsServer* CompletionTest::server = nullptr;
 
 TEST_F(CompletionTest, SheetNamesAndPartNumbersForTheLabelSizeOnTheLine) {
     const CompletionCase cases[] = {
-        {"quorvex L3 --sheet=Avery\\ 59",
-         {"quorvex", "L3", "--sheet", "=", "Avery\\ 59"},
-         "Avery\\ 5996|Avery\\ 5975|"},
+        // The diskette labels, not a full sheet that also holds the label (Avery 5975).
+        {"quorvex L3 --sheet=Avery\\ 59", {"quorvex", "L3", "--sheet", "=", "Avery\\ 59"}, "Avery\\ 5996|"},
         {"quorvex L3 --sheet=Avery\\ 519", {"quorvex", "L3", "--sheet", "=", "Avery\\ 519"}, "Avery\\ 5196|"},
         {"quorvex L3 --sheet 519", {"quorvex", "L3", "--sheet", "519"}, "5196|"},
         {"quorvex -l3 --sheet=766", {"quorvex", "-l3", "--sheet", "=", "766"}, "7664|"},
         {"quorvex L3 --sheet=Meritline\\ 177-009",
          {"quorvex", "L3", "--sheet", "=", "Meritline\\ 177-009"},
          "Meritline\\ 177-009-001|"},
-        {"quorvex --sheet=li", {"quorvex", "--sheet", "=", "li"}, "list|"},
+        {"quorvex --sheet=li", {"quorvex", "--sheet", "=", "li"}, "list|list=all|"},
         // A 3x1 label fits a 2.75 inch diskette label only scaled down: listed, being a diskette
         // label; the 2 5/8 inch address labels are not.
         {"quorvex L1 --sheet=Avery\\ 5196", {"quorvex", "L1", "--sheet", "=", "Avery\\ 5196"}, "Avery\\ 5196|"},

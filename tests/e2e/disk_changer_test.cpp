@@ -78,9 +78,10 @@ TEST_F(DiskChangerEndToEnd, WithoutA26thRowTheTitleTellsTheDisk) {
     session.sendKeys("b");  // blank labels read no disk: it stays in
     ASSERT_TRUE(session.waitFor("ENTER To", 10000));
     session.sendKeys("C-F4");
-    for (int tries = 0; tries < 100 && session.format("#{pane_title}") != "A: box/2.img, 2 of 3"; ++tries)
-        ::usleep(50000);
-    EXPECT_EQ(session.format("#{pane_title}"), "A: box/2.img, 2 of 3");
+    // The blank label's run is told after the disk.
+    const std::string title = "A: box/2.img, 2 of 3; 1 label went to labels.prn";
+    for (int tries = 0; tries < 100 && session.format("#{pane_title}") != title; ++tries) ::usleep(50000);
+    EXPECT_EQ(session.format("#{pane_title}"), title);
     quit(session);
 }
 

@@ -99,6 +99,10 @@ protected:
         ready = ready &&
                 !server->addDriverQueue("OFFICE2", "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd").empty();
         std::ofstream(*home / "serverroot/lpoptions") << "Dest OFFICE2 media=A4 print-color-mode=monochrome\n";
+        // The PPD's own name for the size, as lpoptions -o PageSize=A4 saves it.
+        ready = ready &&
+                !server->addDriverQueue("OFFICE3", "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd").empty();
+        shell(environment() + " lpoptions -h " + server->address() + " -p OFFICE3 -o PageSize=A4");
     }
     static void TearDownTestSuite() {
         delete server;
@@ -162,7 +166,14 @@ TEST_P(LabelPrinterTest, TheJobKeepsTheQueuesMediaAndOptions) {
     } else {
         ASSERT_EQ(jobs.size(), jobsBefore + 1);
         document = jobs.back().document;
-        for (const auto& [name, value] : c.attributes) EXPECT_EQ(jobs.back().attributes.at(name), value) << name;
+        for (const auto& [name, value] : c.attributes) {
+            // An empty value: the job has no such attribute.
+            if (value.empty()) {
+                EXPECT_EQ(jobs.back().attributes.count(name), 0u) << name;
+            } else {
+                EXPECT_EQ(jobs.back().attributes.at(name), value) << name;
+            }
+        }
     }
     const std::vector<PageSize> sizes = pageSizes(document);
     ASSERT_EQ(sizes.size(), c.pages);
@@ -243,6 +254,24 @@ INSTANTIATE_TEST_SUITE_P(
                   {18, 36, 577, 806},
                   "",
                   {{"media", "A4"}, {"print-color-mode", "monochrome"}}},
+        QueueCase{"OfficeSavedPageSizeA4",
+                  "OFFICE3",
+                  "",
+                  0,
+                  1,
+                  {595.28, 841.89},
+                  {18, 36, 577, 806},
+                  "",
+                  {{"PageSize", "A4"}, {"print-scaling", "none"}}},
+        QueueCase{"OfficeLetterFromTheCommandLineWinsOverASavedPageSize",
+                  "OFFICE3",
+                  "--paper=letter",
+                  0,
+                  1,
+                  {612, 792},
+                  {18, 36, 594, 756},
+                  "",
+                  {{"media", "na_letter_8.5x11in"}, {"PageSize", ""}}},
         QueueCase{"OfficeLetterFromTheCommandLineWins",
                   "OFFICE",
                   "--paper=letter",

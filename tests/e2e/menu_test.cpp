@@ -212,13 +212,64 @@ TEST_F(MenuInTerminal, TheWayOutWithoutADiskSaysHowToGiveOne) {
     EXPECT_EQ(screen.text(6, 26, 28), "Thank You for using Quorvex!");
     const std::string howTo = "quorvex: no disk in drive A: give one with --drive-a=IMAGE|FOLDER|DEVICE";
     EXPECT_EQ(screen.text(15, 1, static_cast<int>(howTo.size())), howTo);
-    const bool sample = std::filesystem::exists(installedSampleDisk());
-    if (sample) {
-        const std::string trySample = "quorvex: try the sample disk: quorvex --drive-a=" + installedSampleDisk();
-        EXPECT_EQ(screen.text(16, 1, static_cast<int>(trySample.size())), trySample);
+    const std::string sampleDisk = sampleDiskFor(QUORVEX_BINARY);
+    // A long path wraps the line at the 80th column.
+    int rows = 0;
+    if (!sampleDisk.empty()) {
+        const std::string trySample = "quorvex: try the sample disk: quorvex --drive-a=" + sampleDisk;
+        for (size_t at = 0; at < trySample.size(); at += 80, ++rows) {
+            const std::string part = trySample.substr(at, 80);
+            EXPECT_EQ(screen.text(16 + rows, 1, static_cast<int>(part.size())), part);
+        }
     }
-    EXPECT_EQ(tmux->cursorRow(), sample ? 17 : 16);
+    EXPECT_EQ(tmux->cursorRow(), 16 + rows);
     EXPECT_EQ(tmux->cursorColumn(), 1);
+}
+
+// The status row below the screen says how to give a drive with no disk one, with the sample
+// disk (the source tree's, for the program of the build tree), and where each print run's
+// labels went; a terminal without a 26th row has it in its title.
+TEST_F(MenuInTerminal, TheStatusRowSaysWhereThingsAre) {
+    const std::string sample = sampleDiskFor(QUORVEX_BINARY);
+    ASSERT_FALSE(sample.empty()) << "the build tree's program finds the sample disk";
+    EXPECT_TRUE(sample == installedSampleDisk() ||
+                sample == std::string(QUORVEX_SOURCE_DIR) + "/samples/sample-disk.img")
+        << sample;
+    tmux = std::make_unique<TmuxSession>(programCommand() + " --sound=none", 80, 26);
+    ASSERT_TRUE(tmux->waitFor("Label Disk", kTimeoutMs)) << tmux->capture();
+    const std::string noDisk = "no disk: quorvex --drive-a=IMAGE (sample: " + sample + ")";
+    ASSERT_TRUE(waitForCells(*tmux, 26, 1, noDisk)) << tmux->capture();
+    tmux->sendKeys("q");
+    int status = -1;
+    ASSERT_TRUE(tmux->waitForExit(kTimeoutMs, &status));
+
+    std::string folder = (std::filesystem::temp_directory_path() / "quorvex-status-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+    for (const int rows : {26, 25}) {
+        SCOPED_TRACE(rows);
+        tmux = std::make_unique<TmuxSession>("cd " + shellQuoted(folder) + " && " + programCommand() +
+                                                 " --sound=none --printer=labels.pdf --drive-a=" + shellQuoted(sample) +
+                                                 " L3",
+                                             80, rows);
+        ASSERT_TRUE(tmux->waitFor("Label Disk", kTimeoutMs)) << tmux->capture();
+        EXPECT_EQ(tmux->capture().find("no disk"), std::string::npos);
+        tmux->sendKeys("Enter");
+        const std::string went = "1 label went to labels.pdf";
+        if (rows == 26) {
+            EXPECT_TRUE(waitForCells(*tmux, 26, 1, went)) << tmux->capture();
+        } else {
+            bool titled = false;
+            for (int tries = 0; tries < 300 && !titled; ++tries) {
+                titled = tmux->format("#{pane_title}") == went;
+                if (!titled) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            EXPECT_TRUE(titled) << tmux->format("#{pane_title}");
+        }
+        tmux->sendKeys("q");
+        ASSERT_TRUE(tmux->waitForExit(kTimeoutMs, &status)) << tmux->capture();
+        EXPECT_EQ(status, 0);
+    }
+    std::filesystem::remove_all(folder);
 }
 
 // A terminal that cannot move its cursor is refused before anything is drawn.

@@ -208,8 +208,11 @@ TEST_F(PromptsInTerminal, EightyByTwentyFourWorksAndKeysBehindTheNoticeAreRefuse
     // The way out's notes begin where the closing screen leaves the cursor, at row 15.
     std::vector<std::string> notes = {"quorvex: 1 label in " + printerFile(),
                                       "quorvex: no disk in drive A: give one with --drive-a=IMAGE|FOLDER|DEVICE"};
-    if (std::filesystem::exists(installedSampleDisk()))
-        notes.push_back("quorvex: try the sample disk: quorvex --drive-a=" + installedSampleDisk());
+    if (const std::string sample = sampleDiskFor(QUORVEX_BINARY); !sample.empty()) {
+        // A line longer than the terminal goes on in the next row.
+        const std::string trySample = "quorvex: try the sample disk: quorvex --drive-a=" + sample;
+        for (size_t at = 0; at < trySample.size(); at += 80) notes.push_back(trySample.substr(at, 80));
+    }
     std::istringstream pane(tmux->capture());
     std::vector<std::string> rows;
     for (std::string row; std::getline(pane, row);) rows.push_back(row.substr(0, row.find_last_not_of(' ') + 1));

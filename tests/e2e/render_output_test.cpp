@@ -12,7 +12,10 @@
 
 namespace {
 
-std::string renderBinary() { return QUORVEX_RENDER_BINARY; }
+// On Letter, whatever paper this system prefers.
+std::string renderBinary() {
+    return std::string("env -u LC_PAPER -u LC_ALL -u LANG PAPERSIZE=letter ") + QUORVEX_RENDER_BINARY;
+}
 
 struct CommandCase {
     const char* name;
@@ -71,6 +74,50 @@ TEST(RenderCommandLine, StandardOutputGetsAPdfByDefaultOrTheOnePng) {
     EXPECT_EQ(status, 0);
     EXPECT_EQ(escp_probe::pngSize(folder.file("page")), (std::pair<int, int>{2550, 3300}));
     EXPECT_EQ(folder.names(), (std::vector<std::string>{"in.prn", "out", "page"})) << "nothing else left behind";
+}
+
+// The paper quorvex would take: --paper, then PAPERSIZE and the rest by the same rule. A4 at
+// 300 dpi is 2480.3 x 3507.9 dots, whole dots 2480 x 3507; Legal 2550 x 4200. An unknown name
+// warns and is passed over.
+TEST(RenderCommandLine, ThePaperIsChosenAsQuorvexChoosesIt) {
+    escp_probe::TempFolder folder;
+    escp_probe::writeFile(folder.file("in.prn"), "DISK ONE\r\n");
+    const std::string in = shellQuoted(folder.file("in.prn"));
+    struct PaperCase {
+        const char* name;
+        std::string environment;
+        std::string option;
+        std::pair<int, int> pixels;
+        const char* err;  // "" for none
+    };
+    const PaperCase cases[] = {
+        {"--paper", "PAPERSIZE=letter", "--paper=a4", {2480, 3507}, ""},
+        {"PAPERSIZE", "PAPERSIZE=legal", "", {2550, 4200}, ""},
+        {"the paper file", "PAPERCONF=" + shellQuoted(folder.file("papersize")), "", {2480, 3507}, ""},
+        {"an unknown name",
+         "PAPERSIZE=a4",
+         "--paper=roll",
+         {2480, 3507},
+         "quorvex-render: --paper=roll: unknown paper"},
+    };
+    escp_probe::writeFile(folder.file("papersize"), "a4\n");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        int status = -1;
+        const std::string err = folder.file("err");
+        commandOutput("env -u PAPERSIZE -u LC_PAPER -u LANG LC_ALL=C " + c.environment + " " + QUORVEX_RENDER_BINARY +
+                          " " + c.option + " --format=png " + in + " - > " + shellQuoted(folder.file("page")) + " 2>" +
+                          shellQuoted(err),
+                      &status);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(escp_probe::pngSize(folder.file("page")), c.pixels);
+        const std::string errors = readFile(err);
+        if (c.err[0] == '\0') {
+            EXPECT_EQ(errors, "");
+        } else {
+            EXPECT_EQ(errors.rfind(c.err, 0), 0u) << errors;
+        }
+    }
 }
 
 }  // namespace

@@ -33,7 +33,10 @@ constexpr double kCell = 14 * kCondensed;  // 0.817 inch
 constexpr double kBodyLine = 6.0;          // 6/72 inch
 constexpr double kTolerance = 0.05;
 
-std::string renderBinary() { return QUORVEX_RENDER_BINARY; }
+// On Letter, whatever paper this system prefers.
+std::string renderBinary() {
+    return std::string("env -u LC_PAPER -u LC_ALL -u LANG PAPERSIZE=letter ") + QUORVEX_RENDER_BINARY;
+}
 
 std::string cell(const std::string& name, size_t width = 14) {
     return (name + std::string(width, ' ')).substr(0, width);

@@ -4,6 +4,7 @@
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -225,11 +226,13 @@ struct CommandCase {
 
 TEST(SheetCommandLine, ListsAndUsageErrorsBeforeTheProgramStarts) {
     const CommandCase cases[] = {
-        {"the diskette labels first", "--sheet=list L3", 0, "Avery 5096 ", ""},
+        {"a header, then the diskette labels", "--sheet=list L3", 0,
+         "SHEET                    LABEL SIZE                  LABELS  SCALE  PAPER      DESCRIPTION\n"
+         "Avery 5096 ",
+         ""},
         {"a name that is no sheet", "--sheet=51960 L3", 2, "",
          "no label sheet 51960; the closest are Avery 5160, Avery 5196"},
         {"a part two brands have", "--sheet=5096", 2, "", "could be any of Avery 5096, Herma 5096"},
-        {"the wrong paper", "--sheet=5196 --paper=a4", 2, "", "Avery 5196 is a sheet of US-Letter paper, not A4"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -242,6 +245,25 @@ TEST(SheetCommandLine, ListsAndUsageErrorsBeforeTheProgramStarts) {
         EXPECT_EQ(out.rfind(c.out, 0), 0u) << out.substr(0, 200);
         EXPECT_NE(readFile(err).find(c.err), std::string::npos) << readFile(err);
     }
+}
+
+// The list is of the stock made for the label: business cards and full sheets hold a 3x1 label
+// as well, but only --sheet=list=all shows them, with every other sheet of the database.
+TEST(SheetCommandLine, TheListHoldsTheStockForTheLabelAndListAllEverySheet) {
+    int status = -1;
+    const std::string list = commandOutput(binary() + " --sheet=list L1 </dev/null 2>/dev/null", &status);
+    EXPECT_EQ(status, 0);
+    const std::string all = commandOutput(binary() + " --sheet=list=all L1 </dev/null 2>/dev/null", &status);
+    EXPECT_EQ(status, 0);
+    for (const char* kind : {"Business Cards", "Full Sheet Labels"}) {
+        EXPECT_EQ(list.find(kind), std::string::npos) << kind;
+        EXPECT_NE(all.find(kind), std::string::npos) << kind;
+    }
+    EXPECT_NE(list.find("\nAvery 5196 "), std::string::npos) << "a diskette label, scaled";
+    EXPECT_NE(list.find("\nOnline Labels OL75 "), std::string::npos) << "4 x 1 inch labels hold the 3x1 label";
+    const auto rows = [](const std::string& text) { return std::count(text.begin(), text.end(), '\n'); };
+    EXPECT_LT(rows(list), 150);
+    EXPECT_GT(rows(all), 3 * rows(list));
 }
 
 }  // namespace

@@ -47,14 +47,18 @@ std::string pwgNameOf(const char* name) {
     return name;
 }
 
-// The media saved for the queue with lpoptions, else the queue's own default. (libcups's
-// cupsGetDestMediaDefault looks only at the saved one and otherwise answers Letter, A4 or the
-// first size the queue has, whatever its default is.)
+// The media saved for the queue with lpoptions, else the queue's own default. The user may
+// have saved it as media=A4 or by the PPD's own name, PageSize=A4; lp sends either as it is
+// and the queue prints on it. (libcups's cupsGetDestMediaDefault looks only at a saved media
+// and otherwise answers Letter, A4 or the first size the queue has, whatever its default is.)
 bool defaultMedia(http_t* http, cups_dest_t* dest, cups_dinfo_t* info, cups_size_t& size) {
-    const char* saved = cupsGetOption("media", dest->num_options, dest->options);
-    if (saved && cupsGetDestMediaByName(http, dest, info, pwgNameOf(saved).c_str(), CUPS_MEDIA_FLAGS_DEFAULT, &size) &&
-        size.width > 0 && size.length > 0)
-        return true;
+    for (const char* option : {"media", "PageSize"}) {
+        const char* saved = cupsGetOption(option, dest->num_options, dest->options);
+        if (saved &&
+            cupsGetDestMediaByName(http, dest, info, pwgNameOf(saved).c_str(), CUPS_MEDIA_FLAGS_DEFAULT, &size) &&
+            size.width > 0 && size.length > 0)
+            return true;
+    }
     return queueDefaultMedia(http, dest, info, size);
 }
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-// What a CUPS queue prints on: its default media (the one saved with lpoptions, else the
-// queue's own) and the part of it the printer can reach, as the queue's PPD or IPP says.
+// What a CUPS queue prints on: its default media (the one saved with lpoptions, as media or
+// as PageSize, else the queue's own) and the part of it the printer can reach, as the queue's PPD or IPP says.
 #pragma once
 
 #include <cstdint>

@@ -29,6 +29,7 @@ struct Options {
     Options& operator=(const Options&) = delete;
     ~Options() { cupsFreeOptions(count, list); }
     void set(const char* name, const char* value) { count = cupsAddOption(name, value, count, &list); }
+    void remove(const char* name) { count = cupsRemoveOption(name, count, &list); }
 };
 
 class CupsPrinter : public PrinterSink {
@@ -120,7 +121,11 @@ private:
         if (paper_.paperChosen && !paper_.sheet) {
             const pwg_media_t* media =
                 pwgMediaForSize(hundredthsMm(paper_.paper.width), hundredthsMm(paper_.paper.height));
-            if (media) options.set("media", media->pwg);
+            if (media) {
+                // A size saved by the PPD's name would contradict it.
+                options.remove("PageSize");
+                options.set("media", media->pwg);
+            }
         }
     }
 

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -151,16 +152,66 @@ TEST(HostOptions, FilesAfterADriveAreMoreDisksUpToTheFirstWordThatIsNone) {
 TEST(HostOptions, UsageLinesAlignTheirHelp) {
     const std::string usage = hostUsageText();
     for (const char* line : {
-             "\n  --drive-a=PATH     floppy image, block device (/dev/fd0) or folder for drive A:\n"
-             "                     raw, ImageDisk, TeleDisk, CopyQM, CFI, LDBS and the other image\n",
+             "\n  --drive-a=PATH     floppy image, block device (/dev/fd0) or folder for drive\n"
+             "                     A:; images are raw, ImageDisk, TeleDisk, CopyQM, CFI, LDBS\n",
              "\n  --drive-c=DIR      folder that stands for drive C: (default: a private folder\n"
              "                     made for this run and removed at exit)\n",
              "\n  --printer-model=M  a .pdf/.png printer",
+             "\n  --sheet-offset=X,Y\n                     move the whole sheet",
              "\n  -h, --help         this text\n",
              "\n  -V, --version      the program's version\n",
          }) {
         EXPECT_NE(usage.find(line), std::string::npos) << line << "\nin\n" << usage;
     }
+}
+
+// Every line fits 80 columns; a wrapped line of help never begins with a dash, where it would
+// read as an option of its own to the completion and to the install check.
+TEST(HostOptions, UsageFitsEightyColumnsAndNoWrappedLineLooksLikeAnOption) {
+    std::istringstream usage(hostUsageText());
+    std::string line;
+    int lines = 0;
+    while (std::getline(usage, line)) {
+        ++lines;
+        EXPECT_LE(line.size(), 80u) << line;
+        const size_t text = line.find_first_not_of(' ');
+        if (text >= 21 && text != std::string::npos) {
+            EXPECT_NE(line[text], '-') << line;
+        }
+    }
+    EXPECT_GT(lines, 60);
+    // "--sound" ends a line rather than beginning the next.
+    EXPECT_NE(hostUsageText().find("standard error; sounds only with --sound; exit status 0\n"), std::string::npos);
+}
+
+// The shell makes ~/ the home folder only at the start of a word; in an option's value it is
+// the program's to do, and only at the start.
+TEST(HostOptions, ALeadingTildeInAValueIsTheHomeFolder) {
+    const char* saved = std::getenv("HOME");
+    const std::string home = saved != nullptr ? saved : "";
+    struct TildeCase {
+        const char* home;  // nullptr: unset
+        std::vector<std::string> args;
+        Disks driveB;
+        std::string printer;
+    };
+    const TildeCase cases[] = {
+        {"/home/u", {"--drive-b=~/floppy", "--printer=~/labels.pdf"}, {"/home/u/floppy"}, "/home/u/labels.pdf"},
+        {"/home/u", {"--drive-b", "~"}, {"/home/u"}, ""},
+        {"/home/u", {"--drive-b=a~/b", "--printer=~user/x.pdf"}, {"a~/b"}, "~user/x.pdf"},
+        {"/home/u", {"--drive-b=./~/x", "--printer=|cat ~/x"}, {"./~/x"}, "|cat ~/x"},
+        {nullptr, {"--drive-b=~/floppy"}, {"~/floppy"}, ""},
+        {"", {"--drive-b=~/floppy"}, {"~/floppy"}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        c.home != nullptr ? ::setenv("HOME", c.home, 1) : ::unsetenv("HOME");
+        HostOptions options;
+        ASSERT_EQ(parseHostOptions(c.args, options), std::nullopt);
+        EXPECT_EQ(options.driveB, c.driveB);
+        EXPECT_EQ(options.printer.text(), c.printer.empty() ? "quorvex-labels.pdf" : c.printer);
+    }
+    saved != nullptr ? ::setenv("HOME", home.c_str(), 1) : ::unsetenv("HOME");
 }
 
 }  // namespace

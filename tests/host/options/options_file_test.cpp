@@ -60,7 +60,7 @@ TEST_F(OptionsFileTest, ABadLineIsNamedByFileAndLine) {
         {"mono=yes\n", "1: option --mono takes no value"},
         {"-h\n", "1: one long option a line, not -h"},
         {"L3\n", "1: unknown option --L3"},
-        {"--paper=a4 --mono\n", "1: unknown paper 'a4 --mono'"},
+        {"--sound=none --mono\n", "1: unknown sound mode 'none --mono'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -89,13 +89,26 @@ TEST_F(OptionsFileTest, ALongBadLineShowsAtMostEightyCharactersOfIt) {
         {"-" + huge, "one long option a line, not -" + std::string(79, 'x') + "..."},
         {"mono " + huge, "'" + x80 + "...' is not one option"},
         {"copies " + huge, "--copies needs a number of labels per disk from 1 to 32767, not '" + x80 + "...'"},
-        {"paper=" + accents, "unknown paper '" + accents80 + "...' (letter or a4)"},
+        {"title=" + accents, "unknown title '" + accents80 + "...' (volume, file or auto)"},
     };
     for (const auto& c : cases) {
         const std::string path = write("mono\n" + c.line + "\n");
         HostOptions options;
         EXPECT_EQ(readOptionsFile(path, options), path + ":2: " + c.error) << c.error;
     }
+}
+
+// The shell never sees the file, so its ~/ is the program's to make the home folder.
+TEST_F(OptionsFileTest, ALeadingTildeIsTheHomeFolder) {
+    const char* saved = std::getenv("HOME");
+    const std::string home = saved != nullptr ? saved : "";
+    ::setenv("HOME", "/home/u", 1);
+    HostOptions options;
+    const auto error = readOptionsFile(write("drive-b=~/floppy\nprinter ~/labels.pdf\n"), options);
+    saved != nullptr ? ::setenv("HOME", home.c_str(), 1) : ::unsetenv("HOME");
+    ASSERT_EQ(error, std::nullopt);
+    EXPECT_EQ(options.driveB, std::vector<std::string>{"/home/u/floppy"});
+    EXPECT_EQ(options.printer.text(), "/home/u/labels.pdf");
 }
 
 TEST_F(OptionsFileTest, AMissingFileIsNoneAndAFolderIsAnError) {

@@ -46,4 +46,24 @@ TEST(NoDriveHints, TheInstalledSampleDiskIsUnderThePrefixDataFolder) {
     EXPECT_EQ(installedSampleDisk().front(), '/');
 }
 
+TEST(NoDriveStatus, OneLineOfTheStatusRowWithTheSampleWhenItIsThere) {
+    HostOptions none;
+    EXPECT_EQ(noDriveStatus(none, "/usr/share/quorvex/none.img"), "no disk: quorvex --drive-a=IMAGE|FOLDER|DEVICE");
+    const std::string sample = std::string(QUORVEX_SOURCE_DIR) + "/samples/sample-disk.img";
+    EXPECT_EQ(noDriveStatus(none, sample), "no disk: quorvex --drive-a=IMAGE (sample: " + sample + ")");
+    HostOptions withB;
+    withB.driveB = {"b.img"};
+    EXPECT_EQ(noDriveStatus(withB, sample), "");
+}
+
+// The program of the build tree, not yet installed, offers the source tree's sample; a
+// program anywhere else only the installed one.
+TEST(SampleDisk, InstalledElseTheSourceTreesForTheBuildTreesProgram) {
+    const std::string inSource = std::string(QUORVEX_SOURCE_DIR) + "/samples/sample-disk.img";
+    const bool installed = std::filesystem::exists(installedSampleDisk());
+    EXPECT_EQ(sampleDiskFor(QUORVEX_BINARY), installed ? installedSampleDisk() : inSource);
+    EXPECT_EQ(sampleDiskFor("/bin/sh"), installed ? installedSampleDisk() : "");
+    EXPECT_EQ(sampleDiskFor("/no/such/program"), installed ? installedSampleDisk() : "");
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,10 @@
 
 namespace {
 
+// Written out by hand: the columns of the rows below it.
+const std::string kHeader =
+    "SHEET                    LABEL SIZE                  LABELS  SCALE  PAPER      DESCRIPTION\n";
+
 const std::string kFixtures = std::string(QUORVEX_SOURCE_DIR) + "/tests/fixtures/sheet_templates";
 
 class PaperChoiceTest : public ::testing::Test {
@@ -23,8 +28,10 @@ protected:
     std::optional<std::string> choose(const std::vector<std::string>& args, escp::PaperSetup& setup) {
         HostOptions options;
         if (auto error = parseHostOptions(args, options)) return "usage: " + *error;
-        return choosePaperSetup(options, PaperSources{}, folder, setup);
+        warnings.clear();
+        return choosePaperSetup(options, PaperSources{}, folder, setup, warnings);
     }
+    std::vector<std::string> warnings;
     TemplateFolder folder = readTemplateFolder(kFixtures);
 };
 
@@ -82,6 +89,7 @@ TEST_F(PaperChoiceTest, TheSheetOptionsMakeTheSetup) {
     // The template's own paper, also where the locale's would differ.
     ASSERT_EQ(choose({"--sheet=M70-8", "--paper=A4"}, setup), std::nullopt);
     EXPECT_EQ(setup.paper, (escp::PaperSize{89291, 126283}));
+    EXPECT_EQ(warnings, std::vector<std::string>{}) << "the sheet is on A4";
     EXPECT_EQ(setup.firstSlot, 0u);
     EXPECT_FALSE(setup.firstSlotChosen);
     EXPECT_FALSE(setup.sheetOutlines);
@@ -93,6 +101,28 @@ TEST_F(PaperChoiceTest, TheSheetOptionsMakeTheSetup) {
     ASSERT_EQ(choose({"--paper=a4"}, setup), std::nullopt);
     EXPECT_FALSE(setup.sheet.has_value());
     EXPECT_EQ(setup.paper, escp::kA4Paper);
+    EXPECT_TRUE(setup.paperChosen);
+}
+
+// A sheet is printed on its own paper: --paper for another is told, not refused, and a
+// target that draws nothing has no paper chosen at all.
+TEST_F(PaperChoiceTest, ASheetOfOtherPaperWinsWithAWarning) {
+    escp::PaperSetup setup;
+    ASSERT_EQ(choose({"--sheet=D275", "--paper=a4"}, setup), std::nullopt);
+    ASSERT_TRUE(setup.sheet.has_value());
+    EXPECT_EQ(setup.paper, escp::kLetterPaper);
+    EXPECT_EQ(warnings, std::vector<std::string>{
+                            "Testbrand D275 is a sheet of US-Letter paper: printed on that, not on a4 (--paper)"});
+    ASSERT_EQ(choose({"--sheet=D275", "--paper=letter"}, setup), std::nullopt);
+    EXPECT_EQ(warnings, std::vector<std::string>{});
+
+    ASSERT_EQ(choose({"--printer=labels.prn", "--paper=nosuchpaper"}, setup), std::nullopt);
+    EXPECT_EQ(warnings, std::vector<std::string>{}) << "raw bytes take no paper";
+    ASSERT_EQ(choose({"--printer=labels.pdf", "--paper=nosuchpaper"}, setup), std::nullopt);
+    EXPECT_EQ(setup.paper, escp::kLetterPaper);
+    EXPECT_FALSE(setup.paperChosen);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_EQ(warnings[0].rfind("--paper=nosuchpaper: unknown paper 'nosuchpaper', passed over", 0), 0u) << warnings[0];
 }
 
 struct RefusedCase {
@@ -103,15 +133,11 @@ struct RefusedCase {
 
 TEST_F(PaperChoiceTest, OptionsThatDoNotGoTogether) {
     const RefusedCase cases[] = {
-        {"a paper that is not offered", {"--paper=legal"}, "unknown paper 'legal' (letter or a4)"},
         {"label 0", {"--sheet=D275", "--sheet-start=0"}, "--sheet-start needs the number of a label"},
         {"no number", {"--sheet=D275", "--sheet-start=3rd"}, "--sheet-start needs the number of a label"},
         {"past the sheet's last label", {"--sheet=D275", "--sheet-start=10"}, "Testbrand D275 has 9 labels a sheet"},
         {"an offset of one number", {"--sheet=D275", "--sheet-offset=2"}, "--sheet-offset needs X,Y in millimetres"},
         {"an offset off the sheet", {"--sheet=D275", "--sheet-offset=0,250"}, "each within 100"},
-        {"the wrong paper for the sheet",
-         {"--sheet=D275", "--paper=a4"},
-         "Testbrand D275 is a sheet of US-Letter paper, not A4 (leave out --paper)"},
         {"a start without a sheet", {"--sheet-start=2"}, "--sheet-start is for a label sheet"},
         {"outlines without a sheet", {"--outlines"}, "--outlines is for a label sheet"},
         {"an offset without a sheet", {"--sheet-offset=1,1"}, "--sheet-offset is for a label sheet"},
@@ -130,71 +156,160 @@ TEST_F(PaperChoiceTest, OptionsThatDoNotGoTogether) {
 
 TEST_F(PaperChoiceTest, TheListHoldsTheSheetsOfTheLabelDisketteLabelsFirst) {
     // 2x2 (2 1/3 x 2 inches) fits the square labels and the card.
-    EXPECT_EQ(sheetListForTail(folder, "L3"),
-              "Testbrand D275           2.75 x 2.75 in         9 per sheet  100 %  US-Letter  Diskette Labels\n"
-              "Testbrand D276           2.75 x 2.75 in         9 per sheet  100 %  US-Letter  Diskette Labels\n"
-              "Otherbrand CARD          101.6 x 152.4 mm       1 per sheet  100 %  Other      Index card\n");
+    EXPECT_EQ(sheetListForTail(folder, "L3", false),
+              kHeader +
+                  "Testbrand D275           2.75 x 2.75 in         9 per sheet  100 %  US-Letter  Diskette Labels\n"
+                  "Testbrand D276           2.75 x 2.75 in         9 per sheet  100 %  US-Letter  Diskette Labels\n"
+                  "Otherbrand CARD          101.6 x 152.4 mm       1 per sheet  100 %  Other      Index card\n");
     // 4x1 just fits the 4-inch card, which has no margin; 5x1 1/2 fits nothing at true size.
     // The diskette labels hold them scaled down: 2.75 inches less two sixteenths is 2.625,
     // 65 % of the 4-inch label and 52 % of the 5-inch one.
-    EXPECT_EQ(sheetListForTail(folder, "l2 s2"),
-              "Testbrand D275           2.75 x 2.75 in         9 per sheet   65 %  US-Letter  Diskette Labels\n"
-              "Testbrand D276           2.75 x 2.75 in         9 per sheet   65 %  US-Letter  Diskette Labels\n"
-              "Otherbrand CARD          101.6 x 152.4 mm       1 per sheet  100 %  Other      Index card\n");
-    EXPECT_EQ(sheetListForTail(folder, "L4"),
-              "Testbrand D275           2.75 x 2.75 in         9 per sheet   52 %  US-Letter  Diskette Labels\n"
-              "Testbrand D276           2.75 x 2.75 in         9 per sheet   52 %  US-Letter  Diskette Labels\n");
+    EXPECT_EQ(sheetListForTail(folder, "l2 s2", false),
+              kHeader +
+                  "Testbrand D275           2.75 x 2.75 in         9 per sheet   65 %  US-Letter  Diskette Labels\n"
+                  "Testbrand D276           2.75 x 2.75 in         9 per sheet   65 %  US-Letter  Diskette Labels\n"
+                  "Otherbrand CARD          101.6 x 152.4 mm       1 per sheet  100 %  Other      Index card\n");
+    EXPECT_EQ(sheetListForTail(folder, "L4", false),
+              kHeader +
+                  "Testbrand D275           2.75 x 2.75 in         9 per sheet   52 %  US-Letter  Diskette Labels\n"
+                  "Testbrand D276           2.75 x 2.75 in         9 per sheet   52 %  US-Letter  Diskette Labels\n");
     // 3x1 is 3.15 inches wide: not on the 70 mm labels, whose margin leaves 66.5 mm.
-    EXPECT_EQ(sheetListForTail(folder, "L1").find("M70-8"), std::string::npos);
+    EXPECT_EQ(sheetListForTail(folder, "L1", false).find("M70-8"), std::string::npos);
+    // Every sheet with list=all, whatever it holds.
+    const std::string all = sheetListForTail(folder, "L1", true);
+    EXPECT_EQ(all.rfind(kHeader, 0), 0u);
+    EXPECT_NE(all.find("Otherbrand M70-8         70 x 36 mm "), std::string::npos) << all;
+    EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), static_cast<long>(folder.sheets.size()) + 1);
 }
 
-// The paper when no sheet says: --paper, PAPERSIZE, the locale, the paper file, Letter. The
-// paper file is one of the test's own, never the system's.
-TEST(DefaultPaper, EachSourceWinsOverTheOnesAfterItAndAnUnknownNameNamesItsSource) {
-    const std::string base = std::getenv("QUORVEX_TEST_TMP") != nullptr ? std::getenv("QUORVEX_TEST_TMP") : "/tmp";
-    std::filesystem::create_directories(base);
-    std::string folder = base + "/papersize-XXXXXX";
-    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+// The paper when no sheet says: --paper, PAPERSIZE, the locale, the paper file, Letter; a
+// name libpaper does not know is passed over, with a warning that names where it was.
+TEST(DefaultPaper, EachSourceWinsOverTheOnesAfterItAndAnUnknownNameIsPassedOver) {
     struct Case {
         const char* name;
         const char* option;  // --paper's value, or ""
         std::optional<std::string> papersize;
         std::optional<escp::PaperSize> locale;
-        const char* file;  // the paper file's text; nullptr: no such file
+        std::optional<std::string> fileName;
         escp::PaperSize paper;
-        const char* error;  // "" for none
+        bool byOption;
+        std::vector<std::string> warnings;  // the start of each
     };
     const auto A4 = escp::kA4Paper, letter = escp::kLetterPaper;
+    const escp::PaperSize legal{escp::kUnitsPerInch * 17 / 2, escp::kUnitsPerInch * 14};
+    const escp::PaperSize a5{62929, 89291};  // 148 x 210 mm
     const Case cases[] = {
-        {"nothing anywhere", "", {}, {}, nullptr, letter, ""},
-        {"the option over all", "a4", "letter", letter, "letter\n", A4, ""},
-        {"PAPERSIZE over the locale", "", "A4", letter, "letter\n", A4, ""},
-        {"the locale over the file", "", {}, letter, "a4\n", letter, ""},
-        {"the file at last", "", {}, {}, "a4\n", A4, ""},
-        {"the file's comments and blanks", "", {}, {}, "# set by paperconfig\n\n   Letter  # US\n", letter, ""},
-        {"a file of comments only", "", {}, {}, "# nothing\n", letter, ""},
-        {"PAPERSIZE unknown", "", "legal", A4, "a4\n", letter, "PAPERSIZE=legal: unknown paper 'legal' (letter or a4"},
-        {"the file's name unknown", "", {}, {}, "#\n\na5\n", letter, "/papersize:3: unknown paper 'a5' (letter or a4"},
-        {"an unknown name the option hides", "letter", "legal", {}, "a5\n", letter, ""},
+        {"nothing anywhere", "", {}, {}, {}, letter, false, {}},
+        {"the option over all", "a4", "letter", letter, "letter", A4, true, {}},
+        {"PAPERSIZE over the locale", "", "A4", letter, "letter", A4, false, {}},
+        {"the locale over the file", "", {}, letter, "a4", letter, false, {}},
+        {"the file at last", "", {}, {}, "a4", A4, false, {}},
+        {"any paper libpaper knows", "legal", {}, A4, {}, legal, true, {}},
+        {"PAPERSIZE's a5", "", "a5", letter, {}, a5, false, {}},
+        {"an unknown option, then PAPERSIZE",
+         "a44",
+         "legal",
+         {},
+         {},
+         legal,
+         false,
+         {"--paper=a44: unknown paper 'a44'"}},
+        {"PAPERSIZE unknown, then the locale",
+         "",
+         "bogus",
+         A4,
+         "letter",
+         A4,
+         false,
+         {"PAPERSIZE: unknown paper 'bogus'"}},
+        {"the file's name unknown", "", {}, {}, "a55", letter, false, {"/etc/papersize: unknown paper 'a55'"}},
+        {"every one unknown",
+         "x1",
+         "x2",
+         {},
+         "x3",
+         letter,
+         false,
+         {"--paper=x1: unknown paper 'x1', passed over", "PAPERSIZE: unknown paper 'x2'", "/etc/papersize: unknown"}},
+        {"an unknown name the option hides", "letter", "bogus", {}, "a55", letter, true, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string file = folder + "/papersize";
+        const PaperChoice choice =
+            choosePaper(c.option, PaperSources{c.papersize, c.locale, c.fileName, "/etc/papersize"});
+        EXPECT_EQ(choice.paper, c.paper);
+        EXPECT_EQ(choice.byOption, c.byOption);
+        ASSERT_EQ(choice.warnings.size(), c.warnings.size());
+        for (size_t i = 0; i < c.warnings.size(); ++i)
+            EXPECT_EQ(choice.warnings[i].rfind(c.warnings[i], 0), 0u) << choice.warnings[i];
+    }
+}
+
+// libpaper's sizes are in points: 210 x 297 mm is exactly our A4, 8.5 x 11 inches our Letter.
+TEST(PaperNamed, TheSizesLibpaperKnowsInAnyCase) {
+    EXPECT_EQ(paperNamed("a4"), escp::kA4Paper);
+    EXPECT_EQ(paperNamed("A4"), escp::kA4Paper);
+    EXPECT_EQ(paperNamed("Letter"), escp::kLetterPaper);
+    EXPECT_EQ(paperNamed("legal"), (escp::PaperSize{escp::kUnitsPerInch * 17 / 2, escp::kUnitsPerInch * 14}));
+    EXPECT_EQ(paperNamed("nosuchpaper"), std::nullopt);
+    EXPECT_EQ(paperNamed(""), std::nullopt);
+}
+
+// The variables are the process's own, so each case sets them and the test puts them back.
+class PaperSourcesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"PAPERSIZE", "PAPERCONF", "LC_ALL", "LC_PAPER", "LANG"})
+            if (const char* value = std::getenv(name)) saved.emplace_back(name, value);
+        const std::string base = std::getenv("QUORVEX_TEST_TMP") != nullptr ? std::getenv("QUORVEX_TEST_TMP") : "/tmp";
+        std::filesystem::create_directories(base);
+        folder = base + "/papersize-XXXXXX";
+        ASSERT_NE(mkdtemp(folder.data()), nullptr);
+        ::setenv("LC_ALL", "C", 1);  // no locale's paper
+    }
+    void TearDown() override {
+        for (const char* name : {"PAPERSIZE", "PAPERCONF", "LC_ALL", "LC_PAPER", "LANG"}) ::unsetenv(name);
+        for (const auto& [name, value] : saved) ::setenv(name.c_str(), value.c_str(), 1);
+        std::filesystem::remove_all(folder);
+    }
+    std::vector<std::pair<std::string, std::string>> saved;
+    std::string folder;
+};
+
+// The paper file is read by libpaper (its first word outside a comment), the test's own file
+// through PAPERCONF, never the system's; PAPERSIZE is asked apart from it and kept as it was.
+TEST_F(PaperSourcesTest, PapersizeAndThePaperFileAsLibpaperReadsThem) {
+    const std::string file = folder + "/papersize";
+    struct Case {
+        const char* name;
+        const char* papersize;  // nullptr: unset
+        const char* text;       // the file's; nullptr: no file
+        std::optional<std::string> fromEnvironment, fromFile;
+    };
+    const Case cases[] = {
+        {"neither", nullptr, nullptr, {}, {}},
+        {"the file's comments and blanks", nullptr, "# set by paperconfig\n\n   Legal  # US\n", {}, "legal"},
+        {"a file of comments only: libpaper's default", nullptr, "# nothing\n", {}, "letter"},
+        {"PAPERSIZE and the file both", "a5", "a4\n", "a5", "a4"},
+        {"an empty PAPERSIZE names nothing", "", "legal\n", {}, "legal"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         std::filesystem::remove(file);
-        if (c.file != nullptr) std::ofstream(file) << c.file;
-        HostOptions options;
-        options.paper = c.option;
-        escp::PaperSize chosen{};
-        const auto error = choosePaper(options, PaperSources{c.papersize, c.locale, file}, chosen);
-        if (c.error[0] == '\0') {
-            EXPECT_EQ(error, std::nullopt);
-            EXPECT_EQ(chosen, c.paper);
-        } else {
-            ASSERT_TRUE(error.has_value());
-            EXPECT_NE(error->find(c.error), std::string::npos) << *error;
+        if (c.text != nullptr) std::ofstream(file) << c.text;
+        ::setenv("PAPERCONF", file.c_str(), 1);
+        c.papersize != nullptr ? ::setenv("PAPERSIZE", c.papersize, 1) : ::unsetenv("PAPERSIZE");
+        const PaperSources sources = paperSourcesOfThisSystem();
+        EXPECT_EQ(sources.papersize, c.fromEnvironment);
+        EXPECT_EQ(sources.fileName, c.fromFile);
+        EXPECT_EQ(sources.paperFile, file);
+        EXPECT_EQ(sources.locale, std::nullopt);
+        const char* after = std::getenv("PAPERSIZE");
+        EXPECT_EQ(after != nullptr, c.papersize != nullptr) << "PAPERSIZE is put back";
+        if (after != nullptr && c.papersize != nullptr) {
+            EXPECT_STREQ(after, c.papersize);
         }
     }
-    std::filesystem::remove_all(folder);
 }
 
 // Label printers' single labels and diskette sheets a label fits only scaled down: listed with
@@ -203,10 +318,11 @@ TEST(DefaultPaper, EachSourceWinsOverTheOnesAfterItAndAnUnknownNameNamesItsSourc
 // 87 % of 2; the 62x100 mm label holds it whole; the 25x54 mm label is left out.
 TEST(SheetList, ShowsRollsAndSingleDisketteLabelsWithTheirScale) {
     const TemplateFolder rolls = readTemplateFolder(std::string(QUORVEX_SOURCE_DIR) + "/tests/fixtures/label_rolls");
-    EXPECT_EQ(sheetListForTail(rolls, "L3"),
-              "Dymo 30258               54 x 70 mm             1 per sheet   91 %  Other      Multipurpose Labels\n"
-              "Testbrand FL70           70 x 50.8 mm          15 per sheet   87 %  A4         Floppy disk labels\n"
-              "Testbrand S62            62 x 100 mm            1 per sheet  100 %  Other      Shipping Labels\n");
+    EXPECT_EQ(sheetListForTail(rolls, "L3", false),
+              kHeader +
+                  "Dymo 30258               54 x 70 mm             1 per sheet   91 %  Other      Multipurpose Labels\n"
+                  "Testbrand FL70           70 x 50.8 mm          15 per sheet   87 %  A4         Floppy disk labels\n"
+                  "Testbrand S62            62 x 100 mm            1 per sheet  100 %  Other      Shipping Labels\n");
 }
 
 // The locale's paper, from locales built for the test, since a system may have none.

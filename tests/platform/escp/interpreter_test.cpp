@@ -264,6 +264,28 @@ TEST(EscpPageModel, SixSeventySecondLinesFillElevenInchesExactly) {
     EXPECT_EQ(printer.pages().back().runs.back().top, 0);
 }
 
+// Paper of another size: its width, and its length until ESC C sets another. A4 is 126283
+// units long, 70.16 lines of 1/6 inch: line 71 is the next page's first, 0.84 of a line down.
+TEST(EscpPageModel, ThePaperLoadedGivesTheWidthAndTheFormLength) {
+    Interpreter printer(PrinterModel::ibm, escp::kA4Paper);
+    std::string stream;
+    for (int i = 1; i <= 72; ++i) stream += "L" + std::to_string(100 + i) + CRLF;
+    printer.feed(stream + ESC + "C" + byte(2) + "\x0c" + "a" + CRLF + CRLF + "b");
+    ASSERT_EQ(printer.pages().size(), 4u);
+    EXPECT_EQ(printer.pages()[0].width, 89291);
+    EXPECT_EQ(printer.pages()[0].length, 126283);
+    EXPECT_EQ(printer.pages()[0].runs.size(), 71u);
+    EXPECT_EQ(printer.pages()[1].runs.front().text, "L172");
+    EXPECT_EQ(printer.pages()[1].runs.front().top, 71 * kSixth - 126283);
+    EXPECT_EQ(printer.pages()[2].length, 2 * kSixth) << "ESC C holds from the next page on";
+    EXPECT_EQ(find(printer, 'b').page, 3);
+    // A paper of no size is none: the usual 8.5 x 11 inches.
+    Interpreter letter(PrinterModel::ibm, escp::PaperSize{0, 0});
+    letter.feed("x");
+    EXPECT_EQ(letter.pages().at(0).width, escp::kPaperWidth);
+    EXPECT_EQ(letter.pages().at(0).length, escp::kDefaultPageLength);
+}
+
 struct PageCountCase {
     const char* name;
     std::string stream;

@@ -39,8 +39,8 @@ const char kUsage[] =
     "  --format=pdf|png          the kind of document for OUTPUT - (default pdf); a file's\n"
     "                            kind is its extension's\n"
     "  --paper=SIZE              the paper, as quorvex takes it: a4, letter or another\n"
-    "                            name libpaper knows (default: PAPERSIZE, the locale's\n"
-    "                            paper, /etc/papersize, else letter)\n"
+    "                            name libpaper knows (default: PAPERSIZE,\n"
+    "                            /etc/papersize, the locale's paper, else letter)\n"
     "  -h, --help                this text\n"
     "  -V, --version             the program's version\n";
 

@@ -162,8 +162,8 @@ std::vector<HostOption> makeOptionTable() {
         {"sound", 0, "MODE", "auto, alsa, pcspkr, none or wav:FILE (default auto)", takeSound},
         {"paper", 0, "SIZE",
          "a4, letter or another paper libpaper knows: the paper of a .pdf/.png "
-         "printer's label stock (default: PAPERSIZE, the locale's paper LC_PAPER, "
-         "/etc/papersize, else letter); an unknown name is passed over",
+         "printer's label stock (default: PAPERSIZE, /etc/papersize, the locale's "
+         "paper LC_PAPER, else letter); an unknown name is passed over",
          takePaper},
         {"sheet", 0, "NAME",
          "print each label in the next cell of a laser/inkjet label sheet "

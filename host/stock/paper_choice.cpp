@@ -49,7 +49,7 @@ struct FreeText {
 };
 
 // systempapername() reads the paper file only when PAPERSIZE does not say; we ask PAPERSIZE
-// ourselves (the locale comes between the two), so it is put aside for the call.
+// ourselves, first, so it is put aside for the call.
 std::optional<std::string> nameInPaperFile(const std::string& file) {
     struct stat status {};
     if (::stat(file.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
@@ -142,10 +142,10 @@ PaperChoice choosePaper(const std::string& asked, const PaperSources& sources) {
         choice.byOption = true;
     } else if (auto fromEnvironment = knownPaper(sources.papersize, "PAPERSIZE", choice.warnings)) {
         choice.paper = *fromEnvironment;
-    } else if (sources.locale) {
-        choice.paper = *sources.locale;
     } else if (auto fromFile = knownPaper(sources.fileName, sources.paperFile, choice.warnings)) {
         choice.paper = *fromFile;
+    } else if (sources.locale) {
+        choice.paper = *sources.locale;
     }
     return choice;
 }

@@ -182,7 +182,7 @@ TEST_F(PaperChoiceTest, TheListHoldsTheSheetsOfTheLabelDisketteLabelsFirst) {
     EXPECT_EQ(std::count(all.begin(), all.end(), '\n'), static_cast<long>(folder.sheets.size()) + 1);
 }
 
-// The paper when no sheet says: --paper, PAPERSIZE, the locale, the paper file, Letter; a
+// The paper when no sheet says: --paper, PAPERSIZE, the paper file, the locale, Letter; a
 // name libpaper does not know is passed over, with a warning that names where it was.
 TEST(DefaultPaper, EachSourceWinsOverTheOnesAfterItAndAnUnknownNameIsPassedOver) {
     struct Case {
@@ -202,8 +202,8 @@ TEST(DefaultPaper, EachSourceWinsOverTheOnesAfterItAndAnUnknownNameIsPassedOver)
         {"nothing anywhere", "", {}, {}, {}, letter, false, {}},
         {"the option over all", "a4", "letter", letter, "letter", A4, true, {}},
         {"PAPERSIZE over the locale", "", "A4", letter, "letter", A4, false, {}},
-        {"the locale over the file", "", {}, letter, "a4", letter, false, {}},
-        {"the file at last", "", {}, {}, "a4", A4, false, {}},
+        {"the file over the locale", "", {}, letter, "a4", A4, false, {}},
+        {"the locale at last", "", {}, A4, {}, A4, false, {}},
         {"any paper libpaper knows", "legal", {}, A4, {}, legal, true, {}},
         {"PAPERSIZE's a5", "", "a5", letter, {}, a5, false, {}},
         {"an unknown option, then PAPERSIZE",
@@ -214,14 +214,15 @@ TEST(DefaultPaper, EachSourceWinsOverTheOnesAfterItAndAnUnknownNameIsPassedOver)
          legal,
          false,
          {"--paper=a44: unknown paper 'a44'"}},
-        {"PAPERSIZE unknown, then the locale",
+        {"PAPERSIZE unknown, then the file",
          "",
          "bogus",
          A4,
          "letter",
-         A4,
+         letter,
          false,
          {"PAPERSIZE: unknown paper 'bogus'"}},
+        {"the file's name unknown, then the locale", "", {}, A4, "a55", A4, false, {"/etc/papersize: unknown paper"}},
         {"the file's name unknown", "", {}, {}, "a55", letter, false, {"/etc/papersize: unknown paper 'a55'"}},
         {"every one unknown",
          "x1",

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// quorvex-completions: writes the zsh or the fish completion of quorvex's options, for the build.
+// quorvex-completions: writes the zsh completion of both programs, or the fish completion of
+// one, for the build to install.
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -8,16 +9,20 @@
 #include "host/options/completion_scripts.h"
 
 int main(int argc, char** argv) {
-    const std::string_view shell = argc == 3 ? argv[1] : "";
-    if (shell != "zsh" && shell != "fish") {
-        std::fputs("usage: quorvex-completions zsh|fish FILE\n", stderr);
+    const std::string_view shell = argc > 1 ? argv[1] : "";
+    const std::string_view program = argc == 4 ? argv[2] : "";
+    const bool known =
+        (shell == "zsh" && argc == 3) || (shell == "fish" && (program == "quorvex" || program == "quorvex-render"));
+    if (!known) {
+        std::fputs("usage: quorvex-completions zsh FILE | fish quorvex|quorvex-render FILE\n", stderr);
         return 2;
     }
-    std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-    out << (shell == "zsh" ? zshCompletion() : fishCompletion());
+    const char* path = argv[argc - 1];
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << (shell == "zsh" ? zshCompletion() : fishCompletion(program));
     out.close();
     if (!out) {
-        std::fprintf(stderr, "quorvex-completions: cannot write %s\n", argv[2]);
+        std::fprintf(stderr, "quorvex-completions: cannot write %s\n", path);
         return 1;
     }
     return 0;

@@ -1,48 +1,13 @@
 // SPDX-License-Identifier: MIT
 #include "host/options/completion_scripts.h"
 
-#include <algorithm>
+#include <vector>
+
+#include "host/options/completed_options.h"
 
 namespace {
 
 using Kind = ValueCompletion;
-
-// Every "(...)" taken out, and one left open taken out to the end.
-std::string withoutAsides(std::string_view text) {
-    std::string kept;
-    int depth = 0;
-    for (char c : text) {
-        if (c == '(')
-            ++depth;
-        else if (c == ')' && depth > 0)
-            --depth;
-        else if (depth == 0)
-            kept += c;
-    }
-    return kept;
-}
-
-// Single blanks, none before punctuation, none and no comma at the ends.
-std::string tidied(std::string_view text) {
-    std::string out;
-    for (char c : text) {
-        if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
-        if (std::string_view(",;:").find(c) != std::string_view::npos && !out.empty() && out.back() == ' ')
-            out.pop_back();
-        out += c;
-    }
-    while (!out.empty() && (out.back() == ' ' || out.back() == ',' || out.back() == ';')) out.pop_back();
-    return out;
-}
-
-// "the same for drive B:" after an option whose summary ends "... for drive A:".
-std::string sameAsEarlier(const std::string& earlier, std::string_view subject) {
-    const std::string_view firstWord = subject.substr(0, subject.find(' ') + 1);
-    const size_t at = earlier.rfind(firstWord);
-    if (firstWord.empty() || at == std::string::npos) return std::string("the same for ") + std::string(subject);
-    const size_t end = earlier.find(' ', at + firstWord.size());
-    return earlier.substr(0, at) + std::string(subject) + (end == std::string::npos ? "" : earlier.substr(end));
-}
 
 std::string singleQuotedForZsh(std::string_view text) {
     std::string out = "'";
@@ -63,10 +28,6 @@ std::string joined(const std::vector<std::string>& words, std::string_view betwe
     std::string out;
     for (const std::string& word : words) out += (out.empty() ? "" : std::string(between)) + word;
     return out;
-}
-
-bool endsTheRun(const HostOption& option) {
-    return std::string_view(option.name) == "help" || std::string_view(option.name) == "version";
 }
 
 // The helpers the generated scripts call for values that depend on the system or the line.
@@ -140,29 +101,35 @@ std::string zshSoundHelper(const CompletedValue& value) {
 }
 
 // One _arguments spec per spelling: --name=[summary]:VALUE:action.
-std::vector<std::string> zshSpecs(const HostOption& option, const std::string& summary) {
+std::vector<std::string> zshSpecs(const CompletedOption& option) {
     std::string explanation;
-    for (char c : summary) explanation += c == ']' || c == '[' ? std::string("\\") + c : std::string(1, c);
+    for (char c : option.summary) explanation += c == ']' || c == '[' ? std::string("\\") + c : std::string(1, c);
     std::string tail = "[" + explanation + "]";
-    if (option.valueName != nullptr) {
-        const CompletedValue* value = completedValueOf(option.name);
-        tail += std::string(":") + option.valueName + ":" + (value != nullptr ? zshAction(*value) : "_files");
-    }
-    const std::string prefix = endsTheRun(option) ? "(- *)" : option.moreValues != nullptr ? "*" : "";
+    if (!option.valueName.empty()) tail += ":" + option.valueName + ":" + zshAction(option.value);
+    const std::string prefix = option.endsTheRun ? "(- *)" : option.repeats ? "*" : "";
     std::vector<std::string> specs;
     if (option.shortName != 0) specs.push_back(prefix + "-" + option.shortName + tail);
-    specs.push_back(prefix + "--" + option.name + (option.valueName != nullptr ? "=" : "") + tail);
+    specs.push_back(prefix + "--" + option.name + (option.valueName.empty() ? "" : "=") + tail);
     return specs;
 }
 
-std::string fishValue(const CompletedValue* value) {
-    if (value == nullptr) return " -r -F";
-    switch (value->kind) {
+// _arguments with every option's specs and then those of the words that are no option.
+std::string zshArguments(const std::vector<CompletedOption>& options, const std::vector<std::string>& others) {
+    std::string text = "    _arguments -S \\\n";
+    for (const CompletedOption& option : options)
+        for (const std::string& spec : zshSpecs(option)) text += "      " + singleQuotedForZsh(spec) + " \\\n";
+    for (size_t i = 0; i < others.size(); ++i)
+        text += "      " + singleQuotedForZsh(others[i]) + (i + 1 < others.size() ? " \\\n" : "\n");
+    return text;
+}
+
+std::string fishValue(const CompletedValue& value) {
+    switch (value.kind) {
         case Kind::text: return " -x";
         case Kind::file:
         case Kind::catalogue: return " -r -F";
         case Kind::folder: return " -x -a '(__fish_complete_directories)'";
-        case Kind::word: return " -x -a " + singleQuotedForFish(joined(value->words, " "));
+        case Kind::word: return " -x -a " + singleQuotedForFish(joined(value.words, " "));
         case Kind::sound: return " -x -a '(__quorvex_sounds)'";
         case Kind::printer: return " -r -F -a '(__quorvex_queues)'";
         case Kind::sheet: return " -x -a '(__quorvex_sheets)'";
@@ -184,83 +151,42 @@ std::string fishSoundHelper(const CompletedValue& value) {
            "end\n\n";
 }
 
-std::string fishLine(const HostOption& option, const std::string& summary) {
-    std::string line = "complete -c quorvex";
+std::string fishLine(std::string_view program, const CompletedOption& option) {
+    std::string line = "complete -c " + std::string(program);
     if (option.shortName != 0) line += std::string(" -s ") + option.shortName;
-    line += std::string(" -l ") + option.name;
-    if (option.valueName != nullptr) line += fishValue(completedValueOf(option.name));
-    return line + " -d " + singleQuotedForFish(summary) + "\n";
+    line += " -l " + option.name;
+    if (!option.valueName.empty()) line += fishValue(option.value);
+    return line + " -d " + singleQuotedForFish(option.summary) + "\n";
 }
 
 const CompletedValue& soundValue() { return *completedValueOf("sound"); }
 
 }  // namespace
 
-// The words are those the option's parser takes.
-const std::vector<CompletedValue>& completedValues() {
-    static const std::vector<CompletedValue> values = {
-        {"drive-a", Kind::file, {}},
-        {"drive-b", Kind::file, {}},
-        {"label-a", Kind::text, {}},
-        {"label-b", Kind::text, {}},
-        {"title", Kind::word, {"volume", "file", "auto"}},
-        {"drive-c", Kind::folder, {}},
-        {"printer", Kind::printer, {}},
-        {"catalog", Kind::catalogue, {"csv", "jsonl", "html", "htm"}},
-        {"printer-model", Kind::word, {"ibm", "epson-fx"}},
-        {"sound", Kind::sound, {"auto", "alsa", "pcspkr", "none"}},
-        {"paper", Kind::word, {"letter", "a4"}},
-        {"sheet", Kind::sheet, {}},
-        {"sheet-start", Kind::text, {}},
-        {"sheet-offset", Kind::text, {}},
-        {"copies", Kind::text, {}},
-    };
-    return values;
-}
-
-const CompletedValue* completedValueOf(std::string_view option) {
-    const auto& values = completedValues();
-    const auto found =
-        std::find_if(values.begin(), values.end(), [&](const CompletedValue& v) { return v.option == option; });
-    return found != values.end() ? &*found : nullptr;
-}
-
-std::string optionSummary(const std::vector<HostOption>& table, size_t index) {
-    const std::string& help = table[index].help;
-    constexpr std::string_view kSame = "the same for ";
-    if (help.starts_with(kSame) && index > 0)
-        return sameAsEarlier(optionSummary(table, index - 1), std::string_view(help).substr(kSame.size()));
-    const size_t lineEnd = help.find('\n');
-    std::string line = tidied(withoutAsides(std::string_view(help).substr(0, lineEnd)));
-    // A line the help goes on from is cut at its first colon: what follows runs on.
-    const size_t colon = line.find(": ");
-    if (lineEnd != std::string::npos && colon != std::string::npos) line.resize(colon);
-    return tidied(line);
-}
-
 std::string zshCompletion() {
-    const std::vector<HostOption>& table = hostOptionTable();
     std::string text =
-        "#compdef quorvex\n"
+        "#compdef quorvex quorvex-render\n"
         "# SPDX-License-Identifier: MIT\n"
-        "# zsh completion for quorvex, written from its option table when it was built.\n\n";
+        "# zsh completion for quorvex and quorvex-render, written from their options when they were built.\n\n";
     text += kZshHelpers + zshSoundHelper(soundValue());
-    text += "_arguments -S \\\n";
-    for (size_t i = 0; i < table.size(); ++i)
-        for (const std::string& spec : zshSpecs(table[i], optionSummary(table, i)))
-            text += "  " + singleQuotedForZsh(spec) + " \\\n";
+    text += "case $service in\n  quorvex-render)\n";
+    text += zshArguments(renderCompletedOptions(), {"1:INPUT:_files", "2:OUTPUT:_files -g \"*.(pdf|png)\""});
+    text += "    ;;\n  *)\n";
     // The command tail's words (B:, S1, L3, ...) are the DOS program's and complete to nothing.
-    return text + "  '*:program option: '\n";
+    text += zshArguments(quorvexCompletedOptions(), {"*:program option: "});
+    return text + "    ;;\nesac\n";
 }
 
-std::string fishCompletion() {
-    const std::vector<HostOption>& table = hostOptionTable();
-    std::string text =
-        "# SPDX-License-Identifier: MIT\n"
-        "# fish completion for quorvex, written from its option table when it was built.\n\n";
-    text += kFishHelpers + fishSoundHelper(soundValue());
-    // The command tail's words (B:, S1, L3, ...) are the DOS program's: no files for them.
-    text += "complete -c quorvex -f\n";
-    for (size_t i = 0; i < table.size(); ++i) text += fishLine(table[i], optionSummary(table, i));
+std::string fishCompletion(std::string_view program) {
+    const bool render = program == "quorvex-render";
+    std::string text = "# SPDX-License-Identifier: MIT\n# fish completion for " + std::string(program) +
+                       ", written from its options when it was built.\n\n";
+    if (!render) {
+        text += kFishHelpers + fishSoundHelper(soundValue());
+        // The command tail's words (B:, S1, L3, ...) are the DOS program's: no files for them.
+        text += "complete -c quorvex -f\n";
+    }
+    for (const CompletedOption& option : render ? renderCompletedOptions() : quorvexCompletedOptions())
+        text += fishLine(program, option);
     return text;
 }

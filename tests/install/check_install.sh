@@ -46,7 +46,7 @@ done
 completion=$prefix/share/bash-completion/completions
 [ -f "$completion/quorvex" ] && [ -f "$completion/quorvex-render" ] || fail "no bash completion in $completion"
 # Where zsh and fish look for the completions a package brings; tests/completions tries them.
-for file in zsh/vendor-completions/_quorvex fish/vendor_completions.d/quorvex.fish; do
+for file in zsh/vendor-completions/_quorvex fish/vendor_completions.d/quorvex{,-render}.fish; do
   cmp -s "$prefix/share/$file" "$build/completions/${file##*/}" || fail "share/$file is not the completion of the build"
 done
 if [ -f /usr/share/bash-completion/bash_completion ]; then

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "host/options/completion_scripts.h"
+#include "host/options/completed_options.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/catalogue/catalogue_formats.h"
+#include "platform/printer_target.h"
 
 namespace {
 
@@ -41,6 +42,22 @@ TEST(CompletedValues, EveryWordOfferedIsOneTheProgramTakes) {
         const bool needsWords = value.kind == ValueCompletion::word || value.kind == ValueCompletion::sound ||
                                 value.kind == ValueCompletion::catalogue;
         EXPECT_EQ(!value.words.empty(), needsWords) << value.option;
+    }
+}
+
+// quorvex-render takes a printer model by the names the host options do, and a format by the
+// extension of its kind of document.
+TEST(RenderOptions, EveryWordOfferedIsOneTheRendererTakes) {
+    for (const CompletedOption& option : renderCompletedOptions()) {
+        for (const std::string& word : option.value.words) {
+            SCOPED_TRACE(option.name + "=" + word);
+            if (option.name == "printer-model") {
+                EXPECT_TRUE(escp::printerModelNamed(word).has_value());
+            } else {
+                EXPECT_EQ(option.name, "format");
+                EXPECT_TRUE(escp::documentKindOf("document." + word).has_value());
+            }
+        }
     }
 }
 

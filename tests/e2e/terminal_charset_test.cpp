@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "tests/support/file_and_shell_text.h"
+#include "tests/support/private_locale.h"
 #include "tests/support/screen_cells.h"
 #include "tests/support/tmux_session.h"
 #include "tests/support/wav_analysis.h"
@@ -26,10 +27,7 @@ protected:
     void TearDown() override { tmux.reset(); }
     // A locale of the test's own, so that the system needs none installed.
     bool buildLocale(const std::string& name, const std::string& source, const std::string& charmap) {
-        const std::string command = "localedef -i " + source + " -f " + charmap + " " +
-                                    shellQuoted(folder + "/locales/" + name) + " >/dev/null 2>&1";
-        std::filesystem::create_directories(folder + "/locales");
-        return std::system(command.c_str()) == 0 || std::filesystem::exists(folder + "/locales/" + name);
+        return buildPrivateLocale(folder + "/locales", name, source, charmap);
     }
     // Starts the program once every byte the pane receives is being recorded in "sent".
     void startRecorded(const std::string& environment, const std::string& arguments = "") {

@@ -2,7 +2,7 @@
 # SPDX-License-Identifier: MIT
 # Installs the build into a scratch prefix and checks what a user gets there: both programs
 # start, the man pages render without warnings and name exactly the options --help lists,
-# the sample disk and the bash completion are in place.
+# the sample disk and the bash, zsh and fish completions are in place.
 set -euo pipefail
 build=$1
 source_dir=$2
@@ -45,6 +45,10 @@ done
 
 completion=$prefix/share/bash-completion/completions
 [ -f "$completion/quorvex" ] && [ -f "$completion/quorvex-render" ] || fail "no bash completion in $completion"
+# Where zsh and fish look for the completions a package brings; tests/completions tries them.
+for file in zsh/vendor-completions/_quorvex fish/vendor_completions.d/quorvex{,-render}.fish; do
+  cmp -s "$prefix/share/$file" "$build/completions/${file##*/}" || fail "share/$file is not the completion of the build"
+done
 if [ -f /usr/share/bash-completion/bash_completion ]; then
   # What bash would offer after the words given, the last one being completed.
   offered() {

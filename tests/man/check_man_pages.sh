@@ -16,7 +16,7 @@ for page in "$source_dir"/man/*.1; do
   [ -z "$lint" ] || fail "mandoc -Tlint $name: $lint"
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null) || fail "man -l $name exits with $?"
   [ -z "$warnings" ] || fail "man --warnings $name: $warnings"
-  wide=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null | col -bx | awk 'length > 80')
+  wide=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page" 2>/dev/null | LC_ALL=C.UTF-8 col -bx | LC_ALL=C.UTF-8 awk 'length > 80')
   [ -z "$wide" ] || fail "$name has lines wider than 80 columns: $wide"
   header=$(grep -m1 '^\.TH' "$page")
   [[ $header =~ ^\.TH\ [A-Z\\-]+\ 1\ [0-9]{4}-[0-9]{2}-[0-9]{2}\ \"quorvex\ $version\"\ \"User\ Commands\"$ ]] ||

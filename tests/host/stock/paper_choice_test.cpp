@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "host/stock/sheet_choice.h"
+#include "tests/support/private_locale.h"
 
 namespace {
 
@@ -330,13 +331,9 @@ TEST(SheetList, ShowsRollsAndSingleDisketteLabelsWithTheirScale) {
 TEST(LocalePaper, A4OrLetterFromTheLocaleLetterWithoutOne) {
     const std::string base = std::getenv("QUORVEX_TEST_TMP") != nullptr ? std::getenv("QUORVEX_TEST_TMP") : "/tmp";
     const std::string locales = base + "/locales";
-    std::filesystem::create_directories(locales);
-    for (const char* name : {"en_GB", "en_US"}) {
-        const std::string target = locales + "/" + name + ".UTF-8";
-        if (std::filesystem::exists(target)) continue;
-        const std::string command = std::string("localedef -i ") + name + " -f UTF-8 " + target + " 2>/dev/null";
-        if (std::system(command.c_str()) != 0 && !std::filesystem::exists(target)) GTEST_SKIP() << "no localedef";
-    }
+    for (const char* name : {"en_GB", "en_US"})
+        if (!buildPrivateLocale(locales, std::string(name) + ".UTF-8", name, "UTF-8"))
+            GTEST_SKIP() << "cannot build the locale " << name << ".UTF-8 (localedef, package locales)";
     struct Case {
         const char* lcPaper;
         std::optional<escp::PaperSize> paper;

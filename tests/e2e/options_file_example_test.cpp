@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The options file of the README's own example, taken from README.md as it stands, run as a
+// The options file of the documentation's own example, taken from docs/usage.md as it stands, run as a
 // user would: in batch mode and on the menu, with its CUPS queue on a scheduler of the test's
 // own (a generic PDF printer, whose jobs are held and read back).
 #include <gtest/gtest.h>
@@ -22,13 +22,13 @@ using namespace drive_test;
 
 constexpr int kTimeoutMs = 15000;
 
-// The first indented block after the heading "### Your usual options", without its indent.
-std::string readmeOptionsExample() {
-    std::istringstream readme(readFile(std::string(QUORVEX_SOURCE_DIR) + "/README.md"));
+// The first indented block after the heading "## Your usual options", without its indent.
+std::string documentedOptionsExample() {
+    std::istringstream page(readFile(std::string(QUORVEX_SOURCE_DIR) + "/docs/usage.md"));
     std::string line, block;
     bool underHeading = false;
-    while (std::getline(readme, line)) {
-        if (line.starts_with("### ")) underHeading = line == "### Your usual options";
+    while (std::getline(page, line)) {
+        if (line.starts_with("#")) underHeading = line == "## Your usual options";
         if (!underHeading) continue;
         if (line.starts_with("    ")) {
             block += line.substr(4) + "\n";
@@ -47,11 +47,11 @@ std::string queueOf(const std::string& example) {
     return example.substr(start, example.find('\n', start) - start);
 }
 
-class ReadmeOptionsExample : public ::testing::Test {
+class DocumentedOptionsExample : public ::testing::Test {
 protected:
     void SetUp() override {
-        example = readmeOptionsExample();
-        ASSERT_FALSE(example.empty()) << "README.md has no options example under \"### Your usual options\"";
+        example = documentedOptionsExample();
+        ASSERT_FALSE(example.empty()) << "docs/usage.md has no options example under \"## Your usual options\"";
         queue = queueOf(example);
         ASSERT_FALSE(queue.empty()) << "the example prints to no CUPS queue:\n" << example;
         server = std::make_unique<CupsServer>();
@@ -76,7 +76,7 @@ protected:
     ScratchFolder scratch;
 };
 
-TEST_F(ReadmeOptionsExample, LabelsABoxInBatchMode) {
+TEST_F(DocumentedOptionsExample, LabelsABoxInBatchMode) {
     const std::string errors = scratch / "stderr.txt";
     const int raw = std::system(("cd " + shellQuoted(scratch.path()) + " && " + environment() + QUORVEX_BINARY +
                                  " --batch --drive-a=disk.img L3 </dev/null >/dev/null 2>" + shellQuoted(errors))
@@ -93,7 +93,7 @@ TEST_F(ReadmeOptionsExample, LabelsABoxInBatchMode) {
     EXPECT_NE(text.find("Date: "), std::string::npos) << text;
 }
 
-TEST_F(ReadmeOptionsExample, StartsTheMenu) {
+TEST_F(DocumentedOptionsExample, StartsTheMenu) {
     TmuxSession tmux("cd " + shellQuoted(scratch.path()) + " && " + environment() + QUORVEX_BINARY +
                      " --drive-a=disk.img");
     ASSERT_TRUE(tmux.waitFor("Label Disk", kTimeoutMs)) << "with the options\n" << example << tmux.capture();

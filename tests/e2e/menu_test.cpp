@@ -237,7 +237,8 @@ TEST_F(MenuInTerminal, TheStatusRowSaysWhereThingsAre) {
         << sample;
     tmux = std::make_unique<TmuxSession>(programCommand() + " --sound=none", 80, 26);
     ASSERT_TRUE(tmux->waitFor("Label Disk", kTimeoutMs)) << tmux->capture();
-    const std::string noDisk = "no disk: quorvex --drive-a=IMAGE (sample: " + sample + ")";
+    // The row holds 80 columns, however deep the tree the sample lies in.
+    const std::string noDisk = ("no disk: quorvex --drive-a=IMAGE (sample: " + sample + ")").substr(0, 80);
     ASSERT_TRUE(waitForCells(*tmux, 26, 1, noDisk)) << tmux->capture();
     tmux->sendKeys("q");
     int status = -1;

@@ -45,6 +45,8 @@ public:
     PdfDocument& operator=(const PdfDocument&) = delete;
 
     size_t pageCount() const { return pageCount_; }
+    // The bytes of the document as this session last read or wrote it.
+    uint64_t length() const { return length_; }
     const PaperRecord& record() const { return record_; }
 
     // The document keeps its pages before first; the pages of rendered (a whole PDF in memory,

@@ -193,6 +193,52 @@ TEST_P(InterleavedSessionsTest, EachWriteKeepsTheOtherSessionsPages) {
     }
 }
 
+// One whole label of the 12 lines a label takes, headed by name.
+std::string wholeLabel(const std::string& name) {
+    std::string label =
+        "\x1b"
+        "E" +
+        name +
+        "\x1b"
+        "F";
+    for (int i = 0; i < 12; ++i) label += CRLF;
+    return label;
+}
+
+std::unique_ptr<PrinterSink> labelSession(const std::string& path) {
+    auto sink = openDocumentPrinter(printerTargetOf(path));
+    sink->startLabelRun(LabelRun{LabelExtent{25200, 21600}, 12});
+    return sink;
+}
+
+// A session's page of label stock that another session's page has come after is not drawn
+// again: the labels on it would be there twice. Its next label starts a page of its own, and
+// the session names both of its pages.
+TEST_P(InterleavedSessionsTest, APartlyFilledPageIsNotDrawnAgainAfterAnotherSessionsPage) {
+    const std::string path = folder.file(GetParam());
+    auto first = labelSession(path);
+    auto second = labelSession(path);
+    first->write(wholeLabel("ALPHA1"));
+    first->idle();
+    second->write(wholeLabel("BRAVO1"));
+    second->close();
+    first->write(wholeLabel("ALPHA2"));
+    first->close();
+    if (path.ends_with(".pdf")) {
+        EXPECT_EQ(qpdfCheck(path), "");
+        std::string headings;
+        for (const escp_probe::Word& w : escp_probe::words(path))
+            headings += std::to_string(w.page) + ":" + w.text + " ";
+        EXPECT_EQ(headings, "1:ALPHA1 2:BRAVO1 3:ALPHA2 ");
+        EXPECT_EQ(first->whereLabelsWent(), "in " + path + ", pages 1, 3");
+        EXPECT_EQ(second->whereLabelsWent(), "in " + path + ", page 2");
+    } else {
+        EXPECT_TRUE(std::filesystem::exists(folder.file("labels-3.png")));
+        EXPECT_FALSE(std::filesystem::exists(folder.file("labels-4.png")));
+        EXPECT_EQ(first->whereLabelsWent(), "in " + path + ", " + folder.file("labels-3.png"));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Documents, InterleavedSessionsTest, ::testing::Values("labels.pdf", "labels.png"),
                          [](const auto& info) { return std::string(info.param).substr(7); });
 

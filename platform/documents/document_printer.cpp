@@ -316,6 +316,7 @@ std::unique_ptr<PrinterSink> openDocumentPrinter(const PrinterTarget& document, 
     }
     try {
         const escp::DocumentLock lock = lockDocument(target, path);
+        escp::removeStaleStagingFolders(target);  // of sessions that were killed
         std::unique_ptr<DocumentPrinter> printer = document.document == escp::DocumentKind::pdf
                                                        ? openPdfDocument(target, document.model, paper)
                                                        : openPngDocument(target, document.model, paper);

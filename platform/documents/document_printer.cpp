@@ -52,7 +52,7 @@ Fingerprint fingerprintOf(const std::string& path, bool png) {
     Fingerprint print;
     struct stat status {};
     if (png) {
-        while (stat(escp::pngPagePath(path, print.files).c_str(), &status) == 0) ++print.files;
+        print.files = escp::pngPageCount(path);
         if (print.files == 0) return print;
     }
     const std::string last = png ? escp::pngPagePath(path, print.files - 1) : path;

@@ -46,15 +46,17 @@ std::optional<uint64_t> endOfWholeUpdates(int fd, uint64_t length) {
         const size_t searched = chunk.size();
         tail = chunk + tail.substr(0, 64);
         start = from;
-        // Ends that start in this chunk, the last first.
+        // Ends that start in this chunk, the last first: the last whole one decides. Others
+        // are bytes of the unfinished update that happen to read so.
         for (size_t at = tail.rfind(kEnd, searched - 1); at != std::string::npos;
              at = at == 0 ? std::string::npos : tail.rfind(kEnd, at - 1)) {
             std::string_view rest = std::string_view(tail).substr(at + kEnd.size());
-            if (!startsAnUpdate(rest.substr(0, 32))) continue;
             uint64_t end = start + at + kEnd.size();
             if (rest.substr(0, 1) == "\r") ++end, rest.remove_prefix(1);
             if (rest.substr(0, 1) == "\n") ++end;
-            if (end < length && startxrefOf(fd, end)) return end;
+            if (end >= length || !startxrefOf(fd, end)) continue;
+            if (!startsAnUpdate(std::string_view(tail).substr(at + kEnd.size(), 32))) return std::nullopt;
+            return end;
         }
     }
     return std::nullopt;

@@ -84,8 +84,8 @@ protected:
         const LabelNote note = labelNoteOf(readFile(scratch / "err"), pdf);
         const std::multimap<std::string, int> labels = labelsIn(pdf, disk);
         EXPECT_EQ(note.labels, 1);
-        if (labels.size() == 1 && note.where.size() == 1) {
-            EXPECT_EQ(note.where[0], std::to_string(labels.begin()->second)) << "the page the note names";
+        if (labels.size() == 1 && note.pages.size() == 1) {
+            EXPECT_EQ(note.pages[0], labels.begin()->second) << "the page the note names";
         }
         return took;
     }

@@ -6,6 +6,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -79,6 +80,17 @@ void copyUpToLastEnd(const std::string& pdf, const std::string& copy) {
         << (end == std::string::npos ? std::string() : bytes.substr(0, end + 5) + "\n");
 }
 
+namespace {
+
+// The page a PNG document's file is: FILE.png 1, FILE-2.png 2, ...
+int pngPageOf(const std::string& file, const std::string& document) {
+    if (file == document) return 1;
+    const std::string stem = document.substr(0, document.rfind('.')) + "-";
+    return file.rfind(stem, 0) == 0 ? std::atoi(file.c_str() + stem.size()) : 0;
+}
+
+}  // namespace
+
 LabelNote labelNoteOf(const std::string& errors, const std::string& document) {
     LabelNote note;
     const std::regex line("quorvex: ([0-9]+) labels? in (.*)\n");
@@ -91,16 +103,13 @@ LabelNote labelNoteOf(const std::string& errors, const std::string& document) {
     std::istringstream parts(where);
     for (std::string part; std::getline(parts, part, ',');) {
         if (part.front() == ' ') part.erase(0, 1);
-        const size_t dash = pdf ? part.find('-') : part.find(" to ");
-        if (dash == std::string::npos) {
-            note.where.push_back(part);
-        } else if (pdf) {
-            for (int page = std::stoi(part.substr(0, dash)); page <= std::stoi(part.substr(dash + 1)); ++page)
-                note.where.push_back(std::to_string(page));
-        } else {
-            note.where.push_back(part.substr(0, dash));
-            note.where.push_back(part.substr(dash + 4));  // a range of files: its ends
-        }
+        const std::string separator = pdf ? "-" : " to ";
+        const size_t at = part.find(separator);
+        const std::string firstPart = part.substr(0, at);
+        const std::string lastPart = at == std::string::npos ? firstPart : part.substr(at + separator.size());
+        const int first = pdf ? std::atoi(firstPart.c_str()) : pngPageOf(firstPart, document);
+        const int last = pdf ? std::atoi(lastPart.c_str()) : pngPageOf(lastPart, document);
+        for (int page = first; page <= last; ++page) note.pages.push_back(page);
     }
     return note;
 }

@@ -30,11 +30,12 @@ std::string qpdfProblems(const std::string& pdf);
 // A copy of pdf cut after its last "%%EOF": the document as readers take it when a session
 // was stopped in the middle of appending.
 void copyUpToLastEnd(const std::string& pdf, const std::string& copy);
-// The pages or files an exit note "N labels in DOCUMENT, pages 1-2, 5" names, and the labels
-// it counts; nothing for a run without the note.
+// The pages an exit note "N labels in DOCUMENT, pages 1-2, 5" names (of a PNG document, its
+// files "labels.png to labels-2.png, labels-5.png" by number), and the labels it counts;
+// nothing for a run without the note.
 struct LabelNote {
     int labels = 0;
-    std::vector<std::string> where;  // "1", "2", "5", or the files of a PNG document
+    std::vector<int> pages;  // from 1
 };
 LabelNote labelNoteOf(const std::string& errors, const std::string& document);
 

@@ -12,11 +12,13 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/documents/png_pages.h"
 #include "tests/support/document_probe.h"
 #include "tests/support/drive_test_support.h"
 #include "tests/support/file_and_shell_text.h"
@@ -29,6 +31,7 @@ using namespace quorvex_runs;
 constexpr int kKills = 24;
 constexpr unsigned kSeed = 1994;
 constexpr int kKilledDisks = 3;
+constexpr int kPngKills = 20;
 
 std::string diskName(int round, char kind, int disk) {
     char name[16];
@@ -122,6 +125,47 @@ TEST_F(DocumentKills, EveryEndedSessionsLabelsStayExactlyOnce) {
         endedSession(round);
         EXPECT_EQ(qpdfProblems(pdf), "");
         expectLabels(pdf, printed);
+        EXPECT_EQ(leftBeside(scratch), std::vector<std::string>{}) << "staging folders";
+        if (HasFailure()) return;
+    }
+}
+
+// A PNG document killed before, during and after its pages are written: every page there is
+// a sound page, and the pages of each session that ended stay as it wrote them.
+TEST_F(DocumentKills, EveryEndedSessionsPngPagesStayAsTheyWereWritten) {
+    const std::string png = scratch / "labels.png";
+    std::mt19937 random(kSeed);
+    std::map<int, std::string> ended;  // page, and its bytes as its session left it
+    auto endedPngSession = [&](int round) {
+        const std::string disk = diskName(round, 'C', 0);
+        makeFolderDisks(scratch.path(), {disk});
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(endOf(startBatch(batchArguments(scratch.path(), {disk}, png), scratch / "err")), 0);
+        for (const int page : labelNoteOf(readFile(scratch / "err"), png).pages)
+            ended[page] = readFile(escp::pngPagePath(png, static_cast<size_t>(page - 1)));
+        return std::chrono::steady_clock::now() - start;
+    };
+    const auto oneDisk = endedPngSession(0);
+    size_t checked = 0;
+    std::uniform_int_distribution<long long> moment(
+        0, std::chrono::duration_cast<std::chrono::microseconds>(oneDisk).count() * 2);
+    for (int round = 1; round <= kPngKills; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const std::vector<std::string> disks = {diskName(round, 'K', 1), diskName(round, 'K', 2)};
+        makeFolderDisks(scratch.path(), disks);
+        const pid_t pid = startBatch(batchArguments(scratch.path(), disks, png), scratch / "killed-err");
+        ASSERT_GT(pid, 1);
+        std::this_thread::sleep_for(std::chrono::microseconds(moment(random)));
+        ASSERT_TRUE(killHard(pid));
+        endOf(pid);
+        endedPngSession(round);
+        // The pages before are as earlier rounds found them, or their sessions' bytes are.
+        const size_t pages = escp::pngPageCount(png);
+        for (size_t i = checked; i < pages; ++i) EXPECT_GT(escp_probe::inkOfPng(escp::pngPagePath(png, i)), 0) << i;
+        checked = pages;
+        for (const auto& [page, bytes] : ended)
+            EXPECT_TRUE(readFile(escp::pngPagePath(png, static_cast<size_t>(page - 1))) == bytes) << "page " << page;
+        EXPECT_EQ(static_cast<size_t>(ended.rbegin()->first), pages) << "the last session's page ends the document";
         EXPECT_EQ(leftBeside(scratch), std::vector<std::string>{}) << "staging folders";
         if (HasFailure()) return;
     }

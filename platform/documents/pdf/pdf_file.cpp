@@ -201,7 +201,8 @@ PdfFile::Section PdfFile::streamSectionAt(uint64_t offset) {
     PdfObject index = read.value.get("/Index");
     if (index.is(Type::null)) {
         index.type = Type::array;
-        index.items = {PdfObject{Type::integer, "0", 0, 0, {}, {}}, read.value.get("/Size")};
+        PdfObject zero(Type::integer, "0");
+        index.items = {zero, read.value.get("/Size")};
     }
     if (!index.is(Type::array) || index.items.size() % 2 != 0) damaged("a bad cross-reference index");
     size_t row = 0;

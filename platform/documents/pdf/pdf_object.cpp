@@ -117,6 +117,14 @@ std::string utf16Text(const std::string& bytes) {
 
 }  // namespace
 
+PdfObject::PdfObject() = default;
+PdfObject::PdfObject(Type t, std::string text) : type(t), token(std::move(text)) {}
+PdfObject::PdfObject(const PdfObject&) = default;
+PdfObject::PdfObject(PdfObject&&) noexcept = default;
+PdfObject& PdfObject::operator=(const PdfObject&) = default;
+PdfObject& PdfObject::operator=(PdfObject&&) noexcept = default;
+PdfObject::~PdfObject() = default;
+
 const PdfObject& PdfObject::get(std::string_view key) const {
     for (const auto& [name, value] : entries)
         if (name == key) return value;

@@ -24,6 +24,15 @@ struct PdfTextEnded : PdfSyntaxError {
 
 struct PdfObject {
     enum class Type { null, boolean, integer, real, name, string, array, dictionary, reference };
+    // Defined where the type is complete: clang's C++20 library cannot otherwise make the
+    // vectors of this type within it.
+    PdfObject();
+    PdfObject(Type t, std::string text);
+    PdfObject(const PdfObject&);
+    PdfObject(PdfObject&&) noexcept;
+    PdfObject& operator=(const PdfObject&);
+    PdfObject& operator=(PdfObject&&) noexcept;
+    ~PdfObject();
     Type type = Type::null;
     std::string token;  // a number, name (with its slash), string or boolean as written
     long long integer = 0;

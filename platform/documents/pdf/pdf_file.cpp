@@ -192,11 +192,13 @@ PdfFile::Section PdfFile::streamSectionAt(uint64_t offset) {
     const PdfObject& w = read.value.get("/W");
     if (!w.is(Type::array) || w.items.size() != 3) damaged("a bad cross-reference stream");
     int widths[3];
+    size_t rowBytes = 0;
     for (int i = 0; i < 3; ++i) {
-        widths[i] = static_cast<int>(wholeNumber(w.items[static_cast<size_t>(i)], "field width"));
-        if (widths[i] > 8) damaged("a bad field width");
+        const long long width = wholeNumber(w.items[static_cast<size_t>(i)], "field width");
+        if (width > 8) damaged("a bad field width");
+        widths[i] = static_cast<int>(width);
+        rowBytes += static_cast<size_t>(width);
     }
-    const size_t rowBytes = static_cast<size_t>(widths[0] + widths[1] + widths[2]);
     if (rowBytes == 0) damaged("a bad cross-reference stream");
     PdfObject index = read.value.get("/Index");
     if (index.is(Type::null)) {

@@ -2,6 +2,8 @@
 // A PDF continued by many sessions stays sound and grows by about one label's bytes a session:
 // the fonts are written once, the page tree stays shallow; a document as earlier versions of the
 // printer wrote it is continued too.
+#include "platform/documents/pdf/pdf_document.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include "host/stock/sheet_choice.h"
 #include "host/stock/sheet_templates.h"
 #include "platform/documents/document_printer.h"
+#include "platform/documents/document_writer.h"
 #include "platform/documents/png_document.h"
 #include "platform/exit_notes/exit_notes.h"
 #include "platform/failure.h"
@@ -91,6 +94,35 @@ TEST_F(PdfContinuationTest, ThreeHundredSessionsKeepEveryLabelInOrderWithTheirFo
     // nodes on the way to its page.
     EXPECT_LT(lastUpdate, secondUpdate + 600) << "second " << secondUpdate << ", last " << lastUpdate;
     EXPECT_LT(std::filesystem::file_size(pdf), afterSecond + kSessions * (secondUpdate + 600));
+}
+
+// A session reads the document's last cross-reference section and nothing before it: with
+// every earlier section blotted out, the document is still continued.
+TEST_F(PdfContinuationTest, ASessionReadsOnlyTheLastCrossReferenceSection) {
+    const std::string pdf = folder.file("labels.pdf");
+    constexpr int kSessions = 40;
+    for (int i = 1; i <= kSessions; ++i) printSession(pdf, labelOf(i));
+    std::string bytes = readFile(pdf);
+    const size_t last = bytes.rfind("/Type/XRef");
+    int blotted = 0;
+    for (size_t at = bytes.find("xref"); at < last; at = bytes.find("xref", at + 1)) {
+        const size_t end = bytes.find("startxref", at);
+        if (bytes.compare(at - 1, 5, "/xref") == 0 || bytes.compare(at - 5, 9, "startxref") == 0) continue;
+        std::fill(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(end), ' ');
+        ++blotted;
+        at = end;
+    }
+    for (size_t at = bytes.find("/Type/XRef"); at < last; at = bytes.find("/Type/XRef", at + 1)) {
+        const size_t end = bytes.find("endstream", at);
+        std::fill(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(end), ' ');
+        ++blotted;
+    }
+    ASSERT_EQ(blotted, kSessions) << "the first document's table and every update's section but the last";
+    escp_probe::writeFile(pdf, bytes);
+    escp::PdfDocument document(pdf);
+    EXPECT_EQ(document.pageCount(), static_cast<size_t>(kSessions));
+    document.replacePagesFrom(kSessions, escp::renderPdfSheets({escp::Page{}}, 0, true), {});
+    EXPECT_EQ(escp::PdfDocument(pdf).pageCount(), static_cast<size_t>(kSessions + 1));
 }
 
 // What poppler reads as the document's information, one "Key: value" line each.

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <random>
@@ -34,9 +33,7 @@ constexpr int kKilledDisks = 3;
 constexpr int kPngKills = 20;
 
 std::string diskName(int round, char kind, int disk) {
-    char name[16];
-    std::snprintf(name, sizeof name, "R%02d%c%d", round, kind, disk);
-    return name;
+    return "R" + std::string(round < 10 ? "0" : "") + std::to_string(round) + kind + std::to_string(disk);
 }
 
 std::vector<std::string> batchArguments(const std::string& folder, const std::vector<std::string>& disks,
@@ -177,9 +174,7 @@ TEST_F(DocumentKills, ABatchKilledMidwayHoldsEveryDiskItsCatalogueLists) {
     constexpr int kDisks = 40;
     std::vector<std::string> disks;
     for (int i = 1; i <= kDisks; ++i) {
-        char name[8];
-        std::snprintf(name, sizeof name, "B%02d", i);
-        disks.push_back(name);
+        disks.push_back("B" + std::string(i < 10 ? "0" : "") + std::to_string(i));
     }
     makeFolderDisks(scratch.path(), disks);
     for (int round = 0; round < 3; ++round) {

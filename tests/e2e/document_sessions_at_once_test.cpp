@@ -4,7 +4,6 @@
 // the pages where its labels are.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -25,9 +24,7 @@ constexpr int kSessions = 3;
 constexpr int kDisks = 3;
 
 std::string diskName(int round, int session, int disk) {
-    char name[16];
-    std::snprintf(name, sizeof name, "R%dS%dD%d", round, session, disk);
-    return name;
+    return "R" + std::to_string(round) + "S" + std::to_string(session) + "D" + std::to_string(disk);
 }
 
 class SessionsAtOnce : public ::testing::TestWithParam<const char*> {

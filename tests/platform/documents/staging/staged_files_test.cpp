@@ -300,6 +300,7 @@ TEST(EscpStagedFiles, ProgramEndedBySignalDuringAWriteLeavesNothingBesideTheDocu
         if (!staging) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_TRUE(staging) << "the write had begun";
+    ASSERT_GT(child, 1);
     ASSERT_EQ(kill(child, SIGHUP), 0);
     ASSERT_EQ(kill(child, SIGTERM), 0);
     int status = 0;

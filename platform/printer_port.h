@@ -2,7 +2,6 @@
 // LPT1: where the printer's bytes go.
 #pragma once
 
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,10 +27,6 @@ void printerWrite(std::string_view bytes);
 // a document is brought up to date.
 void printerIdle();
 void closePrinterPort();
-// For batch mode: a document target (.pdf, .png) is brought up to date at most once in this
-// long when a job ends, and always when the port closes, so that a box of disks does not
-// have its pages drawn again after every run. Zero, the default: after every job.
-void spaceOutDocumentUpdates(std::chrono::milliseconds interval);
 // Puts a sink in place of the configured target, already open (tests, benchmarks).
 void attachPrinterSink(std::unique_ptr<PrinterSink> sink);
 // The host's view of print jobs: a job starts with its first byte after an idle port and ends

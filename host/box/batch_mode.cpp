@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <set>
@@ -32,7 +31,6 @@
 namespace {
 
 constexpr int kAllPrinted = 0, kSomeFailed = 1, kBadOptions = 2;
-constexpr auto kDocumentUpdateInterval = std::chrono::seconds(2);
 
 // The printer's failures all carry its module's segment. Once it has failed no later disk
 // can print either.
@@ -116,8 +114,6 @@ std::optional<std::string> setUpBatchMachine(HostOptions options, const escp::Pa
     if (options.sound == "auto") options.sound = "none";
     if (std::string error = wiring.setUp(options); !error.empty()) return error;
     configurePrinterPaper(paper);
-    // The document is written as the batch goes, not drawn again after each of its disks.
-    spaceOutDocumentUpdates(kDocumentUpdateInterval);
     replaceKeySource(std::make_unique<NoOneAtTheKeyboard>());
     answerCriticalErrorsUnasked(true);
     try {

@@ -12,6 +12,7 @@
 #include <exception>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/documents/document_writer.h"
 #include "platform/documents/pdf/pdf_document.h"
@@ -52,7 +53,7 @@ Fingerprint fingerprintOf(const std::string& path, bool png) {
     Fingerprint print;
     struct stat status {};
     if (png) {
-        while (stat(escp::pngPagePath(path, print.files).c_str(), &status) == 0) ++print.files;
+        print.files = escp::pngPageCount(path);
         if (print.files == 0) return print;
     }
     const std::string last = png ? escp::pngPagePath(path, print.files - 1) : path;
@@ -110,7 +111,7 @@ public:
         if (!changed_ || failed_) return;
         try {
             const escp::DocumentLock lock = lockDocument(path_, shownPath_);
-            if (fingerprintOf(path_, !pdf_) != fingerprint_) continueAfterAnotherSession();
+            if (anotherSessionWrote()) continueAfterAnotherSession();
             bringDocumentUpToDate();
             fingerprint_ = fingerprintOf(path_, !pdf_);
         } catch (const escp::DocumentBusy& e) {
@@ -129,15 +130,24 @@ public:
 
     // The document's pages that this session wrote, counted from 1.
     std::string whereLabelsWent() const override {
-        if (sheetsWritten_ == 0) return "in " + path_;
-        const size_t first = start_.firstPage + 1, last = start_.firstPage + sheetsWritten_;
-        if (!pdf_) {
-            const std::string firstFile = escp::pngPagePath(path_, first - 1);
-            return "in " + (first == last ? firstFile : firstFile + " to " + escp::pngPagePath(path_, last - 1));
+        std::vector<PageRange> ranges = closedPages_;
+        if (sheetsWritten_ > openFrom_)
+            ranges.push_back({start_.firstPage + openFrom_, start_.firstPage + sheetsWritten_});
+        if (ranges.empty()) return "in " + path_;
+        std::string out;
+        for (const PageRange& range : ranges) {
+            if (!out.empty()) out += ", ";
+            if (!pdf_) {
+                out += escp::pngPagePath(path_, range.first);
+                if (range.end - range.first > 1) out += " to " + escp::pngPagePath(path_, range.end - 1);
+            } else {
+                out += std::to_string(range.first + 1);
+                if (range.end - range.first > 1) out += "-" + std::to_string(range.end);
+            }
         }
-        return "in " + path_ +
-               (first == last ? ", page " + std::to_string(first)
-                              : ", pages " + std::to_string(first) + "-" + std::to_string(last));
+        if (!pdf_) return "in " + out;
+        const bool onePage = ranges.size() == 1 && ranges[0].end - ranges[0].first == 1;
+        return "in " + path_ + (onePage ? ", page " : ", pages ") + out;
     }
 
 private:
@@ -158,10 +168,21 @@ private:
         }
         written_ = printer_.currentPage();
         sheetsWritten_ = escp::sheetCount(pages);
+        labelsWritten_ = printer_.labelsEnded();
     }
 
-    // Another session's pages now end the document: this session's pages that may still change
-    // follow them (a sheet it was filling on is not drawn over theirs).
+    // An append-only PDF that is as long as this session left it holds what it held then,
+    // whatever another session tried and took back.
+    bool anotherSessionWrote() const {
+        const Fingerprint now = fingerprintOf(path_, !pdf_);
+        if (now == fingerprint_) return false;
+        return !(pdf_ && now.device == fingerprint_.device && now.inode == fingerprint_.inode &&
+                 static_cast<uint64_t>(now.size) == pdf_->length());
+    }
+
+    // Another session's pages now end the document: this session's pages on disk stay where they
+    // are, and what it prints from now on starts a sheet of its own after the other's pages
+    // (drawing its partly used sheet again there would print its labels twice).
     void continueAfterAnotherSession() {
         size_t pages = 0;
         try {
@@ -175,14 +196,26 @@ private:
             throw std::runtime_error(shownPath_ + " was changed by another program: " + refused.reason);
         }
         start_.underneath.reset();
-        if (pages >= written_) {
-            start_.firstPage = pages - written_;
-        } else {
+        if (pages < sheetsWritten_) {
+            // The document lost this session's pages (it was removed and begun again): they go
+            // into it again.
+            closedPages_.clear();
+            written_ = openFrom_ = 0;
             start_.firstPage = pages;
-            written_ = 0;
+            return;
         }
+        if (sheetsWritten_ > openFrom_) {
+            closedPages_.push_back({start_.firstPage + openFrom_, start_.firstPage + sheetsWritten_});
+            printer_.startNewSheetAfter(labelsWritten_);
+        }
+        written_ = openFrom_ = sheetsWritten_;
+        start_.firstPage = pages - written_;
     }
 
+    struct PageRange {
+        size_t first;
+        size_t end;
+    };
     std::string path_;
     std::string shownPath_ = path_;
     std::unique_ptr<escp::PdfDocument> pdf_;  // none for a PNG document
@@ -191,8 +224,11 @@ private:
     escp::PaperRecord record_;
     bool changed_ = false;
     bool failed_ = false;
-    size_t written_ = 0;
-    size_t sheetsWritten_ = 0;
+    size_t written_ = 0;                  // sheets before this one are on disk as they will stay
+    size_t sheetsWritten_ = 0;            // sheets on disk
+    size_t labelsWritten_ = 0;            // the labels that had ended when the sheets were written
+    size_t openFrom_ = 0;                 // the first sheet that follows start_.firstPage on
+    std::vector<PageRange> closedPages_;  // of the document, this session's before another's
     Fingerprint fingerprint_;
 };
 
@@ -281,6 +317,7 @@ std::unique_ptr<PrinterSink> openDocumentPrinter(const PrinterTarget& document, 
     }
     try {
         const escp::DocumentLock lock = lockDocument(target, path);
+        escp::removeStaleStagingFolders(target);  // of sessions that were killed
         std::unique_ptr<DocumentPrinter> printer = document.document == escp::DocumentKind::pdf
                                                        ? openPdfDocument(target, document.model, paper)
                                                        : openPngDocument(target, document.model, paper);

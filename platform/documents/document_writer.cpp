@@ -106,7 +106,7 @@ void startPaper(cairo_surface_t* surface, cairo_t* cr, const GreyPixels* underne
 }
 
 void writePngPage(const Page& page, const Page* previous, const GreyPixels* underneath, const std::string& path,
-                  StagedFiles& staged, const std::vector<PngText>& texts) {
+                  int stagedFile, const std::vector<PngText>& texts) {
     const int width = pngDotsOf(page.width);
     const int height = std::max(pngDotsOf(page.length), 1);
     Surface surface(cairo_image_surface_create(CAIRO_FORMAT_A8, width, height));
@@ -117,7 +117,7 @@ void writePngPage(const Page& page, const Page* previous, const GreyPixels* unde
     drawPage(cr.get(), page, previous, Ink::alphaCut);
     check(cairo_status(cr.get()), path);
     cairo_surface_flush(surface.get());
-    std::FILE* stream = fdopen(dup(staged.create(path)), "wb");
+    std::FILE* stream = fdopen(dup(stagedFile), "wb");
     if (stream == nullptr) throw std::runtime_error("cannot write " + path);
     try {
         writeGreyPng(stream,
@@ -198,6 +198,11 @@ void writePngDocument(const std::vector<Page>& pages, const std::string& path, s
     const Sheets sheets(pages);
     if (firstPage >= sheets.size()) return;
     StagedFiles staged(path);
+    // Made in the pages' order, which is the order they are moved into place: a session ended
+    // between two moves leaves its first pages, never a later one without those before it.
+    std::vector<int> files;
+    for (size_t i = firstPage; i < sheets.size(); ++i)
+        files.push_back(staged.create(pngPagePath(path, placement.firstFile + i)));
     const std::vector<PngText> texts = pngTexts(placement.record);
     TypeFaces::instance();  // fontconfig is set up once, on this thread, before the workers start
     std::atomic<size_t> next{firstPage};
@@ -207,7 +212,7 @@ void writePngDocument(const std::vector<Page>& pages, const std::string& path, s
         for (size_t i = next++; i < sheets.size(); i = next++) {
             try {
                 writePngPage(sheets[i], sheets.before(i), i == 0 ? placement.underneath : nullptr,
-                             pngPagePath(path, placement.firstFile + i), staged, texts);
+                             pngPagePath(path, placement.firstFile + i), files[i - firstPage], texts);
             } catch (...) {
                 const std::lock_guard<std::mutex> hold(failureLock);
                 if (!failure) failure = std::current_exception();

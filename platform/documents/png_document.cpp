@@ -46,11 +46,6 @@ std::optional<std::map<std::string, std::string>> textsOf(const std::string& pat
     }
 }
 
-bool exists(const std::string& path) {
-    struct stat status {};
-    return lstat(path.c_str(), &status) == 0;
-}
-
 }  // namespace
 
 bool isPrinterPng(const std::string& path) {
@@ -89,22 +84,20 @@ std::optional<GreyPixels> readPngPixels(const std::string& path, int width, int 
     return grey;
 }
 
+// Only the last page is read: the pages before it are never written again.
 PngDocument readPngDocument(const std::string& path) {
     PngDocument document;
-    for (; exists(pngPagePath(path, document.pages)); ++document.pages) {
-        const std::string page = pngPagePath(path, document.pages);
-        // Only the last page is read whole: the pages before it are never written again.
-        const bool last = !exists(pngPagePath(path, document.pages + 1));
-        const auto texts = textsOf(page, last);
-        if (!texts) throw DocumentRefused{page + " is not a sound PNG image"};
-        if (texts->count("Software") == 0 || texts->at("Software") != kDocumentCreator) {
-            throw DocumentRefused{page + " is not a page of this printer"};
-        }
-        document.record = {};
-        if (texts->count(kPngLayoutKey) != 0) document.record.layout = texts->at(kPngLayoutKey);
-        if (texts->count(kPngCellsKey) != 0)
-            document.record.cellsUsed = std::strtoul(texts->at(kPngCellsKey).c_str(), nullptr, 10);
+    document.pages = pngPageCount(path);
+    if (document.pages == 0) return document;
+    const std::string page = pngPagePath(path, document.pages - 1);
+    const auto texts = textsOf(page, true);
+    if (!texts) throw DocumentRefused{page + " is not a sound PNG image"};
+    if (texts->count("Software") == 0 || texts->at("Software") != kDocumentCreator) {
+        throw DocumentRefused{page + " is not a page of this printer"};
     }
+    if (texts->count(kPngLayoutKey) != 0) document.record.layout = texts->at(kPngLayoutKey);
+    if (texts->count(kPngCellsKey) != 0)
+        document.record.cellsUsed = std::strtoul(texts->at(kPngCellsKey).c_str(), nullptr, 10);
     return document;
 }
 

@@ -20,8 +20,8 @@ struct PngDocument {
     PaperRecord record;  // of the last page
 };
 
-// The pages there are, one after the other from FILE.png on. Throws DocumentRefused when one
-// of them is not a page of this printer or is damaged.
+// The pages there are, one after the other from FILE.png on. Throws DocumentRefused when the
+// last of them is not a page of this printer or is damaged (the others are not read).
 PngDocument readPngDocument(const std::string& path);
 
 // The pixels of a page image of width x height; nothing when the file cannot be read as one,

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "platform/documents/png_pages.h"
 
+#include <sys/stat.h>
+
 #include "platform/escp/page_model.h"
 
 namespace escp {
@@ -11,6 +13,33 @@ std::string pngPagePath(const std::string& path, size_t index) {
     if (index == 0) return path;
     const size_t dot = path.rfind('.');
     return path.substr(0, dot) + "-" + std::to_string(index + 1) + path.substr(dot);
+}
+
+}  // namespace escp
+
+namespace escp {
+namespace {
+
+bool pageExists(const std::string& path, size_t index) {
+    struct stat status {};
+    return lstat(pngPagePath(path, index).c_str(), &status) == 0;
+}
+
+}  // namespace
+
+// Doubling steps to the first missing page, then halving between the last two steps.
+size_t pngPageCount(const std::string& path) {
+    if (!pageExists(path, 0)) return 0;
+    size_t present = 0, missing = 1;
+    while (pageExists(path, missing)) {
+        present = missing;
+        missing *= 2;
+    }
+    while (missing - present > 1) {
+        const size_t middle = present + (missing - present) / 2;
+        (pageExists(path, middle) ? present : missing) = middle;
+    }
+    return missing;
 }
 
 }  // namespace escp

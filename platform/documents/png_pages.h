@@ -15,4 +15,8 @@ int pngDotsOf(int32_t units);
 // The file of page index (0-based) of a PNG document.
 std::string pngPagePath(const std::string& path, size_t index);
 
+// How many page files there are one after another from the first: found in a number of looks
+// that grows with the logarithm of the count, not with the count.
+size_t pngPageCount(const std::string& path);
+
 }  // namespace escp

@@ -48,6 +48,8 @@ void LabelPlacement::startRun(size_t firstLabel, const LabelStock& stock) {
     }
 }
 
+void LabelPlacement::breakBefore(size_t label) { breaks_.insert(label); }
+
 double LabelPlacement::scaleFor(const LabelStock& stock) const {
     if (!setup_.sheet) return 1.0;
     const SheetTemplate& sheet = *setup_.sheet;
@@ -82,6 +84,14 @@ void LabelPlacement::update(const std::vector<Page>& labels, size_t finalLabels)
 
 void LabelPlacement::place(const Page& label, size_t index) {
     const LabelStock stock = stockOfLabel(index);
+    if (breaks_.count(index) != 0 && !pages_.empty()) {
+        const size_t cells = std::max<size_t>(1, cells_.size());
+        slot_ = (slot_ + cells - 1) / cells * cells;
+        if (!setup_.sheet) {
+            newPage();
+            stockTop_ = kStockMargin;
+        }
+    }
     if (setup_.sheet) {
         placeOnSheet(label, stock, scaleFor(stock));
     } else {
@@ -160,6 +170,7 @@ void LabelPlacement::rewindTo(const Mark& m) {
 
 size_t LabelPlacement::finalPages() const {
     const Mark next = partialPlaced_ ? beforePartial_ : mark();
+    if (breakComes()) return next.pages;
     if (setup_.sheet) return std::min(next.slot / cells_.size(), pages_.size());
     if (next.pages == 0) return 0;
     const bool full = next.stockTop + lastStock().height > setup_.paper.height - kStockMargin;
@@ -172,6 +183,7 @@ namespace escp {
 
 size_t LabelPlacement::nextSlot() const {
     const Mark next = partialPlaced_ ? beforePartial_ : mark();
+    if (breakComes()) return 0;
     if (setup_.sheet) return next.slot % cells_.size();
     if (next.pages == 0) return setup_.firstSlot;
     const int32_t height = lastStock().height;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <set>
 #include <vector>
 
 #include "platform/paper/label_stock.h"
@@ -26,6 +27,9 @@ public:
 
     // The labels from this index on are of this stock.
     void startRun(size_t firstLabel, const LabelStock& stock);
+    // The label of this index and those after it start on a new page or sheet: the ones before
+    // are on paper that is no longer this printer's to fill.
+    void breakBefore(size_t label);
     // Scale that a label of this stock takes on the sheet: 1 when it fits at true size.
     double scaleFor(const LabelStock& stock) const;
 
@@ -60,10 +64,12 @@ private:
     LabelStock lastStock() const;
     Mark mark() const;
     void rewindTo(const Mark& mark);
+    bool breakComes() const { return !pages_.empty() && breaks_.count(placedLabels_) != 0; }
 
     PaperSetup setup_;
     std::vector<Cell> cells_;  // of one sheet, row by row
     std::vector<std::pair<size_t, LabelStock>> runs_;
+    std::set<size_t> breaks_;  // labels that start a new page
     std::vector<Page> pages_;
     size_t placedLabels_ = 0;  // final labels on the pages
     int32_t stockTop_ = 0;     // where the next label goes on the last page of stock

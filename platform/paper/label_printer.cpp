@@ -37,6 +37,11 @@ size_t LabelPrinter::currentPage() {
     return placement_.finalPages();
 }
 
+// A label that was still under way goes whole onto the new sheet: none of it is lost.
+void LabelPrinter::startNewSheetAfter(size_t labelsEnded) {
+    if (interpreter_.printsLabels()) placement_.breakBefore(labelsEnded);
+}
+
 size_t LabelPrinter::nextSlot() {
     placement_.update(interpreter_.pages(), interpreter_.currentPage());
     return placement_.nextSlot();

@@ -32,6 +32,11 @@ public:
     // Where the next label goes on the last page or sheet (0: on a new one); a document that
     // goes on from this one starts there with it as PaperSetup::firstSlot.
     size_t nextSlot();
+    // How many labels have ended so far.
+    size_t labelsEnded() const { return interpreter_.printsLabels() ? interpreter_.currentPage() : 0; }
+    // The labels from this many ended ones on start a new page or sheet: the paper before them
+    // has left the printer. Outside a label run the page under way is not cut.
+    void startNewSheetAfter(size_t labelsEnded);
     // The sheet layout the labels so far lie on; empty for plain paper or label stock.
     std::string layout() const { return interpreter_.printsLabels() ? layout_ : std::string(); }
 

@@ -34,15 +34,6 @@ std::unique_ptr<PrinterSink> openTarget(const PrinterTarget& target) {
     return openFileSink(target.path);
 }
 
-// Only a document may wait: a spooler's job and a device's bytes go out at the job's end.
-bool documentUpdateMayWait(PrinterPort& p) {
-    if (p.documentUpdateInterval.count() == 0 || p.target.kind != PrinterTargetKind::document) return false;
-    const auto now = std::chrono::steady_clock::now();
-    if (now - p.lastDocumentUpdate < p.documentUpdateInterval) return true;
-    p.lastDocumentUpdate = now;
-    return false;
-}
-
 }  // namespace
 
 void plugPrinterPort(const PrinterPortWiring& plugged) { wiring = plugged; }
@@ -77,15 +68,13 @@ void printerWrite(std::string_view bytes) {
     }
 }
 
-void spaceOutDocumentUpdates(std::chrono::milliseconds interval) { port().documentUpdateInterval = interval; }
-
 void printerIdle() {
     PrinterPort& p = port();
     const bool jobEnded = p.jobUnderWay;
     p.jobUnderWay = false;
     bool handedOver = false;
     try {
-        if (p.sink && !documentUpdateMayWait(p)) {
+        if (p.sink) {
             p.sink->idle();
             handedOver = true;
         }

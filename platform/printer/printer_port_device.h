@@ -2,7 +2,6 @@
 // LPT1 as the virtual PC holds it: where its bytes go and the sink that takes them.
 #pragma once
 
-#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,8 +20,6 @@ struct PrinterPort {
     bool sinkFailed = false;   // the target holds nothing after its failure
     PrintJobObserver observer;
     std::optional<LabelRun> labelRun;
-    std::chrono::milliseconds documentUpdateInterval{0};
-    std::chrono::steady_clock::time_point lastDocumentUpdate{};
 };
 
 // What the port asks of the devices above it, plugged in by the machine: the targets the

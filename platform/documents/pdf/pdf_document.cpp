@@ -1,10 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "platform/documents/pdf/pdf_document.h"
 
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -19,7 +15,6 @@
 #include "platform/documents/pdf/pdf_object_copier.h"
 #include "platform/documents/pdf/pdf_shared_resources.h"
 #include "platform/documents/pdf/pdf_update.h"
-#include "platform/documents/staging/staged_files.h"
 
 namespace escp {
 namespace {
@@ -35,17 +30,29 @@ std::string dateNow() {
     return text;
 }
 
+using Type = PdfObject::Type;
+
+// The streams a page's /Contents names.
+std::vector<int> contentsOf(const PdfObject& page) {
+    const PdfObject& contents = page.get("/Contents");
+    std::vector<int> ids;
+    if (contents.is(Type::reference)) ids.push_back(contents.id);
+    for (const PdfObject& part : contents.items)
+        if (part.is(Type::reference)) ids.push_back(part.id);
+    if (ids.empty() && !contents.is(Type::null)) throw PdfSyntaxError("a page's contents are damaged");
+    return ids;
+}
+
 // The old objects stay in the file under their numbers, so the resources are kept as references.
-PdfDocument::DrawnPage drawnPageOf(QPDFObjectHandle page) {
+PdfDocument::DrawnPage drawnPageOf(PdfFile& file, const PdfObject& page) {
     PdfDocument::DrawnPage drawn;
-    for (QPDFObjectHandle stream : QPDFPageObjectHelper(page).getPageContents()) {
-        const std::shared_ptr<Buffer> data = stream.getStreamData(qpdf_dl_generalized);
-        drawn.content.append(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
-        drawn.content += '\n';
-    }
-    QPDFObjectHandle resources = page.getKey("/Resources");
-    drawn.resources = resources.isNull() ? "<< >>" : resources.unparse();
-    drawn.mediaBox = page.getKey("/MediaBox").unparseResolved();
+    for (const int part : contentsOf(page)) drawn.content += file.streamData(part) + "\n";
+    const PdfObject& resources = page.get("/Resources");
+    drawn.resources = resources.is(Type::null) ? "<< >>" : resources.syntax();
+    PdfObject box = file.resolved(page.get("/MediaBox"));
+    if (!box.is(Type::array)) throw PdfSyntaxError("a page without its paper");
+    for (PdfObject& corner : box.items) corner = file.resolved(corner);
+    drawn.mediaBox = box.syntax();
     return drawn;
 }
 
@@ -80,81 +87,19 @@ std::string emptyDocument() {
     return bytes;
 }
 
-// Where the file's last cross-reference section starts, from its closing lines.
-uint64_t lastXrefOffset(int fd, uint64_t length) {
-    char tail[1024];
-    const uint64_t start = length > sizeof tail ? length - sizeof tail : 0;
-    const ssize_t n = pread(fd, tail, static_cast<size_t>(length - start), static_cast<off_t>(start));
-    const std::string text(tail, n > 0 ? static_cast<size_t>(n) : 0);
-    const size_t at = text.rfind("startxref");
-    if (at == std::string::npos) throw DocumentRefused{"it has no end (a damaged PDF)"};
-    return std::strtoull(text.c_str() + at + 9, nullptr, 10);
-}
-
-void writeAll(int fd, const char* data, size_t length, const std::string& path) {
-    while (length > 0) {
-        const ssize_t n = write(fd, data, length);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) throw std::runtime_error("cannot write " + path + ": " + std::strerror(n < 0 ? errno : ENOSPC));
-        data += n;
-        length -= static_cast<size_t>(n);
-    }
-}
-
-// The kernel copies (or shares, on file systems that can) the old bytes; read and write where
-// it cannot.
-void copyBytes(int from, int to, uint64_t length, const std::string& path) {
-    off_t in = 0;
-    while (static_cast<uint64_t>(in) < length) {
-        const ssize_t n = copy_file_range(from, &in, to, nullptr, static_cast<size_t>(length - in), 0);
-        if (n > 0) continue;
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP)) break;
-        throw std::runtime_error("cannot write " + path + ": " + std::strerror(n < 0 ? errno : EIO));
-    }
-    char buffer[65536];
-    while (static_cast<uint64_t>(in) < length) {
-        const ssize_t n = pread(from, buffer, std::min<uint64_t>(sizeof buffer, length - in), in);
-        if (n <= 0) throw std::runtime_error("cannot read the document before " + path);
-        writeAll(to, buffer, static_cast<size_t>(n), path);
-        in += n;
-    }
-}
-
 }  // namespace
 
-// The document as it was opened stays readable for the session: the nodes of its page tree
-// are read from it when an update first needs them.
-struct PdfDocument::Opened {
-    void* mapped = MAP_FAILED;
-    size_t length = 0;
-    QPDF pdf;
-    ~Opened() {
-        if (mapped != MAP_FAILED) munmap(mapped, length);
-    }
-};
-
-PdfDocument::PdfDocument(std::string path) : path_(std::move(path)) {
-    const int fd = open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-    struct stat status {};
-    if (fd < 0 || fstat(fd, &status) != 0 || status.st_size == 0) {
-        if (fd >= 0) close(fd);
+PdfDocument::PdfDocument(std::string path) : path_(std::move(path)), file_(path_) {
+    if (!file_.exists()) {
         startAfresh();
         return;
     }
-    committed_ = fd;
-    length_ = static_cast<uint64_t>(status.st_size);
-    try {
-        readExisting(fd);
-    } catch (...) {
-        close(fd);  // no destructor runs for an object whose constructor throws
-        throw;
-    }
+    readExisting();
+    file_.dropUnfinished();
+    length_ = file_.length();
 }
 
-PdfDocument::~PdfDocument() {
-    if (committed_ >= 0) close(committed_);
-}
+PdfDocument::~PdfDocument() = default;
 
 void PdfDocument::startAfresh() {
     skeleton_ = emptyDocument();
@@ -172,86 +117,100 @@ void PdfDocument::startAfresh() {
 
 namespace {
 
-PdfPageTree::Node pageTreeNode(QPDF& pdf, int id) {
-    QPDFObjectHandle node = pdf.getObjectByID(id, 0);
-    if (!node.isDictionary() || !node.getKey("/Type").isNameAndEquals("/Pages")) {
-        throw std::runtime_error("its page tree is damaged");
+// Whether a node's kids are pages or nodes is told by its last kid, which is on the way to the
+// last page in any case.
+PdfPageTree::Node pageTreeNode(PdfFile& file, int id) {
+    const PdfObject node = file.object(id);
+    if (!node.is(Type::dictionary) || !node.get("/Type").isName("/Pages")) {
+        throw PdfSyntaxError("its page tree is damaged");
     }
-    QPDFObjectHandle kids = node.getKey("/Kids");
-    QPDFObjectHandle count = node.getKey("/Count");
-    if (!kids.isArray() || !count.isInteger() || count.getIntValue() < kids.getArrayNItems()) {
+    const PdfObject& kids = node.get("/Kids");
+    const PdfObject& count = node.get("/Count");
+    if (!kids.is(Type::array) || !count.is(Type::integer) ||
+        count.integer < static_cast<long long>(kids.items.size())) {
         throw std::runtime_error("its pages are not where this printer puts them");
     }
     PdfPageTree::Node read;
-    read.parent = node.getKey("/Parent").isIndirect() ? node.getKey("/Parent").getObjectID() : 0;
-    read.count = count.getIntValue();
-    for (QPDFObjectHandle kid : kids.aitems()) {
-        if (!kid.isIndirect()) throw std::runtime_error("its page tree is damaged");
-        read.kids.push_back(kid.getObjectID());
+    read.parent = node.get("/Parent").is(Type::reference) ? node.get("/Parent").id : 0;
+    read.count = count.integer;
+    for (const PdfObject& kid : kids.items) {
+        if (!kid.is(Type::reference)) throw PdfSyntaxError("its page tree is damaged");
+        read.kids.push_back(kid.id);
     }
-    read.holdsPages = read.kids.empty() || !kids.getArrayItem(0).getKey("/Type").isNameAndEquals("/Pages");
+    read.holdsPages = read.kids.empty() || !file.object(read.kids.back()).get("/Type").isName("/Pages");
     return read;
 }
 
 }  // namespace
 
-void PdfDocument::readExisting(int fd) {
-    // Read from memory: qpdf reading the file itself seeks once for every object it looks at.
-    opened_ = std::make_unique<Opened>();
-    opened_->mapped = mmap(nullptr, length_, PROT_READ, MAP_PRIVATE, fd, 0);
-    if (opened_->mapped == MAP_FAILED) throw std::runtime_error("cannot read " + path_ + ": " + std::strerror(errno));
-    opened_->length = length_;
-    QPDF& pdf = opened_->pdf;
-    pdf.setSuppressWarnings(true);
-    pdf.setAttemptRecovery(false);
+void PdfDocument::readExisting() {
     try {
-        pdf.processMemoryFile(path_.c_str(), static_cast<const char*>(opened_->mapped), length_);
-        if (pdf.isEncrypted()) throw DocumentRefused{"it is encrypted"};
-        QPDFObjectHandle trailer = pdf.getTrailer();
-        QPDFObjectHandle info = trailer.getKey("/Info");
-        QPDFObjectHandle creator = info.isDictionary() ? info.getKey("/Creator") : QPDFObjectHandle::newNull();
-        if (!creator.isString() || creator.getUTF8Value() != kDocumentCreator) {
+        opened_ = std::make_unique<PdfFile>(file_.fd(), file_.wholeLength());
+        PdfFile& file = *opened_;
+        const PdfObject trailer = file.trailer();  // a copy: reading earlier sections moves them
+        if (!trailer.get("/Encrypt").is(Type::null)) throw DocumentRefused{"it is encrypted"};
+        const PdfObject& infoReference = trailer.get("/Info");
+        const PdfObject info = file.resolved(infoReference);
+        const PdfObject& creator = info.get("/Creator");
+        if (!creator.is(Type::string) || stringText(creator) != kDocumentCreator) {
             throw DocumentRefused{"it is not a document of this printer"};
         }
-        QPDFObjectHandle root = trailer.getKey("/Root");
-        QPDFObjectHandle pages = root.getKey("/Pages");
-        if (!root.isIndirect() || !pages.isIndirect() || !info.isIndirect()) {
+        const PdfObject& rootReference = trailer.get("/Root");
+        const PdfObject root = file.resolved(rootReference);
+        const PdfObject& pages = root.get("/Pages");
+        if (!rootReference.is(Type::reference) || !pages.is(Type::reference) || !infoReference.is(Type::reference)) {
             throw DocumentRefused{"its pages are not where this printer puts them"};
         }
         // Only the path to the last page is read (reading every page would make the first run
-        // wait on a long document); the last page, which a later update may draw on again, too.
-        tree_.emplace(pages.getObjectID(), [&pdf](int id) { return pageTreeNode(pdf, id); });
+        // wait on a long document), and the last page itself.
+        tree_.emplace(pages.id, [&file](int id) { return pageTreeNode(file, id); });
         pageCount_ = static_cast<size_t>(tree_->pageCount());
         if (const int last = tree_->lastPage(); last != 0) {
-            QPDFObjectHandle page = pdf.getObjectByID(last, 0);
-            if (!page.isPageObject()) throw DocumentRefused{"its last page is damaged"};
-            lastPage_ = drawnPageOf(page);
+            if (!file.object(last).get("/Type").isName("/Page")) throw DocumentRefused{"its last page is damaged"};
         } else if (pageCount_ != 0) {
             throw DocumentRefused{"its page tree is damaged"};
         }
-        root_ = root.getObjectID();
-        treeTop_ = pages.getObjectID();
-        info_ = info.getObjectID();
-        size_ = static_cast<int>(trailer.getKey("/Size").getIntValueAsInt());
-        if (info.getKey("/CreationDate").isString()) created_ = info.getKey("/CreationDate").getStringValue();
-        if (info.getKey("/QuorvexLayout").isString()) record_.layout = info.getKey("/QuorvexLayout").getUTF8Value();
-        if (info.getKey("/QuorvexCells").isInteger()) {
-            record_.cellsUsed = static_cast<size_t>(std::max<long long>(0, info.getKey("/QuorvexCells").getIntValue()));
+        root_ = rootReference.id;
+        treeTop_ = pages.id;
+        info_ = infoReference.id;
+        const PdfObject& size = trailer.get("/Size");
+        if (!size.is(Type::integer) || size.integer <= 0 || size.integer > INT32_MAX / 2) {
+            throw PdfSyntaxError("a bad trailer");
         }
-        QPDFObjectHandle shared = info.getKey("/QuorvexShared");
-        if (shared.isIndirect()) sharedList_ = shared.getObjectID();
-        if (info.getKey("/ModDate").isIndirect()) modDate_ = info.getKey("/ModDate").getObjectID();
-        shared_ = std::make_unique<PdfSharedResources>(shared);
-        if (pdf.anyWarnings()) throw DocumentRefused{"it is damaged"};
-    } catch (const QPDFExc& e) {
-        if (e.getErrorCode() == qpdf_e_password) throw DocumentRefused{"it is encrypted"};
-        throw DocumentRefused{std::string("it is damaged (") + e.getMessageDetail() + ")"};
-    } catch (const std::logic_error& e) {
+        size_ = static_cast<int>(size.integer);
+        readInfo(info);
+    } catch (const PdfSyntaxError& e) {
         throw DocumentRefused{std::string("it is damaged (") + e.what() + ")"};
     } catch (const std::runtime_error& e) {
         throw DocumentRefused{e.what()};
     }
-    xref_ = lastXrefOffset(fd, length_);
+    xref_ = opened_->lastXref();
+}
+
+void PdfDocument::readInfo(const PdfObject& info) {
+    if (info.get("/CreationDate").is(Type::string)) created_ = stringText(info.get("/CreationDate"));
+    if (info.get("/QuorvexLayout").is(Type::string)) record_.layout = stringText(info.get("/QuorvexLayout"));
+    if (info.get("/QuorvexCells").is(Type::integer)) {
+        record_.cellsUsed = static_cast<size_t>(std::max<long long>(0, info.get("/QuorvexCells").integer));
+    }
+    const PdfObject& shared = info.get("/QuorvexShared");
+    if (shared.is(Type::reference)) sharedList_ = shared.id;
+    if (info.get("/ModDate").is(Type::reference)) modDate_ = info.get("/ModDate").id;
+    const PdfObject list = opened_->resolved(shared);
+    shared_ = std::make_unique<PdfSharedResources>(list);
+}
+
+void PdfDocument::keepLastPageUnderneath() {
+    underneathAt_ = pageCount_ == 0 ? kNoPage : pageCount_ - 1;
+    if (underneathAt_ == kNoPage || !opened_) return;
+    try {
+        const int last = tree_->lastPage();
+        const PdfObject page = opened_->object(last);
+        lastPage_ = drawnPageOf(*opened_, page);
+        lastPageParts_ = {last, contentsOf(page)};
+    } catch (const PdfSyntaxError& e) {
+        throw DocumentRefused{std::string("its last page is damaged (") + e.what() + ")"};
+    }
 }
 
 namespace {
@@ -269,6 +228,48 @@ std::string compressed(const std::string& data) {
 
 }  // namespace
 
+namespace {
+
+// The numbers the copier gave a copied page's content streams.
+std::vector<int> copiedContents(QPDFObjectHandle page, PdfObjectCopier& copier) {
+    QPDFObjectHandle contents = page.getKey("/Contents");
+    std::vector<int> ids;
+    if (contents.isIndirect()) ids.push_back(copier.numberOf(contents));
+    if (contents.isArray()) {
+        for (QPDFObjectHandle part : contents.aitems())
+            if (part.isIndirect()) ids.push_back(copier.numberOf(part));
+    }
+    return ids;
+}
+
+// Every page has the same transparency group: shared like a resource, not written with each page.
+std::vector<QPDFObjectHandle> resourcesOf(QPDF& pages, const std::vector<QPDFObjectHandle>& drawn) {
+    std::vector<QPDFObjectHandle> resources;
+    for (QPDFObjectHandle page : drawn) {
+        resources.push_back(page.getKey("/Resources"));
+        if (QPDFObjectHandle group = page.getKey("/Group"); group.isDictionary() && !group.isIndirect()) {
+            page.replaceKey("/Group", pages.makeIndirectObject(group));
+            resources.push_back(page.getKey("/Group"));
+        }
+    }
+    return resources;
+}
+
+}  // namespace
+
+void PdfDocument::drawLastPageUnder(QPDF& pages, QPDFObjectHandle page, PdfUpdate& update, PdfObjectCopier& copier,
+                                    int& next) {
+    const int form = next++;
+    const std::string data = compressed(lastPage_.content);
+    update.addStream(form,
+                     " /Type /XObject /Subtype /Form /BBox " + lastPage_.mediaBox + " /Resources " +
+                         lastPage_.resources + " /Filter /FlateDecode",
+                     data.data(), data.size());
+    QPDFObjectHandle placeholder = pages.makeIndirectObject(QPDFObjectHandle::newDictionary());
+    copier.mapTo(placeholder, form);
+    drawUnder(pages, page, placeholder);
+}
+
 void PdfDocument::replacePagesFrom(size_t first, const std::string& rendered, const PaperRecord& record) {
     QPDF pages;
     pages.setSuppressWarnings(true);
@@ -284,30 +285,13 @@ void PdfDocument::replacePagesFrom(size_t first, const std::string& rendered, co
     copier.mapTo(pages.getRoot(), root_);
     copier.mapTo(pages.getRoot().getKey("/Pages"), tree.top());
     while (static_cast<size_t>(tree.pageCount()) > first) tree.removeLastPage();
-    if (first == underneathAt_ && !drawn.empty()) {
-        const int form = next++;
-        const std::string data = compressed(lastPage_.content);
-        update.addStream(form,
-                         " /Type /XObject /Subtype /Form /BBox " + lastPage_.mediaBox + " /Resources " +
-                             lastPage_.resources + " /Filter /FlateDecode",
-                         data.data(), data.size());
-        QPDFObjectHandle placeholder = pages.makeIndirectObject(QPDFObjectHandle::newDictionary());
-        copier.mapTo(placeholder, form);
-        drawUnder(pages, drawn.front(), placeholder);
-    }
-    std::vector<QPDFObjectHandle> resources;
-    for (QPDFObjectHandle page : drawn) {
-        resources.push_back(page.getKey("/Resources"));
-        // Every page has the same transparency group: shared like a resource, not written with each page.
-        if (QPDFObjectHandle group = page.getKey("/Group"); group.isDictionary() && !group.isIndirect()) {
-            page.replaceKey("/Group", pages.makeIndirectObject(group));
-            resources.push_back(page.getKey("/Group"));
-        }
-    }
-    shared.share(resources, copier);
+    if (first == underneathAt_ && !drawn.empty()) drawLastPageUnder(pages, drawn.front(), update, copier, next);
+    shared.share(resourcesOf(pages, drawn), copier);
+    PageParts lastParts = lastPageParts_;
     for (QPDFObjectHandle page : drawn) {
         const int id = next++;
         copier.copyPage(page, id, tree.append(id, newNumber));
+        lastParts = {id, copiedContents(page, copier)};
     }
     copier.flush();
     for (const auto& [id, body] : tree.takeChanged()) update.addObject(id, body);
@@ -319,13 +303,15 @@ void PdfDocument::replacePagesFrom(size_t first, const std::string& rendered, co
     }
     const std::string now = dateNow();
     const InfoNumbers info = addInfo(update, next, record, sharedList, now);
+    listReachAgain(update, tree, lastParts, {root_, info.info, sharedList});
     const PdfUpdate::Finished finished =
         update.finish({next, " /Root " + reference(root_) + " /Info " + reference(info.info), xref_});
-    writeDocument(finished.bytes);
+    writeUpdate(finished.bytes);
 
     length_ += finished.bytes.size();
     xref_ = finished.xref;
     size_ = finished.size;
+    for (const auto& [id, entry] : finished.written) written_[id] = entry;
     info_ = info.info;
     modDate_ = info.modDate;
     sharedList_ = sharedList;
@@ -334,7 +320,33 @@ void PdfDocument::replacePagesFrom(size_t first, const std::string& rendered, co
     pageCount_ = static_cast<size_t>(tree.pageCount());
     *tree_ = std::move(tree);
     *shared_ = std::move(shared);
+    lastPageParts_ = std::move(lastParts);
     record_ = record;
+}
+
+std::optional<PdfEntry> PdfDocument::located(int id) const {
+    if (const auto it = written_.find(id); it != written_.end()) return it->second;
+    return opened_ ? opened_->entryOf(id) : std::nullopt;
+}
+
+// What a later session reads when it opens the document, listed in this update wherever the
+// update does not write it anew: that session then reads this update's section and no other.
+void PdfDocument::listReachAgain(PdfUpdate& update, PdfPageTree& tree, const PageParts& lastPage,
+                                 const std::vector<int>& others) {
+    std::vector<int> reach = tree.pathToLastLeaf();
+    reach.insert(reach.end(), others.begin(), others.end());
+    if (const int last = tree.lastPage(); last != 0) {
+        reach.push_back(last);
+        if (lastPage.page == last) reach.insert(reach.end(), lastPage.contents.begin(), lastPage.contents.end());
+    }
+    for (const int id : reach) {
+        const std::optional<PdfEntry> entry = id != 0 ? located(id) : std::nullopt;
+        if (!entry) continue;
+        update.listAgain(id, *entry);
+        if (entry->type != 2) continue;
+        const int holder = static_cast<int>(entry->where);
+        if (const std::optional<PdfEntry> stream = located(holder)) update.listAgain(holder, *stream);
+    }
 }
 
 std::string PdfDocument::infoBody(const PaperRecord& record, int sharedList, int modDate,
@@ -358,25 +370,12 @@ PdfDocument::InfoNumbers PdfDocument::addInfo(PdfUpdate& update, int& next, cons
     return numbers;
 }
 
-void PdfDocument::writeDocument(const std::string& update) {
-    StagedFiles staged(path_);
-    const int fd = staged.create(path_);
-    if (committed_ >= 0) {
-        copyBytes(committed_, fd, length_, path_);
+void PdfDocument::writeUpdate(const std::string& update) {
+    if (file_.exists()) {
+        file_.append(update);
     } else {
-        writeAll(fd, skeleton_.data(), skeleton_.size(), path_);
+        file_.create(skeleton_ + update);
     }
-    writeAll(fd, update.data(), update.size(), path_);
-    const int kept = dup(fd);
-    if (kept < 0) throw std::runtime_error("cannot keep " + path_ + ": " + std::strerror(errno));
-    try {
-        staged.commit();
-    } catch (...) {
-        close(kept);
-        throw;
-    }
-    if (committed_ >= 0) close(committed_);
-    committed_ = kept;
     skeleton_.clear();
 }
 

@@ -37,13 +37,14 @@ public:
     // Adds page after the last one; returns the node that is its /Parent.
     int append(int page, const NewNumber& newNumber);
     void removeLastPage();
+    // The nodes from the top down to the one that holds the last page.
+    std::vector<int> pathToLastLeaf();
 
     // The nodes changed since the last call, as PDF objects: number and dictionary.
     std::vector<std::pair<int, std::string>> takeChanged();
 
 private:
     Node& node(int id);
-    std::vector<int> pathToLastLeaf();
 
     int top_;
     NodeReader reader_;

@@ -72,10 +72,9 @@ bool isDigest(const std::string& key) { return key.size() == 65 && key[0] == '/'
 
 }  // namespace
 
-PdfSharedResources::PdfSharedResources(QPDFObjectHandle list) {
-    if (!list.isDictionary()) return;
-    for (auto& [key, value] : list.ditems()) {
-        if (isDigest(key) && value.isIndirect() && !value.isNull()) known_[key.substr(1)] = value.getObjectID();
+PdfSharedResources::PdfSharedResources(const PdfObject& list) {
+    for (const auto& [key, value] : list.entries) {
+        if (isDigest(key) && value.is(PdfObject::Type::reference)) known_[key.substr(1)] = value.id;
     }
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/documents/pdf/pdf_object.h"
 #include "platform/documents/pdf/pdf_object_copier.h"
 
 namespace escp {
@@ -21,7 +22,7 @@ public:
     PdfSharedResources() = default;
     // The list as the document holds it: a dictionary of digests and references. Anything
     // else is an empty list.
-    explicit PdfSharedResources(QPDFObjectHandle list);
+    explicit PdfSharedResources(const PdfObject& list);
 
     // Every object the resources of a rendered page reach is given its number in the
     // document by copier: the one already there when its digest is known, else a new one.

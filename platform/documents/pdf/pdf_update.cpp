@@ -71,23 +71,29 @@ void PdfUpdate::writeObjectStream(int id) {
     packedIn_ = id;
 }
 
-// Entries of fields 1, widths.first and widths.second bytes: type 1 (offset, generation 0) for objects written
-// as they are, type 2 (object stream, index) for packed ones, in runs of consecutive numbers.
-std::string PdfUpdate::crossReferences(int xrefId, std::pair<int, int>& widths) const {
-    std::map<int, std::pair<int, uint64_t>> entries;  // number to type and its two fields
-    uint64_t largest = static_cast<uint64_t>(packedIn_);
-    for (const auto& [id, offset] : offsets_) {
-        entries[id] = {1, offset};
-        largest = std::max(largest, offset);
+void PdfUpdate::listAgain(int id, const PdfEntry& entry) { listedAgain_[id] = entry; }
+
+std::map<int, PdfEntry> PdfUpdate::entries(int xrefId) const {
+    std::map<int, PdfEntry> out;
+    for (const auto& [id, offset] : offsets_) out[id] = {1, offset, 0};
+    for (size_t i = 0; i < packed_.size(); ++i) out[packed_[i].first] = {2, static_cast<uint64_t>(packedIn_), i};
+    out[xrefId] = {1, baseLength_ + bytes_.size(), 0};
+    return out;
+}
+
+// Rows of fields 1, widths.first and widths.second bytes, in the order of the numbers.
+std::string PdfUpdate::crossReferences(const std::map<int, PdfEntry>& entries, std::pair<int, int>& widths) const {
+    uint64_t largest = 0, largestIndex = 0;
+    for (const auto& [id, entry] : entries) {
+        largest = std::max(largest, entry.where);
+        largestIndex = std::max(largestIndex, entry.index);
     }
-    for (size_t i = 0; i < packed_.size(); ++i) entries[packed_[i].first] = {2, i};
-    entries[xrefId] = {1, baseLength_ + bytes_.size()};
-    widths = {bytesFor(std::max(largest, baseLength_ + bytes_.size())), bytesFor(packed_.size())};
+    widths = {bytesFor(largest), bytesFor(largestIndex)};
     std::string rows;
     for (const auto& [id, entry] : entries) {
-        rows += static_cast<char>(entry.first);
-        putBigEndian(rows, entry.first == 1 ? entry.second : static_cast<uint64_t>(packedIn_), widths.first);
-        putBigEndian(rows, entry.first == 1 ? 0 : entry.second, widths.second);
+        rows += static_cast<char>(entry.type);
+        putBigEndian(rows, entry.where, widths.first);
+        putBigEndian(rows, entry.index, widths.second);
     }
     return rows;
 }
@@ -96,28 +102,26 @@ PdfUpdate::Finished PdfUpdate::finish(const Trailer& trailer) {
     int next = trailer.size;
     if (!packed_.empty()) writeObjectStream(next++);
     const int xrefId = next++;
-    std::vector<int> numbers;
-    for (const auto& [id, offset] : offsets_) numbers.push_back(id);
-    for (const auto& [id, body] : packed_) numbers.push_back(id);
-    numbers.push_back(xrefId);
-    std::sort(numbers.begin(), numbers.end());
+    const std::map<int, PdfEntry> written = entries(xrefId);
+    std::map<int, PdfEntry> listed = written;
+    for (const auto& [id, entry] : listedAgain_) listed.emplace(id, entry);
     std::string index;
-    for (size_t i = 0; i < numbers.size();) {
-        size_t end = i + 1;
-        while (end < numbers.size() && numbers[end] == numbers[end - 1] + 1) ++end;
-        index += " " + std::to_string(numbers[i]) + " " + std::to_string(end - i);
-        i = end;
+    for (auto it = listed.begin(); it != listed.end();) {
+        const int first = it->first;
+        int count = 0;
+        while (it != listed.end() && it->first == first + count) ++it, ++count;
+        index += " " + std::to_string(first) + " " + std::to_string(count);
     }
     std::pair<int, int> widths;
     const uint64_t xref = baseLength_ + bytes_.size();
-    const std::string rows = deflated(crossReferences(xrefId, widths));
+    const std::string rows = deflated(crossReferences(listed, widths));
     bytes_ += std::to_string(xrefId) + " 0 obj\n<</Type/XRef/Size " + std::to_string(next) + "/W[1 " +
               std::to_string(widths.first) + " " + std::to_string(widths.second) + "]/Index[" + index.substr(1) + "]" +
               trailer.entries + "/Prev " + std::to_string(trailer.previousXref) + "/Filter/FlateDecode/Length " +
               std::to_string(rows.size()) + ">>stream\n";
     bytes_ += rows;
     bytes_ += "\nendstream endobj\nstartxref\n" + std::to_string(xref) + "\n%%EOF\n";
-    return {bytes_, xref, next};
+    return {bytes_, xref, next, written};
 }
 
 }  // namespace escp

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "platform/documents/staging/staged_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -48,8 +50,10 @@ void syncFolderOf(const std::string& path) {
 
 }  // namespace
 
-StagedFiles::StagedFiles(const std::string& documentPath) {
-    std::string pattern = documentFolderOf(documentPath) + "/.quorvex-print-XXXXXX";
+// A session that finds the folder before it is locked takes it for a dead one's and removes
+// it: then another is made.
+bool StagedFiles::makeLockedFolder(const std::string& documentPath) {
+    std::string pattern = documentFolderOf(documentPath) + "/" + kStagingPrefix + "XXXXXX";
     // A signal between making the folder and registering it would leave the folder behind.
     sigset_t all, before;
     sigfillset(&all);
@@ -60,6 +64,20 @@ StagedFiles::StagedFiles(const std::string& documentPath) {
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
     if (!made) throw failure("cannot write in the folder of", documentPath, error);
     folder_ = pattern;
+    folderLock_ = open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    struct stat status {};
+    if (folderLock_ >= 0 && flock(folderLock_, LOCK_EX | LOCK_NB) == 0 && fstat(folderLock_, &status) == 0 &&
+        status.st_nlink > 0) {
+        return true;
+    }
+    removeAll();
+    return false;
+}
+
+StagedFiles::StagedFiles(const std::string& documentPath) {
+    for (int attempt = 0; attempt < 3; ++attempt)
+        if (makeLockedFolder(documentPath)) return;
+    throw failure("cannot write in the folder of", documentPath, EBUSY);
 }
 
 StagedFiles::~StagedFiles() { removeAll(); }
@@ -107,6 +125,40 @@ void StagedFiles::removeAll() {
     // Gone before it is forgotten, so that a signal in between still removes it.
     rmdir(folder_.c_str());
     unregisterStagingFolder(slot_);
+    slot_ = -1;
+    if (folderLock_ >= 0) close(folderLock_);  // the last: a folder still there stays locked
+    folderLock_ = -1;
+}
+
+namespace {
+
+// Empties and removes one staging folder when its lock can be taken.
+void removeIfStale(int parent, const char* name) {
+    const int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        if (DIR* folder = fdopendir(dup(fd))) {
+            while (const dirent* entry = readdir(folder))
+                if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                    unlinkat(fd, entry->d_name, 0);
+            closedir(folder);
+        }
+        unlinkat(parent, name, AT_REMOVEDIR);
+    }
+    close(fd);
+}
+
+}  // namespace
+
+void removeStaleStagingFolders(const std::string& documentPath) {
+    DIR* folder = opendir(documentFolderOf(documentPath).c_str());
+    if (folder == nullptr) return;
+    const size_t prefix = std::strlen(kStagingPrefix);
+    while (const dirent* entry = readdir(folder)) {
+        if (std::strncmp(entry->d_name, kStagingPrefix, prefix) == 0 && std::strlen(entry->d_name) == prefix + 6)
+            removeIfStale(dirfd(folder), entry->d_name);
+    }
+    closedir(folder);
 }
 
 }  // namespace escp

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // New files of a document are written in a private folder beside it and moved into place all
-// together, so that a reader, a failed write or a signal never meets half a document.
+// together, so that a reader, a failed write or a signal never meets half a document. The
+// folder is locked (flock) while its session lives, so that one left by a session that was
+// killed can be told from one in use and removed.
 #pragma once
 
 #include <mutex>
@@ -11,6 +13,12 @@ namespace escp {
 
 // The folder a document's path names it in ("." for a bare name).
 std::string documentFolderOf(const std::string& path);
+
+// Staging folders are named this and six more characters.
+inline constexpr const char* kStagingPrefix = ".quorvex-print-";
+
+// Removes the staging folders beside the document whose sessions are gone (their lock is free).
+void removeStaleStagingFolders(const std::string& documentPath);
 
 class StagedFiles {
 public:
@@ -34,8 +42,10 @@ private:
     };
     void removeAll();
     std::string stagedName(size_t index) const;
+    bool makeLockedFolder(const std::string& documentPath);
 
     std::string folder_;
+    int folderLock_ = -1;  // the folder itself, locked while this lives
     int slot_ = -1;
     std::mutex lock_;
     std::vector<Entry> entries_;

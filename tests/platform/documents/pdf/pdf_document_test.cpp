@@ -2,6 +2,8 @@
 // A PDF continued by many sessions stays sound and grows by about one label's bytes a session:
 // the fonts are written once, the page tree stays shallow; a document as earlier versions of the
 // printer wrote it is continued too.
+#include "platform/documents/pdf/pdf_document.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +14,7 @@
 #include "host/stock/sheet_choice.h"
 #include "host/stock/sheet_templates.h"
 #include "platform/documents/document_printer.h"
+#include "platform/documents/document_writer.h"
 #include "platform/documents/png_document.h"
 #include "platform/exit_notes/exit_notes.h"
 #include "platform/failure.h"
@@ -91,6 +94,35 @@ TEST_F(PdfContinuationTest, ThreeHundredSessionsKeepEveryLabelInOrderWithTheirFo
     // nodes on the way to its page.
     EXPECT_LT(lastUpdate, secondUpdate + 600) << "second " << secondUpdate << ", last " << lastUpdate;
     EXPECT_LT(std::filesystem::file_size(pdf), afterSecond + kSessions * (secondUpdate + 600));
+}
+
+// A session reads the document's last cross-reference section and nothing before it: with
+// every earlier section blotted out, the document is still continued.
+TEST_F(PdfContinuationTest, ASessionReadsOnlyTheLastCrossReferenceSection) {
+    const std::string pdf = folder.file("labels.pdf");
+    constexpr int kSessions = 40;
+    for (int i = 1; i <= kSessions; ++i) printSession(pdf, labelOf(i));
+    std::string bytes = readFile(pdf);
+    const size_t last = bytes.rfind("/Type/XRef");
+    int blotted = 0;
+    for (size_t at = bytes.find("xref"); at < last; at = bytes.find("xref", at + 1)) {
+        const size_t end = bytes.find("startxref", at);
+        if (bytes.compare(at - 1, 5, "/xref") == 0 || bytes.compare(at - 5, 9, "startxref") == 0) continue;
+        std::fill(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(end), ' ');
+        ++blotted;
+        at = end;
+    }
+    for (size_t at = bytes.find("/Type/XRef"); at < last; at = bytes.find("/Type/XRef", at + 1)) {
+        const size_t end = bytes.find("endstream", at);
+        std::fill(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(end), ' ');
+        ++blotted;
+    }
+    ASSERT_EQ(blotted, kSessions) << "the first document's table and every update's section but the last";
+    escp_probe::writeFile(pdf, bytes);
+    escp::PdfDocument document(pdf);
+    EXPECT_EQ(document.pageCount(), static_cast<size_t>(kSessions));
+    document.replacePagesFrom(kSessions, escp::renderPdfSheets({escp::Page{}}, 0, true), {});
+    EXPECT_EQ(escp::PdfDocument(pdf).pageCount(), static_cast<size_t>(kSessions + 1));
 }
 
 // What poppler reads as the document's information, one "Key: value" line each.
@@ -190,6 +222,52 @@ TEST_P(InterleavedSessionsTest, EachWriteKeepsTheOtherSessionsPages) {
             EXPECT_GT(escp_probe::inkOfPng(folder.file(page)), 0) << page;
         }
         EXPECT_FALSE(std::filesystem::exists(folder.file("labels-5.png")));
+    }
+}
+
+// One whole label of the 12 lines a label takes, headed by name.
+std::string wholeLabel(const std::string& name) {
+    std::string label =
+        "\x1b"
+        "E" +
+        name +
+        "\x1b"
+        "F";
+    for (int i = 0; i < 12; ++i) label += CRLF;
+    return label;
+}
+
+std::unique_ptr<PrinterSink> labelSession(const std::string& path) {
+    auto sink = openDocumentPrinter(printerTargetOf(path));
+    sink->startLabelRun(LabelRun{LabelExtent{25200, 21600}, 12});
+    return sink;
+}
+
+// A session's page of label stock that another session's page has come after is not drawn
+// again: the labels on it would be there twice. Its next label starts a page of its own, and
+// the session names both of its pages.
+TEST_P(InterleavedSessionsTest, APartlyFilledPageIsNotDrawnAgainAfterAnotherSessionsPage) {
+    const std::string path = folder.file(GetParam());
+    auto first = labelSession(path);
+    auto second = labelSession(path);
+    first->write(wholeLabel("ALPHA1"));
+    first->idle();
+    second->write(wholeLabel("BRAVO1"));
+    second->close();
+    first->write(wholeLabel("ALPHA2"));
+    first->close();
+    if (path.ends_with(".pdf")) {
+        EXPECT_EQ(qpdfCheck(path), "");
+        std::string headings;
+        for (const escp_probe::Word& w : escp_probe::words(path))
+            headings += std::to_string(w.page) + ":" + w.text + " ";
+        EXPECT_EQ(headings, "1:ALPHA1 2:BRAVO1 3:ALPHA2 ");
+        EXPECT_EQ(first->whereLabelsWent(), "in " + path + ", pages 1, 3");
+        EXPECT_EQ(second->whereLabelsWent(), "in " + path + ", page 2");
+    } else {
+        EXPECT_TRUE(std::filesystem::exists(folder.file("labels-3.png")));
+        EXPECT_FALSE(std::filesystem::exists(folder.file("labels-4.png")));
+        EXPECT_EQ(first->whereLabelsWent(), "in " + path + ", " + folder.file("labels-3.png"));
     }
 }
 

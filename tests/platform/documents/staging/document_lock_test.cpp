@@ -70,6 +70,7 @@ TEST(DocumentLock, AWriterThatHoldsOnPastTheLimitIsNamed) {
         EXPECT_EQ(std::string(busy.what()), "another session is still writing " + path);
     }
     EXPECT_EQ(told, 1);
+    ASSERT_GT(holder, 1);
     kill(holder, SIGKILL);
     endOf(holder);
 }

@@ -246,6 +246,38 @@ TEST(EscpStagedFiles, ASignalHandlerRemovesWhatIsStaged) {
     EXPECT_TRUE(folder.names().empty());
 }
 
+// A staging folder is known to be its session's by a lock that ends with the session: the next
+// session removes one that a kill -9 left, and leaves one in use alone.
+TEST(EscpStagedFiles, TheNextSessionRemovesTheFoldersOfKilledSessionsOnly) {
+    escp_probe::TempFolder folder;
+    const std::string pdf = folder.file("labels.pdf");
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        escp::StagedFiles staged(pdf);
+        staged.create(pdf);
+        if (write(ready[1], "x", 1) != 1) _exit(2);
+        for (;;) pause();
+    }
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    close(ready[0]);
+    close(ready[1]);
+    ASSERT_GT(child, 1);
+    ASSERT_EQ(kill(child, SIGKILL), 0);
+    ASSERT_EQ(waitpid(child, nullptr, 0), child);
+    const std::vector<std::string> left = folder.names();
+    ASSERT_EQ(left.size(), 1u);
+    const escp::StagedFiles living(pdf);
+    std::vector<std::string> withLiving = folder.names();
+    ASSERT_EQ(withLiving.size(), 2u);
+    const std::string livingName = withLiving[0] == left[0] ? withLiving[1] : withLiving[0];
+    printSession(pdf, "LABEL");
+    EXPECT_EQ(folder.names(), (std::vector<std::string>{livingName, "labels.pdf"}));
+}
+
 // The program's own handlers at work: a second ending signal in the middle of a long PNG run
 // (a first only lets the run go on). Sent together, either may be the one the program ends of.
 TEST(EscpStagedFiles, ProgramEndedBySignalDuringAWriteLeavesNothingBesideTheDocument) {
@@ -268,6 +300,7 @@ TEST(EscpStagedFiles, ProgramEndedBySignalDuringAWriteLeavesNothingBesideTheDocu
         if (!staging) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     EXPECT_TRUE(staging) << "the write had begun";
+    ASSERT_GT(child, 1);
     ASSERT_EQ(kill(child, SIGHUP), 0);
     ASSERT_EQ(kill(child, SIGTERM), 0);
     int status = 0;

@@ -48,9 +48,11 @@ inline int ghostscriptPages(const std::string& path) {
     return static_cast<int>(dscValues(boxes, "%%BoundingBox:").size());
 }
 
-// The text Ghostscript reads off the pages, with runs of blanks made one.
-inline std::string ghostscriptText(const std::string& path) {
-    const std::string text = commandOutput("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=txtwrite -sOutputFile=- " +
+// The text Ghostscript reads off the pages (page: that one alone, counted from 1), with runs of
+// blanks made one.
+inline std::string ghostscriptText(const std::string& path, int page = 0) {
+    const std::string pages = page > 0 ? "-sPageList=" + std::to_string(page) + " " : std::string();
+    const std::string text = commandOutput("gs -q -dSAFER -dNOPAUSE -dBATCH -sDEVICE=txtwrite -sOutputFile=- " + pages +
                                            shellQuoted(path) + " 2>/dev/null");
     std::string words;
     for (const char c : text) {

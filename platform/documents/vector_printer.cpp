@@ -54,7 +54,8 @@ private:
         if (kind_ == escp::DocumentKind::postScript) {
             stage(staged, fileOf(0), escp::renderPostScript(pages, fileOf(0)));
         } else {
-            for (size_t i = written_; i < escp::Sheets(pages).size(); ++i) {
+            const size_t sheets = escp::Sheets(pages).size();
+            for (size_t i = written_; i < sheets; ++i) {
                 stage(staged, fileOf(i), escp::renderVectorSheet(pages, i, kind_, fileOf(i)));
             }
         }

@@ -55,6 +55,13 @@ struct Arguments {
     bool toStandardOutput() const { return output == "-"; }
 };
 
+// Of the virtual printer's documents, the two this program writes.
+std::optional<escp::DocumentKind> renderedKindOf(const std::string& path) {
+    const auto kind = escp::documentKindOf(path);
+    if (kind == escp::DocumentKind::pdf || kind == escp::DocumentKind::png) return kind;
+    return std::nullopt;
+}
+
 int usageError(const std::string& message) {
     std::cerr << "quorvex-render: " << terminalSafe(message) << "\n" << kUsage;
     return kUsageError;
@@ -80,7 +87,7 @@ std::optional<std::string> takeOption(int code, const std::string& value, Argume
             return std::nullopt;
         }
         case kFormat:
-            out.format = escp::documentKindOf("document." + value);
+            out.format = renderedKindOf("document." + value);
             if (!out.format) return "unknown format " + value + " (pdf or png)";
             return std::nullopt;
         case kPaper: return out.paper = value, std::nullopt;
@@ -97,7 +104,7 @@ std::optional<std::string> settleOutputKind(Arguments& out) {
         if (isatty(STDOUT_FILENO)) return "will not write a document to a terminal; redirect standard output";
         return std::nullopt;
     }
-    const auto kind = escp::documentKindOf(out.output);
+    const auto kind = renderedKindOf(out.output);
     if (!kind) return "OUTPUT must end in .pdf or .png (or be - for standard output): " + out.output;
     if (out.format && *out.format != *kind) return "--format does not match the extension of " + out.output;
     out.format = kind;

@@ -13,11 +13,14 @@ namespace escp {
 // ibm: ESC A n stores n/72 inch and ESC 2 starts it (IBM Graphics Printer generation).
 // epsonFx: ESC A n takes effect at once and ESC 2 is always 1/6 inch.
 enum class PrinterModel { ibm, epsonFx };
-enum class DocumentKind { pdf, png };
+// pdf and png are continued by later sessions; the others are written afresh: postScript,
+// eps and svg as numbered files after those there, text appended.
+enum class DocumentKind { pdf, png, postScript, eps, svg, text };
 
 // "ibm" and "epson-fx".
 std::optional<PrinterModel> printerModelNamed(std::string_view name);
-// By the name's extension, in any case; a bare ".pdf" names no document.
+// By the name's extension (.pdf, .png, .ps, .eps, .svg, .txt), in any case; a bare ".pdf"
+// names no document.
 std::optional<DocumentKind> documentKindOf(const std::string& path);
 
 }  // namespace escp
@@ -27,7 +30,7 @@ enum class PrinterTargetKind {
     device,     // a character device such as /dev/usb/lp0
     command,    // a spooler command, one job per print run
     cupsQueue,  // a PDF job per print run at true size
-    document,   // a PDF or PNG the virtual printer draws and continues
+    document,   // a document the virtual printer draws or writes as text
 };
 
 struct PrinterTarget {
@@ -39,9 +42,12 @@ struct PrinterTarget {
     escp::PrinterModel model = escp::PrinterModel::ibm;
     // As the user wrote it, for messages.
     std::string text() const;
-    // A document or a CUPS job is drawn on paper; raw bytes, a device and a spooler take no
-    // paper from us.
-    bool drawsOnPaper() const { return kind == PrinterTargetKind::document || kind == PrinterTargetKind::cupsQueue; }
+    // A drawn document or a CUPS job is on paper; raw bytes, a device, a spooler and text take
+    // no paper from us.
+    bool drawsOnPaper() const {
+        return (kind == PrinterTargetKind::document && document != escp::DocumentKind::text) ||
+               kind == PrinterTargetKind::cupsQueue;
+    }
 };
 
 // The target of a --printer value (the default document for an empty one) into out, leaving

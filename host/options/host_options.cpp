@@ -142,7 +142,11 @@ std::vector<HostOption> makeOptionTable() {
          "where LPT1 goes: FILE.pdf or FILE.png (the built-in virtual "
          "printer draws the labels; a document already there keeps its "
          "labels and the new ones follow, a file it did not write is "
-         "left alone), any other file (raw ESC/P bytes, appended), a "
+         "left alone), FILE.ps, FILE.eps or FILE.svg (drawn the same "
+         "way; each session writes new files after those there: FILE.ps, "
+         "FILE-2.ps, ... one a session, .eps and .svg one a page), "
+         "FILE.txt (the labels' text in UTF-8, appended, a form feed line "
+         "after each label), any other file (raw ESC/P bytes, appended), a "
          "device such as /dev/usb/lp0, |COMMAND for a spooler run by "
          "/bin/sh, one job per print run ('|lp -o raw'), or cups:QUEUE "
          "(cups: for the default queue) to print each run as a PDF job "
@@ -158,11 +162,11 @@ std::vector<HostOption> makeOptionTable() {
          "bytes_used, bytes_free, newest and error (why a disk could not "
          "be read)",
          keep<&HostOptions::catalog>},
-        {"printer-model", 0, "M", "a .pdf/.png printer spaces lines as ibm (default) or epson-fx", takePrinterModel},
+        {"printer-model", 0, "M", "the virtual printer spaces lines as ibm (default) or epson-fx", takePrinterModel},
         {"sound", 0, "MODE", "auto, alsa, pcspkr, none or wav:FILE (default auto)", takeSound},
         {"paper", 0, "SIZE",
-         "a4, letter or another paper libpaper knows: the paper of a .pdf/.png "
-         "printer's label stock (default: PAPERSIZE, /etc/papersize, the locale's "
+         "a4, letter or another paper libpaper knows: the paper of a drawn "
+         "document's label stock (default: PAPERSIZE, /etc/papersize, the locale's "
          "paper LC_PAPER, else letter); an unknown name is passed over",
          takePaper},
         {"sheet", 0, "NAME",

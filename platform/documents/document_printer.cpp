@@ -19,6 +19,8 @@
 #include "platform/documents/png_document.h"
 #include "platform/documents/staging/document_lock.h"
 #include "platform/documents/staging/staged_files.h"
+#include "platform/documents/text_printer.h"
+#include "platform/documents/vector_printer.h"
 #include "platform/exit_notes/exit_notes.h"
 #include "platform/exit_notes/terminal_safe.h"
 #include "platform/failure.h"
@@ -306,6 +308,15 @@ std::unique_ptr<PrinterSink> openDocumentPrinter(const PrinterTarget& document, 
     const std::string& path = document.path;
     // A file size limit must end in the printer's message, not kill the program.
     ::signal(SIGXFSZ, SIG_IGN);
+    // Documents that are not continued read nothing of what is there.
+    switch (document.document) {
+        case escp::DocumentKind::pdf:
+        case escp::DocumentKind::png: break;
+        case escp::DocumentKind::text: return openTextPrinter(document, lockDocument);
+        case escp::DocumentKind::postScript:
+        case escp::DocumentKind::eps:
+        case escp::DocumentKind::svg: return openVectorPrinter(document, paper, lockDocument);
+    }
     const std::string target = documentTarget(path);
     // A folder of the document's name could never be replaced by it.
     struct stat status {};

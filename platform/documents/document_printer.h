@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
-// The virtual ESC/P printer that renders LPT1's stream to a PDF or PNG document.
+// The virtual ESC/P printer that renders LPT1's stream to a document: PDF, PNG, PostScript,
+// EPS, SVG or text.
 #pragma once
 
 #include <memory>

@@ -16,10 +16,12 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/documents/cairo_handles.h"
 #include "platform/documents/grey_png.h"
 #include "platform/documents/page_renderer.h"
 #include "platform/documents/pdf/pdf_document.h"
 #include "platform/documents/png_document.h"
+#include "platform/documents/sheets.h"
 #include "platform/documents/staging/atomic_file.h"
 #include "platform/documents/staging/staged_files.h"
 #include "platform/documents/type_faces.h"
@@ -27,7 +29,6 @@
 namespace escp {
 namespace {
 
-constexpr double kPointsPerUnit = 72.0 / kUnitsPerInch;
 // Pages drawn at once: at most four letter-size pages of 8.4 million grey pixels in memory.
 constexpr size_t kMostPngWorkers = 4;
 constexpr int64_t kPngPixelBudget = int64_t{4} * 2550 * 3300;
@@ -36,49 +37,6 @@ cairo_status_t writeToFile(void* closure, const unsigned char* data, unsigned in
     std::FILE* stream = static_cast<std::FILE*>(closure);
     return std::fwrite(data, 1, length, stream) == length ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
 }
-
-cairo_status_t writeToString(void* closure, const unsigned char* data, unsigned int length) {
-    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-    return CAIRO_STATUS_SUCCESS;
-}
-
-struct SurfaceCloser {
-    void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
-};
-struct ContextCloser {
-    void operator()(cairo_t* cr) const { cairo_destroy(cr); }
-};
-using Surface = std::unique_ptr<cairo_surface_t, SurfaceCloser>;
-using Context = std::unique_ptr<cairo_t, ContextCloser>;
-
-void check(cairo_status_t status, const std::string& path) {
-    if (status != CAIRO_STATUS_SUCCESS) {
-        throw std::runtime_error("cannot render " + path + ": " + cairo_status_to_string(status));
-    }
-}
-
-// The sheets to draw: at least one, and one more when the last line reaches across the
-// perforation onto a page that has nothing else yet.
-class Sheets {
-public:
-    explicit Sheets(const std::vector<Page>& pages) : pages_(pages) {
-        if (pages_.empty()) {
-            count_ = 1;
-        } else {
-            count_ = pages_.size() + (overflowsPage(pages_.back()) ? 1 : 0);
-            extra_.length = pages_.back().length;
-            extra_.width = pages_.back().width;
-        }
-    }
-    size_t size() const { return count_; }
-    const Page& operator[](size_t i) const { return i < pages_.size() ? pages_[i] : extra_; }
-    const Page* before(size_t i) const { return i > 0 ? &(*this)[i - 1] : nullptr; }
-
-private:
-    const std::vector<Page>& pages_;
-    Page extra_;
-    size_t count_ = 0;
-};
 
 // On an alpha-only surface opaque is white paper; its bytes are the grey image. Ink cut out
 // of an earlier page's pixels darkens them as it would on paper printed twice.

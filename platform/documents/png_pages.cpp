@@ -3,17 +3,14 @@
 
 #include <sys/stat.h>
 
+#include "platform/documents/numbered_files.h"
 #include "platform/escp/page_model.h"
 
 namespace escp {
 
 int pngDotsOf(int32_t units) { return static_cast<int>(static_cast<int64_t>(units) * kPngDotsPerInch / kUnitsPerInch); }
 
-std::string pngPagePath(const std::string& path, size_t index) {
-    if (index == 0) return path;
-    const size_t dot = path.rfind('.');
-    return path.substr(0, dot) + "-" + std::to_string(index + 1) + path.substr(dot);
-}
+std::string pngPagePath(const std::string& path, size_t index) { return numberedPath(path, index); }
 
 }  // namespace escp
 

@@ -13,6 +13,7 @@
 #include "platform/printer/device_sink.h"
 #include "platform/printer/file_sink.h"
 #include "platform/printer/printer_port_device.h"
+#include "platform/printer/raw_file_names.h"
 #include "platform/printer/spooler_sink.h"
 
 namespace {
@@ -27,7 +28,11 @@ std::unique_ptr<PrinterSink> openTarget(const PrinterTarget& target) {
     switch (target.kind) {
         case PrinterTargetKind::command: return makeSpoolerSink(target.command);
         case PrinterTargetKind::device: return openDeviceSink(target.path);
-        case PrinterTargetKind::file: return openFileSink(target.path);
+        case PrinterTargetKind::file: {
+            std::unique_ptr<PrinterSink> sink = openFileSink(target.path);
+            if (const std::string note = rawDocumentNameNote(target.path); !note.empty()) addExitNote(note);
+            return sink;
+        }
         case PrinterTargetKind::cupsQueue:
         case PrinterTargetKind::document: return wiring.openDrawnTarget(target);
     }

@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <stdexcept>
+#include <utility>
 
 #include "platform/printer/device_sink.h"
 
@@ -15,13 +16,16 @@ std::optional<PrinterModel> printerModelNamed(std::string_view name) {
 }
 
 std::optional<DocumentKind> documentKindOf(const std::string& path) {
+    static constexpr std::pair<std::string_view, DocumentKind> kExtensions[] = {
+        {".pdf", DocumentKind::pdf}, {".png", DocumentKind::png}, {".ps", DocumentKind::postScript},
+        {".eps", DocumentKind::eps}, {".svg", DocumentKind::svg}, {".txt", DocumentKind::text},
+    };
     const size_t slash = path.rfind('/');
-    const std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
-    if (name.size() <= 4) return std::nullopt;
-    std::string ext = name.substr(name.size() - 4);
-    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (ext == ".pdf") return DocumentKind::pdf;
-    if (ext == ".png") return DocumentKind::png;
+    std::string name = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const auto& [extension, kind] : kExtensions) {
+        if (name.size() > extension.size() && name.ends_with(extension)) return kind;
+    }
     return std::nullopt;
 }
 

@@ -156,7 +156,7 @@ TEST(HostOptions, UsageLinesAlignTheirHelp) {
              "                     A:; images are raw, ImageDisk, TeleDisk, CopyQM, CFI, LDBS\n",
              "\n  --drive-c=DIR      folder that stands for drive C: (default: a private folder\n"
              "                     made for this run and removed at exit)\n",
-             "\n  --printer-model=M  a .pdf/.png printer",
+             "\n  --printer-model=M  the virtual printer spaces",
              "\n  --sheet-offset=X,Y\n                     move the whole sheet",
              "\n  -h, --help         this text\n",
              "\n  -V, --version      the program's version\n",

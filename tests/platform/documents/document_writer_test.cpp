@@ -230,21 +230,4 @@ TEST_F(EscpDocumentTest, ALineAcrossThePerforationShowsOnBothSheets) {
     EXPECT_FALSE(std::filesystem::exists(folder.file("whole-2.png")));
 }
 
-struct KindCase {
-    const char* path;
-    bool document;
-};
-
-TEST(EscpDocumentKind, ByExtensionInAnyCase) {
-    const KindCase cases[] = {
-        {"labels.pdf", true},      {"LABELS.PDF", true},    {"out/page.Png", true}, {"a.png", true},
-        {"labels.prn", false},     {"pdf", false},          {".pdf", false},        {"dir.pdf/file", false},
-        {"labels.pdf.txt", false}, {"/dev/usb/lp0", false}, {"|lp -o raw", false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.path);
-        EXPECT_EQ(escp::documentKindOf(c.path).has_value(), c.document);
-    }
-}
-
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -26,6 +27,9 @@ TEST(PrinterTarget, EachValueIsItsKind) {
         {"out/SHOTS.PNG", document, "out/SHOTS.PNG", "", "", escp::DocumentKind::png},
         {".pdf", file, ".pdf", "", "", escp::DocumentKind::pdf},
         {"LPT1.PRN", file, "LPT1.PRN", "", "", escp::DocumentKind::pdf},
+        {"labels.ps", document, "labels.ps", "", "", escp::DocumentKind::postScript},
+        {"labels.txt", document, "labels.txt", "", "", escp::DocumentKind::text},
+        {"labels.jpg", file, "labels.jpg", "", "", escp::DocumentKind::pdf},
         {"/dev/null", device, "/dev/null", "", "", escp::DocumentKind::pdf},
         {"|lp -o raw", command, "quorvex-labels.pdf", "", "lp -o raw", escp::DocumentKind::pdf},
         {"cups:Dymo", cupsQueue, "quorvex-labels.pdf", "Dymo", "", escp::DocumentKind::pdf},
@@ -43,6 +47,34 @@ TEST(PrinterTarget, EachValueIsItsKind) {
         if (*c.value != 0) {
             EXPECT_EQ(target.text(), c.value);
         }
+    }
+}
+
+TEST(PrinterTarget, ADocumentIsKnownByItsExtensionInAnyCase) {
+    using enum escp::DocumentKind;
+    const struct {
+        const char* path;
+        std::optional<escp::DocumentKind> kind;
+    } cases[] = {
+        {"labels.pdf", pdf},      {"LABELS.PDF", pdf},          {"out/page.Png", png},
+        {"a.ps", postScript},     {"Label.EPS", eps},           {"x/labels.svg", svg},
+        {"labels.pdf.txt", text}, {"labels.prn", std::nullopt}, {"pdf", std::nullopt},
+        {".pdf", std::nullopt},   {".ps", std::nullopt},        {"dir.pdf/file", std::nullopt},
+        {"a.eps.", std::nullopt}, {"labels.jpg", std::nullopt}, {"/dev/usb/lp0", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(escp::documentKindOf(c.path), c.kind);
+    }
+}
+
+// Text is written, not drawn: like a raw file it takes no paper.
+TEST(PrinterTarget, EveryDocumentButTextIsDrawnOnPaper) {
+    for (const char* value : {"l.pdf", "l.png", "l.ps", "l.eps", "l.svg", "cups:"}) {
+        EXPECT_TRUE(printerTargetOf(value).drawsOnPaper()) << value;
+    }
+    for (const char* value : {"l.txt", "l.prn", "l.jpg", "|lp", "/dev/null"}) {
+        EXPECT_FALSE(printerTargetOf(value).drawsOnPaper()) << value;
     }
 }
 

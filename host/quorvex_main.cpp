@@ -117,14 +117,15 @@ int main(int argc, char** argv) {
         printOnStandardError(*error);
         return kStartFailure;
     }
-    if (!options.catalog.empty()) {
-        if (const std::string refusal = openCatalogue(options.catalog); !refusal.empty()) {
+    for (const std::string& catalog : options.catalog) {
+        if (const std::string refusal = openCatalogue(catalog); !refusal.empty()) {
             printOnStandardError(refusal);
             return kUsageError;
         }
     }
     if (options.batch) return runBatch(options, paper, MachineWiring{setUpVirtualPc, takeDownVirtualPc});
     if (options.copies > 0) return usageError("--copies is for --batch; on the menu, M asks for copies");
+    if (options.resume) return usageError("--resume is for --batch");
     if (auto error = setUpVirtualPc(options); !error.empty()) return startFailure(error);
     configurePrinterPaper(paper);
     if (auto missing = terminalMissing(); !missing.empty()) {

@@ -13,11 +13,15 @@
 #include <vector>
 
 #include "host/catalogue/catalogue_formats.h"
+#include "host/catalogue/store/catalogue_store.h"
+#include "host/catalogue/survey/disk_files.h"
+#include "host/catalogue/survey/disk_hashes.h"
 #include "platform/documents/staging/atomic_file.h"
 #include "platform/drives/disk_image.h"
 #include "platform/drives/drive_map.h"
 #include "platform/exit_notes/exit_notes.h"
 #include "platform/interpreter/critical_error.h"
+#include "platform/machine/virtual_pc.h"
 #include "platform/posix/unique_fd.h"
 #include "program/state/app_state.h"
 
@@ -30,8 +34,21 @@ struct OpenCatalogue {
     bool kept = true;
 };
 
-std::optional<OpenCatalogue>& catalogue() {
-    static std::optional<OpenCatalogue> open;
+struct OpenDatabase {
+    std::string target;
+    std::unique_ptr<CatalogueStore> store;
+    bool kept = true;
+};
+
+// Every catalogue the session writes: files of the three formats and databases.
+struct Catalogues {
+    std::vector<OpenCatalogue> files;
+    std::vector<OpenDatabase> databases;
+    bool empty() const { return files.empty() && databases.empty(); }
+};
+
+Catalogues& catalogues() {
+    static Catalogues open;
     return open;
 }
 
@@ -88,25 +105,64 @@ std::string writeUnwrittenRows(const OpenCatalogue& open) {
     return {};
 }
 
-void addRow(const CatalogueRow& row) {
-    std::optional<OpenCatalogue>& open = catalogue();
-    if (!open) return;
-    open->unwritten.push_back(row);
-    const UniqueFd lock = lockFolderOf(open->path);
-    if (const std::string error = writeUnwrittenRows(*open); !error.empty()) {
+void addFileRow(OpenCatalogue& open, const CatalogueRow& row) {
+    open.unwritten.push_back(row);
+    const UniqueFd lock = lockFolderOf(open.path);
+    if (const std::string error = writeUnwrittenRows(open); !error.empty()) {
         // The rows wait for the next write: one that gets through has them all.
-        if (open->kept) addExitNote("catalogue: " + error);
-        open->kept = false;
+        if (open.kept) addExitNote("catalogue: " + error);
+        open.kept = false;
         return;
     }
-    open->unwritten.clear();
+    open.unwritten.clear();
+}
+
+void addDatabaseRow(OpenDatabase& open, const CatalogueRow& row, const std::optional<SourceStamp>& stamp) {
+    try {
+        open.store->record(row, stamp);
+    } catch (const SqlError& failure) {
+        if (open.kept) addExitNote("catalogue " + open.target + ": " + failure.what());
+        open.kept = false;
+    }
+}
+
+// The host file as it stands, for --resume; none for a folder or a device.
+std::optional<SourceStamp> stampOf(const std::string& hostPath) {
+    struct stat info {};
+    if (hostPath.empty() || ::stat(hostPath.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return SourceStamp{static_cast<uint64_t>(info.st_size),
+                       static_cast<int64_t>(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+}
+
+void addRow(const CatalogueRow& row, const std::string& hostPath) {
+    Catalogues& open = catalogues();
+    for (OpenCatalogue& file : open.files) addFileRow(file, row);
+    if (open.databases.empty()) return;
+    const std::optional<SourceStamp> stamp = stampOf(hostPath);
+    for (OpenDatabase& database : open.databases) addDatabaseRow(database, row, stamp);
+}
+
+// The whole disk for a database: every folder's files and the image's hashes.
+void surveyDisk(char letter, const DiskRef& disk, CatalogueRow& row) {
+    if (catalogues().databases.empty()) return;
+    const DriveReading root = readDriveRootAsStored(letter);
+    row.files = filesOfDisk(
+        root.listing, [letter](const std::vector<std::string>& path) { return readDriveDirectory(letter, path); });
+    row.hashes = hashDisk(disk, &pc().imageHelper);
 }
 
 }  // namespace
 
 std::string openCatalogue(const std::string& path) {
+    if (isCatalogueDatabase(path)) {
+        std::string refusal;
+        auto store = CatalogueStore::open(path, refusal);
+        if (!store) return "catalogue " + refusal;
+        catalogues().databases.push_back(OpenDatabase{path, std::move(store), true});
+        return {};
+    }
     const std::optional<CatalogueFormat> format = catalogueFormatOf(path);
-    if (!format) return "--catalog=" + path + ": the name must end in .csv, .jsonl or .html";
+    if (!format) return "--catalog=" + path + ": the name must end in .csv, .jsonl, .html, .sqlite or .db";
     std::string text;
     if (auto error = readExisting(path, text)) return "catalogue " + *error;
     if (!isCatalogue(*format, text))
@@ -117,26 +173,50 @@ std::string openCatalogue(const std::string& path) {
     } catch (const std::runtime_error& failure) {
         return std::string("catalogue: ") + failure.what();
     }
-    catalogue() = OpenCatalogue{path, *format, {}, true};
+    catalogues().files.push_back(OpenCatalogue{path, *format, {}, true});
     return {};
 }
 
 void cataloguePrintRun() {
-    if (!catalogue() || AppState.blankLabels == 1) return;
+    if (catalogues().empty() || AppState.blankLabels == 1) return;
     const char letter = AppState.readDrive == "B:" ? 'B' : 'A';
     const DiskRef disk = driveDisk(letter);
     // An empty drive (a stack worked through) is named by its letter.
     const std::string source =
         disk.hostPath.empty() ? std::string(1, letter) + ":" : packedSourceName(disk.hostPath, disk.member);
     const DriveReading reading = readDriveRootAsStored(letter);
-    addRow(reading.fault == DriveFault::none ? catalogueRowOf(source, reading.listing)
-                                             : unreadDiskRow(source, criticalErrorMessage(reading.fault, letter)));
+    if (reading.fault != DriveFault::none) {
+        addRow(unreadDiskRow(source, criticalErrorMessage(reading.fault, letter)), disk.hostPath);
+        return;
+    }
+    CatalogueRow row = catalogueRowOf(source, reading.listing);
+    surveyDisk(letter, disk, row);
+    addRow(row, disk.hostPath);
 }
 
 void catalogueUnreadDisk(const std::string& source, const std::string& reason) {
-    addRow(unreadDiskRow(source, reason));
+    addRow(unreadDiskRow(source, reason), {});
 }
 
-bool catalogueKept() { return !catalogue() || catalogue()->kept; }
+bool catalogueHoldsUnchanged(const std::string& source, const std::string& hostPath) {
+    const std::optional<SourceStamp> stamp = stampOf(hostPath);
+    if (!stamp) return false;
+    for (OpenDatabase& database : catalogues().databases) {
+        try {
+            if (database.store->holdsUnchanged(wellFormedUtf8(source), *stamp)) return true;
+        } catch (const SqlError&) {
+            // A catalogue that cannot say labels the disk again.
+        }
+    }
+    return false;
+}
 
-void closeCatalogue() { catalogue().reset(); }
+bool catalogueKept() {
+    for (const OpenCatalogue& file : catalogues().files)
+        if (!file.kept) return false;
+    for (const OpenDatabase& database : catalogues().databases)
+        if (!database.kept) return false;
+    return true;
+}
+
+void closeCatalogue() { catalogues() = Catalogues{}; }

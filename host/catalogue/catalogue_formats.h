@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "host/catalogue/catalogue_row.h"
+#include "host/catalogue/record/catalogue_row.h"
 
 enum class CatalogueFormat { csv, jsonl, html };
 

@@ -156,8 +156,15 @@ std::vector<HostOption> makeOptionTable() {
          "FILE, kept across sessions, its format from the name: .csv,\n"
          ".jsonl or .html; the columns are source, label, files,\n"
          "bytes_used, bytes_free, newest and error (why a disk could not\n"
-         "be read)",
-         keep<&HostOptions::catalog>},
+         "be read); FILE.sqlite (or .db) is a database of one row per\n"
+         "disk, updated by a rerun, with every file of every folder and\n"
+         "the image's hashes; given twice, both are written",
+         append<&HostOptions::catalog>},
+        {"resume", 0, nullptr,
+         "batch mode: pass over the disks a --catalog database holds\n"
+         "unchanged (same source, size and time), to go on where a batch\n"
+         "stopped",
+         turnOn<&HostOptions::resume>},
         {"printer-model", 0, "M", "a .pdf/.png printer spaces lines as ibm (default) or epson-fx", takePrinterModel},
         {"sound", 0, "MODE", "auto, alsa, pcspkr, none or wav:FILE (default auto)", takeSound},
         {"paper", 0, "SIZE",

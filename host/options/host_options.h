@@ -18,7 +18,8 @@ struct HostOptions {
     std::string labelB;
     DiskTitle title = DiskTitle::volume;  // what heads the labels
     PrinterTarget printer;                // with the printer model
-    std::string catalog;                  // the catalogue of the disks labelled; empty for none
+    std::vector<std::string> catalog;     // the catalogues of the disks labelled
+    bool resume = false;                  // batch: pass over disks a catalogue holds unchanged
     std::string sound = "auto";
     std::string paper;   // "letter" or "a4"; empty: the locale's paper
     std::string sheet;   // a label sheet template, or "list"

@@ -108,8 +108,8 @@ TEST_F(CatalogueTest, ACatalogueThatCannotBeOneIsRefusedWithItsReason) {
         const char* options;
         const char* message;
     } cases[] = {
-        {"--batch --catalog=box.txt", "--catalog=box.txt: the name must end in .csv, .jsonl or .html"},
-        {"--catalog=box.json", "--catalog=box.json: the name must end in .csv, .jsonl or .html"},
+        {"--batch --catalog=box.txt", "--catalog=box.txt: the name must end in .csv, .jsonl, .html, .sqlite or .db"},
+        {"--catalog=box.json", "--catalog=box.json: the name must end in .csv, .jsonl, .html, .sqlite or .db"},
         {"--batch --catalog=people.csv",
          "catalogue people.csv is not one of quorvex's CSV catalogues; it is left alone"},
         {"--catalog=index.html", "catalogue index.html is not one of quorvex's HTML catalogues; it is left alone"},

@@ -9,12 +9,22 @@
 
 #include <string>
 
-#include "host/catalogue/catalogue_row.h"
+#include "host/catalogue/record/catalogue_row.h"
 
 namespace {
 
+CatalogueRow rowOf(const std::string& source, const std::string& label, std::optional<DiskSummary> summary,
+                   const std::string& error) {
+    CatalogueRow row;
+    row.source = source;
+    row.label = label;
+    row.summary = std::move(summary);
+    row.error = error;
+    return row;
+}
+
 DirectoryEntry entry(const char* name, const char* extension, uint32_t size, uint16_t date, bool directory = false) {
-    return DirectoryEntry{name, extension, size, directory, date, 0};
+    return DirectoryEntry{name, extension, size, directory, date, 0, {}};
 }
 
 TEST(CatalogueRow, TheRootAsTheDirectoryShowsIt) {
@@ -53,12 +63,10 @@ TEST(CatalogueRow, ASourceThatIsNoUtf8GetsReplacementCharacters) {
 }
 
 CatalogueRow readRow() {
-    return CatalogueRow{"box.zip:disk042.img", "GAMES", DiskSummary{2, 4000, 1453568, "1992-10-07"}, {}};
+    return rowOf("box.zip:disk042.img", "GAMES", DiskSummary{2, 4000, 1453568, "1992-10-07"}, {});
 }
 
-CatalogueRow awkwardRow() {
-    return CatalogueRow{"my \"best\", disks/<1>.img", "A&B", DiskSummary{0, 0, 730112, ""}, {}};
-}
+CatalogueRow awkwardRow() { return rowOf("my \"best\", disks/<1>.img", "A&B", DiskSummary{0, 0, 730112, ""}, {}); }
 
 CatalogueRow unreadRow() { return unreadDiskRow("bad.img", "Invalid media type reading drive A"); }
 
@@ -153,30 +161,27 @@ TEST(CatalogueFormats, HostileNamesStayTextInEveryFormat) {
         std::string html;  // the cells' texts as an XML parser reads them
         std::string json;  // the source and label members
     } cases[] = {
-        {"formulas", CatalogueRow{"=2+2.img", "=1+1", DiskSummary{0, 0, 0, ""}, {}}, "'=2+2.img,'=1+1,0,0,0,,",
+        {"formulas", rowOf("=2+2.img", "=1+1", DiskSummary{0, 0, 0, ""}, {}), "'=2+2.img,'=1+1,0,0,0,,",
          "=2+2.img|=1+1|0|0|0|||", "\"source\":\"=2+2.img\",\"label\":\"=1+1\""},
-        {"a folder", CatalogueRow{"=1+1", "@SUM(A1)", DiskSummary{0, 0, 0, ""}, {}}, "'=1+1,'@SUM(A1),0,0,0,,",
+        {"a folder", rowOf("=1+1", "@SUM(A1)", DiskSummary{0, 0, 0, ""}, {}), "'=1+1,'@SUM(A1),0,0,0,,",
          "=1+1|@SUM(A1)|0|0|0|||", "\"source\":\"=1+1\",\"label\":\"@SUM(A1)\""},
-        {"plus, minus, tab, CR", CatalogueRow{"+1.img", "-2", DiskSummary{0, 0, 0, ""}, "\t=3\r=4"},
+        {"plus, minus, tab, CR", rowOf("+1.img", "-2", DiskSummary{0, 0, 0, ""}, "\t=3\r=4"),
          "'+1.img,'-2,0,0,0,,'\\x09=3\\x0d=4", "+1.img|-2|0|0|0||\\x09=3\\x0d=4|",
          "\"source\":\"+1.img\",\"label\":\"-2\""},
         {"escape sequences",
-         CatalogueRow{"\x1b]0;TITLE\x07\x1b[2J.img",
-                      "A\x0c"
-                      "B",
-                      DiskSummary{0, 0, 0, ""},
-                      {}},
+         rowOf("\x1b]0;TITLE\x07\x1b[2J.img",
+               "A\x0c"
+               "B",
+               DiskSummary{0, 0, 0, ""}, {}),
          "\\x1b]0;TITLE\\x07\\x1b[2J.img,A\\x0cB,0,0,0,,", "\\x1b]0;TITLE\\x07\\x1b[2J.img|A\\x0cB|0|0|0|||",
          "\"source\":\"\\u001b]0;TITLE\\u0007\\u001b[2J.img\",\"label\":\"A\\u000cB\""},
-        {"a line break in a quoted field", CatalogueRow{"two\r\nlines, \"q\".img", "", DiskSummary{0, 0, 0, ""}, {}},
+        {"a line break in a quoted field", rowOf("two\r\nlines, \"q\".img", "", DiskSummary{0, 0, 0, ""}, {}),
          "\"two\\x0d\\x0alines, \"\"q\"\".img\",,0,0,0,,", "two\\x0d\\x0alines, \"q\".img||0|0|0|||",
          "\"source\":\"two\\u000d\\u000alines, \\\"q\\\".img\",\"label\":\"\""},
         {"C1, DEL and XML's non-characters",
-         CatalogueRow{"a\xc2\x9b"
-                      "b\x7f.img",
-                      "\xef\xbf\xbe\xef\xbf\xbf",
-                      DiskSummary{0, 0, 0, ""},
-                      {}},
+         rowOf("a\xc2\x9b"
+               "b\x7f.img",
+               "\xef\xbf\xbe\xef\xbf\xbf", DiskSummary{0, 0, 0, ""}, {}),
          "a\\xc2\\x9bb\\x7f.img,\xef\xbf\xbd\xef\xbf\xbd,0,0,0,,",
          "a\\xc2\\x9bb\\x7f.img|\xef\xbf\xbd\xef\xbf\xbd|0|0|0|||",
          "\"source\":\"a\xc2\x9b"

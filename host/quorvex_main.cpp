@@ -7,6 +7,7 @@
 #include "host/box/batch_mode.h"
 #include "host/box/disk_changer.h"
 #include "host/catalogue/catalogue.h"
+#include "host/catalogue/catalogue_commands.h"
 #include "host/machine_setup.h"
 #include "host/options/host_options.h"
 #include "host/options/options_file.h"
@@ -110,6 +111,7 @@ int main(int argc, char** argv) {
         std::fputs(versionText("quorvex").c_str(), stdout);
         return 0;
     }
+    if (isCatalogueCommand(options)) return runCatalogueCommand(options);
     escp::PaperSetup paper;
     if (const auto status = chooseSheet(options, paper)) return *status;
     // A CUPS queue's media decides the page; a sheet it cannot take sends no job at all.

@@ -152,19 +152,32 @@ std::vector<HostOption> makeOptionTable() {
              defaultPrinterTarget() + " in the current folder",
          takePrinter},
         {"catalog", 0, "FILE",
-         "add a row for each disk labelled (menu or batch) to the catalogue\n"
-         "FILE, kept across sessions, its format from the name: .csv,\n"
-         ".jsonl or .html; the columns are source, label, files,\n"
-         "bytes_used, bytes_free, newest and error (why a disk could not\n"
-         "be read); FILE.sqlite (or .db) is a database of one row per\n"
-         "disk, updated by a rerun, with every file of every folder and\n"
-         "the image's hashes; given twice, both are written",
+         "add a row for each disk labelled (menu or batch) to the\n"
+         "catalogue FILE, kept across sessions, its format from the\n"
+         "name: .csv, .jsonl or .html; the columns are source,\n"
+         "label, files, bytes_used, bytes_free, newest and error\n"
+         "(why a disk could not be read); FILE.sqlite (or .db) is a\n"
+         "database of one row per disk, updated by a rerun, with\n"
+         "every file of every folder and the image's hashes; given\n"
+         "twice, both are written",
          append<&HostOptions::catalog>},
         {"resume", 0, nullptr,
          "batch mode: pass over the disks a --catalog database holds\n"
-         "unchanged (same source, size and time), to go on where a batch\n"
-         "stopped",
+         "unchanged (same source, size and time), to go on where a\n"
+         "batch stopped",
          turnOn<&HostOptions::resume>},
+        {"find", 0, "PATTERN",
+         "with a --catalog database: every file whose name matches\n"
+         "the shell pattern (*, ?, [...], any case), a line each:\n"
+         "the disk's source, title or label, and the file's path;\n"
+         "labels and titles match too; exit status 0 when something\n"
+         "matched, 1 when not",
+         keep<&HostOptions::find>},
+        {"duplicates", 0, nullptr,
+         "with a --catalog database: the groups of disks with the\n"
+         "same sectors, whatever their images, then those with the\n"
+         "same files",
+         turnOn<&HostOptions::duplicates>},
         {"printer-model", 0, "M", "a .pdf/.png printer spaces lines as ibm (default) or epson-fx", takePrinterModel},
         {"sound", 0, "MODE", "auto, alsa, pcspkr, none or wav:FILE (default auto)", takeSound},
         {"paper", 0, "SIZE",

@@ -20,6 +20,9 @@ struct HostOptions {
     PrinterTarget printer;                // with the printer model
     std::vector<std::string> catalog;     // the catalogues of the disks labelled
     bool resume = false;                  // batch: pass over disks a catalogue holds unchanged
+    std::string find;                     // a file name pattern to look up in the catalogue
+    bool duplicates = false;              // the catalogue's disks that are one
+    std::string exportTo;                 // a CSV, JSONL or HTML file written from the catalogue
     std::string sound = "auto";
     std::string paper;   // "letter" or "a4"; empty: the locale's paper
     std::string sheet;   // a label sheet template, or "list"

@@ -120,4 +120,36 @@ TEST_F(CatalogueDatabaseTest, AFileThatIsNoCatalogueOfOursIsRefusedAndLeftAsItWa
     EXPECT_EQ(noDatabase.status, 2);
 }
 
+// What --find and --duplicates print, and their exit statuses.
+TEST_F(CatalogueDatabaseTest, FindAndDuplicatesAnswerFromTheDatabase) {
+    shell("cp " + shellQuoted(scratch / "games.img") + " " + shellQuoted(scratch / "copy.img") + " && gzip -k -n " +
+          shellQuoted(scratch / "copy.img"));
+    ASSERT_EQ(runQuorvex("--batch --catalog=box.sqlite --printer=labels.prn --drive-a games.img copy.img.gz folder",
+                         scratch.path())
+                  .status,
+              0);
+    const std::string find = std::string(QUORVEX_BINARY) + " --catalog=box.sqlite ";
+    int status = -1;
+    const std::string found =
+        commandOutput("cd " + shellQuoted(scratch.path()) + " && " + find + "'--find=*.txt'", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(found,
+              "copy.img.gz\tGAMES\t\\DOCS\\DEEP\\NOTES.TXT\ncopy.img.gz\tGAMES\t\\README.TXT\n"
+              "games.img\tGAMES\t\\DOCS\\DEEP\\NOTES.TXT\ngames.img\tGAMES\t\\README.TXT\n");
+    EXPECT_EQ(commandOutput("cd " + shellQuoted(scratch.path()) + " && " + find + "'--find=slot ONE*'", &status),
+              "folder\tFOLDER\t\\SAVEDG~1\\SLOTON~1.SAV\n");
+    EXPECT_EQ(commandOutput("cd " + shellQuoted(scratch.path()) + " && " + find + "--find=games", &status),
+              "copy.img.gz\tGAMES\t\ngames.img\tGAMES\t\n")
+        << "a volume label matches";
+    commandOutput("cd " + shellQuoted(scratch.path()) + " && " + find + "--find=nothing.here", &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(commandOutput("cd " + shellQuoted(scratch.path()) + " && " + find + "--duplicates", &status),
+              "Same sectors:\n  copy.img.gz\n  games.img\n\n");
+    EXPECT_EQ(status, 0);
+    const Outcome missing = runQuorvex("--find=x --catalog=none.sqlite", scratch.path());
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.errors, "quorvex: catalogue none.sqlite is not there\n");
+    EXPECT_FALSE(exists(scratch / "none.sqlite"));
+}
+
 }  // namespace

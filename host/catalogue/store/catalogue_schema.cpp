@@ -25,11 +25,33 @@ const char* const kVersion1 =
     "CREATE INDEX files_of_disk ON files(disk);"
     "CREATE INDEX disks_by_content ON disks(content_sha1);";
 
-const std::array<const char*, kCatalogueSchemaVersion> kSteps = {kVersion1};
+// Version 2: names folded to lower case beside the names, and folded and reversed, indexed,
+// so that a search for a name's beginning (GAME*) or its end (*.EXE) takes an index instead
+// of every row. reverse() is PostgreSQL's own, and the SQLite connection's.
+const char* const kVersion2 =
+    "ALTER TABLE files ADD COLUMN name_folded TEXT;"
+    "ALTER TABLE files ADD COLUMN original_folded TEXT;"
+    "ALTER TABLE files ADD COLUMN name_reversed TEXT;"
+    "ALTER TABLE files ADD COLUMN original_reversed TEXT;"
+    "UPDATE files SET name_folded = lower(name), original_folded = lower(original_name),"
+    " name_reversed = reverse(lower(name)), original_reversed = reverse(lower(original_name));"
+    "CREATE INDEX files_by_name ON files(name_folded{pattern});"
+    "CREATE INDEX files_by_original ON files(original_folded{pattern});"
+    "CREATE INDEX files_by_name_end ON files(name_reversed{pattern});"
+    "CREATE INDEX files_by_original_end ON files(original_reversed{pattern});";
 
+const std::array<const char*, kCatalogueSchemaVersion> kSteps = {kVersion1, kVersion2};
+
+void replaceAll(std::string& text, const std::string& what, const std::string& with) {
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))
+        text.replace(at, what.size(), with);
+}
+
+// {id}: the self-numbering key; {pattern}: an index PostgreSQL can match a prefix with.
 std::string inDialect(std::string sql, SqlDialect dialect) {
-    const std::string key = dialect == SqlDialect::sqlite ? "INTEGER PRIMARY KEY" : "BIGSERIAL PRIMARY KEY";
-    for (size_t at = sql.find("{id}"); at != std::string::npos; at = sql.find("{id}", at)) sql.replace(at, 4, key);
+    const bool sqlite = dialect == SqlDialect::sqlite;
+    replaceAll(sql, "{id}", sqlite ? "INTEGER PRIMARY KEY" : "BIGSERIAL PRIMARY KEY");
+    replaceAll(sql, "{pattern}", sqlite ? "" : " text_pattern_ops");
     return sql;
 }
 
@@ -56,6 +78,8 @@ int catalogueSchemaVersion(SqlConnection& connection) {
 }
 
 void migrateCatalogue(SqlConnection& connection, int upTo) {
+    // Most opens find it up to date: a read, no write lock.
+    if (catalogueSchemaVersion(connection) == upTo) return;
     const bool sqlite = connection.dialect() == SqlDialect::sqlite;
     // Two sessions opening a new catalogue at once: the second waits and finds it made.
     SqlTransaction transaction(connection, sqlite ? "BEGIN IMMEDIATE" : "BEGIN");

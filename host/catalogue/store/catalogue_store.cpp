@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "host/catalogue/store/catalogue_store.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include "host/catalogue/store/catalogue_schema.h"
@@ -52,6 +53,19 @@ std::vector<SqlValue> diskValues(const CatalogueRow& row, const std::optional<So
 
 }  // namespace
 
+std::string foldedName(const std::string& name) {
+    std::string folded = name;
+    for (char& c : folded)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return folded;
+}
+
+std::string reversedName(const std::string& name) {
+    std::string reversed = foldedName(name);
+    std::reverse(reversed.begin(), reversed.end());
+    return reversed;
+}
+
 bool isCatalogueDatabase(const std::string& target) {
     return target.starts_with("postgresql://") || target.starts_with("postgres://") ||
            endsWithNoCase(target, ".sqlite") || endsWithNoCase(target, ".db");
@@ -82,10 +96,12 @@ void CatalogueStore::replaceFiles(int64_t disk, const CatalogueRow& row) {
     connection_->run("DELETE FROM files WHERE disk = $1", {id});
     for (const CatalogueFile& file : row.files)
         connection_->run(
-            "INSERT INTO files (disk, path, name, original_name, size, modified, is_folder)"
-            " VALUES ($1, $2, $3, $4, $5, $6, $7)",
+            "INSERT INTO files (disk, path, name, original_name, size, modified, is_folder, name_folded,"
+            " original_folded, name_reversed, original_reversed)"
+            " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11)",
             {id, file.path, file.name, file.originalName, number(file.size), textOrNull(file.modified),
-             std::string(file.folder ? "1" : "0")});
+             std::string(file.folder ? "1" : "0"), foldedName(file.name), foldedName(file.originalName),
+             reversedName(file.name), reversedName(file.originalName)});
 }
 
 void CatalogueStore::record(const CatalogueRow& row, const std::optional<SourceStamp>& stamp) {

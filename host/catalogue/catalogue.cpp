@@ -6,12 +6,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <vector>
 
+#include "host/catalogue/catalogue_file.h"
 #include "host/catalogue/catalogue_formats.h"
 #include "host/catalogue/store/catalogue_store.h"
 #include "host/catalogue/survey/disk_files.h"
@@ -52,22 +54,6 @@ Catalogues& catalogues() {
     return open;
 }
 
-// The file's text; empty for one that is not there yet. The reason when it cannot be read.
-std::optional<std::string> readExisting(const std::string& path, std::string& text) {
-    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    if (!fd.valid()) {
-        if (errno == ENOENT) return std::nullopt;
-        return path + ": " + std::strerror(errno);
-    }
-    struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return path + " is not a file";
-    char buffer[65536];
-    ssize_t got;
-    while ((got = ::read(fd.get(), buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(got));
-    if (got < 0) return path + ": " + std::strerror(errno);
-    return std::nullopt;
-}
-
 const char* formatName(CatalogueFormat format) {
     switch (format) {
         case CatalogueFormat::csv: return "CSV";
@@ -77,38 +63,9 @@ const char* formatName(CatalogueFormat format) {
     return "";
 }
 
-// Whoever else adds to the catalogue (another session at the same time) waits while a row is
-// added: the file is read, added to and replaced under the lock on its folder, so that no
-// session's rows are lost to another's replacement.
-UniqueFd lockFolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.valid()) ::flock(fd.get(), LOCK_EX);
-    return fd;
-}
-
-// Replaces the file by what it holds now with the unwritten rows added; the reason when it
-// cannot be, empty when it is done.
-std::string writeUnwrittenRows(const OpenCatalogue& open) {
-    std::string text;
-    if (auto error = readExisting(open.path, text)) return *error;
-    if (!isCatalogue(open.format, text)) return open.path + " is no catalogue any more; it is left alone";
-    for (const CatalogueRow& row : open.unwritten) text = withRowAdded(open.format, text, row);
-    try {
-        escp::AtomicFile file(open.path);
-        std::fwrite(text.data(), 1, text.size(), file.stream());
-        file.commit();
-    } catch (const std::runtime_error& failure) {
-        return failure.what();
-    }
-    return {};
-}
-
 void addFileRow(OpenCatalogue& open, const CatalogueRow& row) {
     open.unwritten.push_back(row);
-    const UniqueFd lock = lockFolderOf(open.path);
-    if (const std::string error = writeUnwrittenRows(open); !error.empty()) {
+    if (const std::string error = addCatalogueRows(open.path, open.format, open.unwritten); !error.empty()) {
         // The rows wait for the next write: one that gets through has them all.
         if (open.kept) addExitNote("catalogue: " + error);
         open.kept = false;
@@ -142,13 +99,20 @@ void addRow(const CatalogueRow& row, const std::string& hostPath) {
     for (OpenDatabase& database : open.databases) addDatabaseRow(database, row, stamp);
 }
 
-// The whole disk for a database: every folder's files and the image's hashes.
-void surveyDisk(char letter, const DiskRef& disk, CatalogueRow& row) {
-    if (catalogues().databases.empty()) return;
-    const DriveReading root = readDriveRootAsStored(letter);
-    row.files = filesOfDisk(
-        root.listing, [letter](const std::vector<std::string>& path) { return readDriveDirectory(letter, path); });
-    row.hashes = hashDisk(disk, &pc().imageHelper);
+bool listsFiles() {
+    const Catalogues& open = catalogues();
+    return !open.databases.empty() || std::any_of(open.files.begin(), open.files.end(), [](const OpenCatalogue& file) {
+        return file.format == CatalogueFormat::html;
+    });
+}
+
+// The whole disk for a database or a page: every folder's files, and for a database the
+// image's hashes.
+void surveyDisk(char letter, const DiskRef& disk, const DiskListing& root, CatalogueRow& row) {
+    if (!listsFiles()) return;
+    row.files =
+        filesOfDisk(root, [letter](const std::vector<std::string>& path) { return readDriveDirectory(letter, path); });
+    if (!catalogues().databases.empty()) row.hashes = hashDisk(disk, &pc().imageHelper);
 }
 
 }  // namespace
@@ -163,11 +127,11 @@ std::string openCatalogue(const std::string& path) {
     }
     const std::optional<CatalogueFormat> format = catalogueFormatOf(path);
     if (!format) return "--catalog=" + path + ": the name must end in .csv, .jsonl, .html, .sqlite or .db";
-    std::string text;
-    if (auto error = readExisting(path, text)) return "catalogue " + *error;
-    if (!isCatalogue(*format, text))
+    if (const std::string refusal = catalogueFileRefusal(path, *format); refusal.ends_with("catalogues"))
         return "catalogue " + path + " is not one of quorvex's " + formatName(*format) +
                " catalogues; it is left alone";
+    else if (!refusal.empty())
+        return "catalogue " + refusal;
     try {
         escp::AtomicFile probe(path);  // removed again unless committed
     } catch (const std::runtime_error& failure) {
@@ -190,7 +154,7 @@ void cataloguePrintRun() {
         return;
     }
     CatalogueRow row = catalogueRowOf(source, reading.listing);
-    surveyDisk(letter, disk, row);
+    surveyDisk(letter, disk, reading.listing, row);
     addRow(row, disk.hostPath);
 }
 

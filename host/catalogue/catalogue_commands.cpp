@@ -5,9 +5,13 @@
 
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
 
+#include "host/catalogue/catalogue_file.h"
+#include "host/catalogue/catalogue_formats.h"
 #include "host/catalogue/store/catalogue_queries.h"
 #include "host/catalogue/store/catalogue_store.h"
+#include "platform/documents/staging/atomic_file.h"
 #include "platform/exit_notes/exit_notes.h"
 #include "platform/exit_notes/terminal_safe.h"
 
@@ -44,6 +48,30 @@ int duplicatesCommand(SqlConnection& connection) {
     return kAnswered;
 }
 
+int exportCommand(SqlConnection& connection, const std::string& path) {
+    const std::optional<CatalogueFormat> format = catalogueFormatOf(path);
+    if (!format) {
+        printOnStandardError("--export=" + path + ": the name must end in .csv, .jsonl or .html");
+        return kCannotAsk;
+    }
+    if (const std::string refusal = catalogueFileRefusal(path, *format); !refusal.empty()) {
+        printOnStandardError("--export: " + refusal + "; it is left alone");
+        return kCannotAsk;
+    }
+    std::vector<CatalogueRow> rows;
+    forEachDisk(connection, [&rows](const CatalogueRow& row) { rows.push_back(row); });
+    const std::string text = wholeCatalogue(*format, rows);
+    try {
+        escp::AtomicFile file(path);
+        std::fwrite(text.data(), 1, text.size(), file.stream());
+        file.commit();
+    } catch (const std::runtime_error& failure) {
+        printOnStandardError(std::string("--export: ") + failure.what());
+        return kNothingFound;
+    }
+    return kAnswered;
+}
+
 // The one database asked; the reason when there is none or more than one.
 std::string databaseOf(const HostOptions& options, std::string& target) {
     for (const std::string& catalog : options.catalog) {
@@ -77,6 +105,7 @@ int runCatalogueCommand(const HostOptions& options) {
     }
     try {
         if (!options.find.empty()) return findCommand(store->connection(), options.find);
+        if (!options.exportTo.empty()) return exportCommand(store->connection(), options.exportTo);
         return duplicatesCommand(store->connection());
     } catch (const SqlError& failure) {
         printOnStandardError("catalogue " + target + ": " + failure.what());

@@ -178,6 +178,10 @@ std::vector<HostOption> makeOptionTable() {
          "same sectors, whatever their images, then those with the\n"
          "same files",
          turnOn<&HostOptions::duplicates>},
+        {"export", 0, "FILE",
+         "with a --catalog database: write it whole as FILE.csv,\n"
+         ".jsonl or .html (the page lists each disk's files)",
+         keep<&HostOptions::exportTo>},
         {"printer-model", 0, "M", "a .pdf/.png printer spaces lines as ibm (default) or epson-fx", takePrinterModel},
         {"sound", 0, "MODE", "auto, alsa, pcspkr, none or wav:FILE (default auto)", takeSound},
         {"paper", 0, "SIZE",

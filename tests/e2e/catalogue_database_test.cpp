@@ -120,6 +120,25 @@ TEST_F(CatalogueDatabaseTest, AFileThatIsNoCatalogueOfOursIsRefusedAndLeftAsItWa
     EXPECT_EQ(noDatabase.status, 2);
 }
 
+// Two catalogues at once, and an export from the database that has the rows the file has.
+TEST_F(CatalogueDatabaseTest, TwoCataloguesAreWrittenAndTheDatabaseExportsTheSameRows) {
+    ASSERT_EQ(runQuorvex("--batch --catalog=box.sqlite --catalog=box.jsonl --printer=labels.prn --drive-a folder "
+                         "games.img",
+                         scratch.path())
+                  .status,
+              0);
+    const Outcome exported = runQuorvex("--catalog=box.sqlite --export=out.jsonl", scratch.path());
+    EXPECT_EQ(exported.status, 0) << exported.errors;
+    EXPECT_EQ(readFile(scratch / "out.jsonl"), readFile(scratch / "box.jsonl")) << "source order is the batch's here";
+    ASSERT_EQ(runQuorvex("--catalog=box.sqlite --export=out.html", scratch.path()).status, 0);
+    const std::string page = readFile(scratch / "out.html");
+    EXPECT_NE(page.find("<li>\\SAVEDG~1\\SLOTON~1.SAV (slot one.sav) 12</li>"), std::string::npos) << page;
+    EXPECT_NE(page.find("<tr data-totals=\"2 0 3 100 "), std::string::npos) << page;
+    writeFile(scratch / "mine.csv", "my own,file\r\n");
+    EXPECT_EQ(runQuorvex("--catalog=box.sqlite --export=mine.csv", scratch.path()).status, 2);
+    EXPECT_EQ(readFile(scratch / "mine.csv"), "my own,file\r\n");
+}
+
 // What --find and --duplicates print, and their exit statuses.
 TEST_F(CatalogueDatabaseTest, FindAndDuplicatesAnswerFromTheDatabase) {
     shell("cp " + shellQuoted(scratch / "games.img") + " " + shellQuoted(scratch / "copy.img") + " && gzip -k -n " +

@@ -38,31 +38,19 @@ uint64_t count(const SqlValue& value) { return value ? std::stoull(*value) : 0; 
 
 }  // namespace
 
-// "*.exe" fixes the name's end alone: its reverse "exe.*" takes the index of reversed names.
-bool fixesTheEndOnly(const std::string& pattern) {
-    return pattern.size() > 1 && pattern[0] == '*' && pattern.find_first_of("*?[", 1) == std::string::npos;
-}
-
 std::vector<FoundFile> findFiles(SqlConnection& connection, const std::string& pattern) {
     const bool sqlite = connection.dialect() == SqlDialect::sqlite;
     const std::string match = sqlite ? " GLOB $1" : " ~ $1";
-    const bool byEnd = fixesTheEndOnly(pattern);
-    const std::string names = byEnd ? " WHERE name_reversed" + std::string(sqlite ? " GLOB $2" : " ~ $2") +
-                                          " OR original_reversed" + (sqlite ? " GLOB $2" : " ~ $2")
-                                    : " WHERE name_folded" + match + " OR original_folded" + match;
     const std::string sql =
-        "SELECT source, COALESCE(title, label, ''), path FROM files JOIN disks ON disks.id = files.disk" + names +
+        "SELECT source, COALESCE(title, label, ''), path FROM files JOIN disks ON disks.id = files.disk"
+        " WHERE name_folded" +
+        match + " OR original_folded" + match +
         " UNION ALL SELECT source, COALESCE(title, label, ''), '' FROM disks"
         " WHERE lower(label)" +
         match + " OR lower(title)" + match + " ORDER BY 1, 3";
     const std::string folded = foldedName(pattern);
-    std::vector<SqlValue> parameters = {sqlite ? folded : regexOfGlob(folded)};
-    if (byEnd) {
-        const std::string end = reversedName(pattern.substr(1)) + "*";
-        parameters.push_back(sqlite ? end : regexOfGlob(end));
-    }
     std::vector<FoundFile> found;
-    for (const SqlRow& row : connection.run(sql, parameters))
+    for (const SqlRow& row : connection.run(sql, {sqlite ? folded : regexOfGlob(folded)}))
         found.push_back(FoundFile{text(row[0]), text(row[1]), text(row[2])});
     return found;
 }

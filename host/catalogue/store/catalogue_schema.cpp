@@ -25,20 +25,15 @@ const char* const kVersion1 =
     "CREATE INDEX files_of_disk ON files(disk);"
     "CREATE INDEX disks_by_content ON disks(content_sha1);";
 
-// Version 2: names folded to lower case beside the names, and folded and reversed, indexed,
-// so that a search for a name's beginning (GAME*) or its end (*.EXE) takes an index instead
-// of every row. reverse() is PostgreSQL's own, and the SQLite connection's.
+// Version 2: names folded to lower case beside the names, indexed, so that a search for a
+// name's beginning (GAME*) takes the index instead of every row. The original name's is NULL
+// where it folds to the listed name's (every FAT disk's): one index entry a file, not two.
 const char* const kVersion2 =
     "ALTER TABLE files ADD COLUMN name_folded TEXT;"
     "ALTER TABLE files ADD COLUMN original_folded TEXT;"
-    "ALTER TABLE files ADD COLUMN name_reversed TEXT;"
-    "ALTER TABLE files ADD COLUMN original_reversed TEXT;"
-    "UPDATE files SET name_folded = lower(name), original_folded = lower(original_name),"
-    " name_reversed = reverse(lower(name)), original_reversed = reverse(lower(original_name));"
+    "UPDATE files SET name_folded = lower(name), original_folded = NULLIF(lower(original_name), lower(name));"
     "CREATE INDEX files_by_name ON files(name_folded{pattern});"
-    "CREATE INDEX files_by_original ON files(original_folded{pattern});"
-    "CREATE INDEX files_by_name_end ON files(name_reversed{pattern});"
-    "CREATE INDEX files_by_original_end ON files(original_reversed{pattern});";
+    "CREATE INDEX files_by_original ON files(original_folded{pattern});";
 
 const std::array<const char*, kCatalogueSchemaVersion> kSteps = {kVersion1, kVersion2};
 

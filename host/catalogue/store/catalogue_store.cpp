@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "host/catalogue/store/catalogue_store.h"
 
-#include <algorithm>
 #include <cctype>
 
 #include "host/catalogue/store/catalogue_schema.h"
@@ -14,6 +13,12 @@ bool endsWithNoCase(const std::string& text, const std::string& end) {
     for (size_t i = 0; i < end.size(); ++i)
         if (std::tolower(static_cast<unsigned char>(text[text.size() - end.size() + i])) != end[i]) return false;
     return true;
+}
+
+// NULL where it says no more than the listed name (see the schema).
+SqlValue originalFolded(const CatalogueFile& file) {
+    const std::string folded = foldedName(file.originalName);
+    return folded == foldedName(file.name) ? SqlValue() : SqlValue(folded);
 }
 
 SqlValue number(uint64_t value) { return std::to_string(value); }
@@ -60,12 +65,6 @@ std::string foldedName(const std::string& name) {
     return folded;
 }
 
-std::string reversedName(const std::string& name) {
-    std::string reversed = foldedName(name);
-    std::reverse(reversed.begin(), reversed.end());
-    return reversed;
-}
-
 bool isCatalogueDatabase(const std::string& target) {
     return target.starts_with("postgresql://") || target.starts_with("postgres://") ||
            endsWithNoCase(target, ".sqlite") || endsWithNoCase(target, ".db");
@@ -76,7 +75,9 @@ std::unique_ptr<CatalogueStore> CatalogueStore::open(const std::string& target, 
         refusal = sqliteRefusal(target);
         if (!refusal.empty()) return nullptr;
         auto connection = std::make_unique<SqliteConnection>(target);
-        connection->runScript("PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON");
+        connection->runScript(
+            "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON;"
+            " PRAGMA wal_autocheckpoint = 8000");
         migrateCatalogue(*connection);
         return std::make_unique<CatalogueStore>(std::move(connection));
     } catch (const SqlError& failure) {
@@ -97,11 +98,9 @@ void CatalogueStore::replaceFiles(int64_t disk, const CatalogueRow& row) {
     for (const CatalogueFile& file : row.files)
         connection_->run(
             "INSERT INTO files (disk, path, name, original_name, size, modified, is_folder, name_folded,"
-            " original_folded, name_reversed, original_reversed)"
-            " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11)",
+            " original_folded) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)",
             {id, file.path, file.name, file.originalName, number(file.size), textOrNull(file.modified),
-             std::string(file.folder ? "1" : "0"), foldedName(file.name), foldedName(file.originalName),
-             reversedName(file.name), reversedName(file.originalName)});
+             std::string(file.folder ? "1" : "0"), foldedName(file.name), originalFolded(file)});
 }
 
 void CatalogueStore::record(const CatalogueRow& row, const std::optional<SourceStamp>& stamp) {

@@ -20,8 +20,6 @@ struct SourceStamp {
 
 // A name as the search compares it: A to Z made a to z (both SQLite's lower() and ours).
 std::string foldedName(const std::string& name);
-// Folded and reversed byte by byte, for patterns that fix a name's end.
-std::string reversedName(const std::string& name);
 
 // Whether the name is the catalogue database's: .sqlite, .db or a postgresql:// URI.
 bool isCatalogueDatabase(const std::string& target);

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -28,18 +27,6 @@ SqlValue columnText(sqlite3_stmt* statement, int column) {
     return std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, column)));
 }
 
-// PostgreSQL's reverse(), which SQLite lacks: byte by byte, as our folded names are reversed.
-void reverseText(sqlite3_context* context, int, sqlite3_value** values) {
-    if (sqlite3_value_type(values[0]) == SQLITE_NULL) {
-        sqlite3_result_null(context);
-        return;
-    }
-    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
-    std::string reversed(text, static_cast<size_t>(sqlite3_value_bytes(values[0])));
-    std::reverse(reversed.begin(), reversed.end());
-    sqlite3_result_text(context, reversed.data(), static_cast<int>(reversed.size()), SQLITE_TRANSIENT);
-}
-
 // The first bytes of every SQLite 3 database file.
 constexpr char kSqliteHeader[] = "SQLite format 3";
 
@@ -54,8 +41,6 @@ SqliteConnection::SqliteConnection(const std::string& path, bool readOnly) {
     }
     // Another session writing the same catalogue holds the lock for a row's moment.
     sqlite3_busy_timeout(db_, 60000);
-    sqlite3_create_function(db_, "reverse", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, reverseText, nullptr,
-                            nullptr);
 }
 
 SqliteConnection::~SqliteConnection() {

@@ -13,6 +13,8 @@
 
 namespace {
 
+const char* const kWhen = "2027-01-02T03:04:05Z";
+
 CatalogueRow rowOf(const std::string& source, const std::string& label, std::optional<DiskSummary> summary,
                    const std::string& error) {
     CatalogueRow row;
@@ -20,6 +22,8 @@ CatalogueRow rowOf(const std::string& source, const std::string& label, std::opt
     row.label = label;
     row.summary = std::move(summary);
     row.error = error;
+    row.system = row.summary ? "pc" : "";
+    row.labelledAt = kWhen;
     return row;
 }
 
@@ -68,17 +72,17 @@ CatalogueRow readRow() {
 
 CatalogueRow awkwardRow() { return rowOf("my \"best\", disks/<1>.img", "A&B", DiskSummary{0, 0, 730112, ""}, {}); }
 
-CatalogueRow unreadRow() { return unreadDiskRow("bad.img", "Invalid media type reading drive A"); }
+CatalogueRow unreadRow() { return rowOf("bad.img", "", std::nullopt, "Invalid media type reading drive A"); }
 
 TEST(CatalogueCsv, OneHeaderThenARowPerDiskQuotedAsRfc4180Says) {
     std::string text;
     for (const CatalogueRow& row : {readRow(), awkwardRow(), unreadRow()})
         text = withRowAdded(CatalogueFormat::csv, text, row);
     EXPECT_EQ(text,
-              "source,label,files,bytes_used,bytes_free,newest,error\r\n"
-              "box.zip:disk042.img,GAMES,2,4000,1453568,1992-10-07,\r\n"
-              "\"my \"\"best\"\", disks/<1>.img\",A&B,0,0,730112,,\r\n"
-              "bad.img,,,,,,Invalid media type reading drive A\r\n");
+              "source,system,label,files,bytes_used,bytes_free,newest,labelled_at,error\r\n"
+              "box.zip:disk042.img,pc,GAMES,2,4000,1453568,1992-10-07,2027-01-02T03:04:05Z,\r\n"
+              "\"my \"\"best\"\", disks/<1>.img\",pc,A&B,0,0,730112,,2027-01-02T03:04:05Z,\r\n"
+              "bad.img,,,,,,,2027-01-02T03:04:05Z,Invalid media type reading drive A\r\n");
     EXPECT_TRUE(isCatalogue(CatalogueFormat::csv, text));
 }
 
@@ -88,20 +92,24 @@ TEST(CatalogueJsonLines, AnObjectPerDiskWithNumbersAsNumbersAndAbsentAsNull) {
     for (const CatalogueRow& row : {readRow(), awkwardRow(), unreadRow()})
         text = withRowAdded(CatalogueFormat::jsonl, text, row);
     EXPECT_EQ(text,
-              "{\"source\":\"box.zip:disk042.img\",\"label\":\"GAMES\",\"files\":2,\"bytes_used\":4000,"
-              "\"bytes_free\":1453568,\"newest\":\"1992-10-07\",\"error\":null}\n"
-              "{\"source\":\"my \\\"best\\\", disks/<1>.img\",\"label\":\"A&B\",\"files\":0,\"bytes_used\":0,"
-              "\"bytes_free\":730112,\"newest\":null,\"error\":null}\n"
-              "{\"source\":\"bad.img\",\"label\":null,\"files\":null,\"bytes_used\":null,\"bytes_free\":null,"
-              "\"newest\":null,\"error\":\"Invalid media type reading drive A\"}\n");
+              "{\"source\":\"box.zip:disk042.img\",\"system\":\"pc\",\"label\":\"GAMES\",\"files\":2,"
+              "\"bytes_used\":4000,\"bytes_free\":1453568,\"newest\":\"1992-10-07\","
+              "\"labelled_at\":\"2027-01-02T03:04:05Z\",\"error\":null}\n"
+              "{\"source\":\"my \\\"best\\\", disks/<1>.img\",\"system\":\"pc\",\"label\":\"A&B\",\"files\":0,"
+              "\"bytes_used\":0,\"bytes_free\":730112,\"newest\":null,\"labelled_at\":\"2027-01-02T03:04:05Z\","
+              "\"error\":null}\n"
+              "{\"source\":\"bad.img\",\"system\":null,\"label\":null,\"files\":null,\"bytes_used\":null,"
+              "\"bytes_free\":null,\"newest\":null,\"labelled_at\":\"2027-01-02T03:04:05Z\","
+              "\"error\":\"Invalid media type reading drive A\"}\n");
     EXPECT_TRUE(isCatalogue(CatalogueFormat::jsonl, text));
 }
 
 TEST(CatalogueJsonLines, ControlCharactersAndBackslashesAreEscaped) {
-    const CatalogueRow row = unreadDiskRow("a\\b\tc.img", "x");
+    const CatalogueRow row = rowOf("a\\b\tc.img", "", std::nullopt, "x");
     EXPECT_EQ(withRowAdded(CatalogueFormat::jsonl, "", row),
-              "{\"source\":\"a\\\\b\\u0009c.img\",\"label\":null,\"files\":null,\"bytes_used\":null,"
-              "\"bytes_free\":null,\"newest\":null,\"error\":\"x\"}\n");
+              "{\"source\":\"a\\\\b\\u0009c.img\",\"system\":null,\"label\":null,\"files\":null,"
+              "\"bytes_used\":null,\"bytes_free\":null,\"newest\":null,\"labelled_at\":\"2027-01-02T03:04:05Z\","
+              "\"error\":\"x\"}\n");
 }
 
 // The page read as strict XML: well-formed, and only what the table holds.
@@ -142,9 +150,9 @@ TEST(CatalogueHtml, OneWellFormedPageWhateverTheRowsHold) {
     std::string rows;
     collectRows(xmlDocGetRootElement(page.doc), false, rows);
     EXPECT_EQ(rows,
-              "box.zip:disk042.img|GAMES|2|4000|1453568|1992-10-07||\n"
-              "my \"best\", disks/<1>.img|A&B|0|0|730112|||\n"
-              "bad.img||||||Invalid media type reading drive A|\n");
+              "box.zip:disk042.img|pc|GAMES|2|4000|1453568|1992-10-07|2027-01-02T03:04:05Z|||\n"
+              "my \"best\", disks/<1>.img|pc|A&B|0|0|730112||2027-01-02T03:04:05Z|||\n"
+              "bad.img|||||||2027-01-02T03:04:05Z|Invalid media type reading drive A||\n");
     EXPECT_EQ(text.find("<!DOCTYPE html>"), 0u);
     for (const char* reference : {"src=", "href=", "url(", "@import", "<link", "<script"})
         EXPECT_EQ(text.find(reference), std::string::npos) << "self-contained: no " << reference;
@@ -161,31 +169,36 @@ TEST(CatalogueFormats, HostileNamesStayTextInEveryFormat) {
         std::string html;  // the cells' texts as an XML parser reads them
         std::string json;  // the source and label members
     } cases[] = {
-        {"formulas", rowOf("=2+2.img", "=1+1", DiskSummary{0, 0, 0, ""}, {}), "'=2+2.img,'=1+1,0,0,0,,",
-         "=2+2.img|=1+1|0|0|0|||", "\"source\":\"=2+2.img\",\"label\":\"=1+1\""},
-        {"a folder", rowOf("=1+1", "@SUM(A1)", DiskSummary{0, 0, 0, ""}, {}), "'=1+1,'@SUM(A1),0,0,0,,",
-         "=1+1|@SUM(A1)|0|0|0|||", "\"source\":\"=1+1\",\"label\":\"@SUM(A1)\""},
+        {"formulas", rowOf("=2+2.img", "=1+1", DiskSummary{0, 0, 0, ""}, {}),
+         "'=2+2.img,pc,'=1+1,0,0,0,,2027-01-02T03:04:05Z,", "=2+2.img|pc|=1+1|0|0|0||2027-01-02T03:04:05Z|||",
+         "\"source\":\"=2+2.img\",\"system\":\"pc\",\"label\":\"=1+1\""},
+        {"a folder", rowOf("=1+1", "@SUM(A1)", DiskSummary{0, 0, 0, ""}, {}),
+         "'=1+1,pc,'@SUM(A1),0,0,0,,2027-01-02T03:04:05Z,", "=1+1|pc|@SUM(A1)|0|0|0||2027-01-02T03:04:05Z|||",
+         "\"source\":\"=1+1\",\"system\":\"pc\",\"label\":\"@SUM(A1)\""},
         {"plus, minus, tab, CR", rowOf("+1.img", "-2", DiskSummary{0, 0, 0, ""}, "\t=3\r=4"),
-         "'+1.img,'-2,0,0,0,,'\\x09=3\\x0d=4", "+1.img|-2|0|0|0||\\x09=3\\x0d=4|",
-         "\"source\":\"+1.img\",\"label\":\"-2\""},
+         "'+1.img,pc,'-2,0,0,0,,2027-01-02T03:04:05Z,'\\x09=3\\x0d=4",
+         "+1.img|pc|-2|0|0|0||2027-01-02T03:04:05Z|\\x09=3\\x0d=4||",
+         "\"source\":\"+1.img\",\"system\":\"pc\",\"label\":\"-2\""},
         {"escape sequences",
          rowOf("\x1b]0;TITLE\x07\x1b[2J.img",
                "A\x0c"
                "B",
                DiskSummary{0, 0, 0, ""}, {}),
-         "\\x1b]0;TITLE\\x07\\x1b[2J.img,A\\x0cB,0,0,0,,", "\\x1b]0;TITLE\\x07\\x1b[2J.img|A\\x0cB|0|0|0|||",
-         "\"source\":\"\\u001b]0;TITLE\\u0007\\u001b[2J.img\",\"label\":\"A\\u000cB\""},
+         "\\x1b]0;TITLE\\x07\\x1b[2J.img,pc,A\\x0cB,0,0,0,,2027-01-02T03:04:05Z,",
+         "\\x1b]0;TITLE\\x07\\x1b[2J.img|pc|A\\x0cB|0|0|0||2027-01-02T03:04:05Z|||",
+         "\"source\":\"\\u001b]0;TITLE\\u0007\\u001b[2J.img\",\"system\":\"pc\",\"label\":\"A\\u000cB\""},
         {"a line break in a quoted field", rowOf("two\r\nlines, \"q\".img", "", DiskSummary{0, 0, 0, ""}, {}),
-         "\"two\\x0d\\x0alines, \"\"q\"\".img\",,0,0,0,,", "two\\x0d\\x0alines, \"q\".img||0|0|0|||",
-         "\"source\":\"two\\u000d\\u000alines, \\\"q\\\".img\",\"label\":\"\""},
+         "\"two\\x0d\\x0alines, \"\"q\"\".img\",pc,,0,0,0,,2027-01-02T03:04:05Z,",
+         "two\\x0d\\x0alines, \"q\".img|pc||0|0|0||2027-01-02T03:04:05Z|||",
+         "\"source\":\"two\\u000d\\u000alines, \\\"q\\\".img\",\"system\":\"pc\",\"label\":\"\""},
         {"C1, DEL and XML's non-characters",
          rowOf("a\xc2\x9b"
                "b\x7f.img",
                "\xef\xbf\xbe\xef\xbf\xbf", DiskSummary{0, 0, 0, ""}, {}),
-         "a\\xc2\\x9bb\\x7f.img,\xef\xbf\xbd\xef\xbf\xbd,0,0,0,,",
-         "a\\xc2\\x9bb\\x7f.img|\xef\xbf\xbd\xef\xbf\xbd|0|0|0|||",
+         "a\\xc2\\x9bb\\x7f.img,pc,\xef\xbf\xbd\xef\xbf\xbd,0,0,0,,2027-01-02T03:04:05Z,",
+         "a\\xc2\\x9bb\\x7f.img|pc|\xef\xbf\xbd\xef\xbf\xbd|0|0|0||2027-01-02T03:04:05Z|||",
          "\"source\":\"a\xc2\x9b"
-         "b\x7f.img\",\"label\":\"\xef\xbf\xbe\xef\xbf\xbf\""},
+         "b\x7f.img\",\"system\":\"pc\",\"label\":\"\xef\xbf\xbe\xef\xbf\xbf\""},
     };
     std::string page = emptyCatalogue(CatalogueFormat::html);
     std::string cells;
@@ -204,7 +217,7 @@ TEST(CatalogueFormats, HostileNamesStayTextInEveryFormat) {
 }
 
 TEST(CatalogueFiles, RowsAreAddedOnlyToTheFormatsOwnCatalogues) {
-    const std::string csvHeader = "source,label,files,bytes_used,bytes_free,newest,error\r\n";
+    const std::string csvHeader = "source,system,label,files,bytes_used,bytes_free,newest,labelled_at,error\r\n";
     const std::string page = emptyCatalogue(CatalogueFormat::html);
     const struct {
         const char* what;
@@ -216,7 +229,7 @@ TEST(CatalogueFiles, RowsAreAddedOnlyToTheFormatsOwnCatalogues) {
         {"the header alone", CatalogueFormat::csv, csvHeader, true},
         {"a header with other columns", CatalogueFormat::csv, "name,size\r\nx,1\r\n", false},
         {"the header with plain line feeds", CatalogueFormat::csv,
-         "source,label,files,bytes_used,bytes_free,newest,error\n", false},
+         "source,system,label,files,bytes_used,bytes_free,newest,labelled_at,error\n", false},
         {"a last row without its line end", CatalogueFormat::csv, csvHeader + "a.img,,0,0,0,,", false},
         {"an empty JSON Lines file", CatalogueFormat::jsonl, "", true},
         {"JSON Lines of other objects", CatalogueFormat::jsonl, "{\"name\":\"x\"}\n", false},

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The Linux program: host options, the virtual PC, then the label program itself.
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/box/batch_mode.h"
@@ -124,6 +126,11 @@ int main(int argc, char** argv) {
             printOnStandardError(refusal);
             return kUsageError;
         }
+    }
+    if (options.batch) {
+        std::vector<std::string> paths = options.driveA;
+        paths.insert(paths.end(), options.driveB.begin(), options.driveB.end());
+        catalogueWorkAhead(paths, options.jobs != 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency()));
     }
     if (options.batch) return runBatch(options, paper, MachineWiring{setUpVirtualPc, takeDownVirtualPc});
     if (options.copies > 0) return usageError("--copies is for --batch; on the menu, M asks for copies");

@@ -17,7 +17,7 @@
 #include "host/catalogue/catalogue_formats.h"
 #include "host/catalogue/store/catalogue_store.h"
 #include "host/catalogue/survey/disk_files.h"
-#include "host/catalogue/survey/disk_hashes.h"
+#include "host/catalogue/survey/hash_prefetch.h"
 #include "platform/documents/staging/atomic_file.h"
 #include "platform/drives/disk_image.h"
 #include "platform/drives/drive_map.h"
@@ -46,6 +46,7 @@ struct OpenDatabase {
 struct Catalogues {
     std::vector<OpenCatalogue> files;
     std::vector<OpenDatabase> databases;
+    std::unique_ptr<HashPrefetch> hashing;  // the batch's images hashed ahead
     bool empty() const { return files.empty() && databases.empty(); }
 };
 
@@ -112,7 +113,9 @@ void surveyDisk(char letter, const DiskRef& disk, const DiskListing& root, Catal
     if (!listsFiles()) return;
     row.files =
         filesOfDisk(root, [letter](const std::vector<std::string>& path) { return readDriveDirectory(letter, path); });
-    if (!catalogues().databases.empty()) row.hashes = hashDisk(disk, &pc().imageHelper);
+    if (catalogues().databases.empty()) return;
+    if (!catalogues().hashing) catalogues().hashing = std::make_unique<HashPrefetch>(std::vector<std::string>{}, 1);
+    row.hashes = catalogues().hashing->take(disk, &pc().imageHelper);
 }
 
 }  // namespace
@@ -173,6 +176,11 @@ bool catalogueHoldsUnchanged(const std::string& source, const std::string& hostP
         }
     }
     return false;
+}
+
+void catalogueWorkAhead(const std::vector<std::string>& paths, unsigned jobs) {
+    if (catalogues().databases.empty()) return;
+    catalogues().hashing = std::make_unique<HashPrefetch>(paths, jobs);
 }
 
 bool catalogueKept() {

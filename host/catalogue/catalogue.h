@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Takes the file as one of the session's catalogues; the reason when it cannot be one (an unknown
 // extension, an existing file that is not such a catalogue, a folder that takes no file).
@@ -17,6 +18,8 @@ void catalogueUnreadDisk(const std::string& source, const std::string& reason);
 // Whether a catalogue database holds the disk labelled from the host file as it stands now
 // (same size and modification time): --resume passes over it.
 bool catalogueHoldsUnchanged(const std::string& source, const std::string& hostPath);
+// The images of the drives' stacks are hashed ahead by that many worker threads (one: none).
+void catalogueWorkAhead(const std::vector<std::string>& paths, unsigned jobs);
 // False once a row could not be written (the reason is left as an exit note).
 bool catalogueKept();
 // No catalogue any more (tests).

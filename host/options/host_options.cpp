@@ -95,6 +95,15 @@ std::optional<std::string> takeCopies(HostOptions& out, const std::string& value
     return std::nullopt;
 }
 
+std::optional<std::string> takeJobs(HostOptions& out, const std::string& value) {
+    unsigned number = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (error != std::errc() || end != value.data() + value.size() || number < 1 || number > 256)
+        return "--jobs needs a number of threads from 1 to 256, not '" + value + "'";
+    out.jobs = number;
+    return std::nullopt;
+}
+
 // "X,Y" in millimetres, either of them negative.
 std::optional<std::string> takeSheetOffset(HostOptions& out, const std::string& value) {
     const size_t comma = value.find(',');
@@ -207,6 +216,11 @@ std::vector<HostOption> makeOptionTable() {
          "printed, 1 when some failed",
          turnOn<&HostOptions::batch>},
         {"copies", 0, "N", "batch mode: N labels of each disk (default 1)", takeCopies},
+        {"jobs", 0, "N",
+         "batch mode with a --catalog database: hash the images in N\n"
+         "threads ahead of the labels (default: one a core); the\n"
+         "labels and the catalogue are the same for every N",
+         takeJobs},
         {"help", 'h', nullptr, "this text", turnOn<&HostOptions::help>},
         {"version", 'V', nullptr, "the program's version", turnOn<&HostOptions::version>},
     };

@@ -37,14 +37,13 @@ DiskSectors converted(ConverterKind kind, const std::vector<uint8_t>& image, Sea
     return DiskSectors{SectorsFound::converted, everySector(*opened.disk)};
 }
 
-// As the drive decides: a disk FAT or another system's reader knows is read as it stands.
-bool readAsItStands(const std::vector<uint8_t>& image) {
-    MemorySource raw(image.data(), image.size());
-    if (readFatVolume(raw).fault != DriveFault::invalidMedia) return true;
-    return readForeignDisk(raw).verdict != ForeignVerdict::notThisSystem;
-}
-
 }  // namespace
+
+// As the drive decides: a disk FAT or another system's reader knows is read as it stands.
+bool readsAsItStands(ByteSource& image) {
+    if (readFatVolume(image).fault != DriveFault::invalidMedia) return true;
+    return readForeignDisk(image).verdict != ForeignVerdict::notThisSystem;
+}
 
 DiskSectors diskSectorsOf(const std::vector<uint8_t>& image, SealedHelper* helper) {
     if (isFluxImage(image.data(), image.size())) return converted(ConverterKind::flux, image, helper);
@@ -52,6 +51,7 @@ DiskSectors diskSectorsOf(const std::vector<uint8_t>& image, SealedHelper* helpe
     if (unwrapped.verdict == ContainerVerdict::damaged) return {};
     if (unwrapped.verdict != ContainerVerdict::none)
         return DiskSectors{SectorsFound::unwrapped, std::move(unwrapped.sectors)};
-    if (readAsItStands(image)) return DiskSectors{SectorsFound::asStored, {}};
+    MemorySource raw(image.data(), image.size());
+    if (readsAsItStands(raw)) return DiskSectors{SectorsFound::asStored, {}};
     return converted(ConverterKind::libdsk, image, helper);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/disk_images/byte_source.h"
 #include "platform/disk_images/sealed_helper/sealed_helper.h"
 
 enum class SectorsFound {
@@ -24,3 +25,6 @@ struct DiskSectors {
 // used (another thread than the drives'); such disks then give none. A sector the helper
 // cannot read counts as zeros, as a raw dump of the disk would hold.
 DiskSectors diskSectorsOf(const std::vector<uint8_t>& image, SealedHelper* helper);
+// Whether the drive reads the image as it stands (a FAT disk or another system's), so that
+// its bytes are its sectors: what diskSectorsOf calls asStored, for one not in memory.
+bool readsAsItStands(ByteSource& image);

@@ -139,6 +139,32 @@ TEST_F(CatalogueDatabaseTest, TwoCataloguesAreWrittenAndTheDatabaseExportsTheSam
     EXPECT_EQ(readFile(scratch / "mine.csv"), "my own,file\r\n");
 }
 
+// Hashing ahead changes nothing of what a batch gives: the document and the rows.
+TEST_F(CatalogueDatabaseTest, ABatchGivesTheSameWhateverItsJobs) {
+    std::string disks;
+    for (int i = 0; i < 8; ++i) {
+        const std::string name = "d" + std::to_string(i) + ".img";
+        shell("cp " + shellQuoted(scratch / "games.img") + " " + shellQuoted(scratch / name));
+        if (i % 3 == 0) addFile(scratch, scratch / name, "EXTRA" + std::to_string(i) + ".TXT", 10, "1994-01-01 00:00");
+        disks += " " + name;
+    }
+    std::string rows[2], documents[2];
+    for (int run = 0; run < 2; ++run) {
+        const std::string db = "jobs" + std::to_string(run) + ".sqlite", prn = "jobs" + std::to_string(run) + ".prn";
+        const Outcome outcome = runQuorvex("--batch --jobs=" + std::string(run == 0 ? "1" : "4") + " --catalog=" + db +
+                                               " --printer=" + prn + " --drive-a" + disks + " folder",
+                                           scratch.path());
+        ASSERT_EQ(outcome.status, 0) << outcome.errors;
+        rows[run] = query(scratch / db,
+                          "SELECT source, label, files, sha1, content_sha1, (SELECT group_concat(path) FROM files"
+                          " WHERE disk = disks.id) FROM disks ORDER BY id");
+        documents[run] = readFile(scratch / prn);
+    }
+    EXPECT_EQ(rows[0], rows[1]);
+    EXPECT_EQ(documents[0], documents[1]);
+    EXPECT_NE(rows[0].find("d3.img|GAMES|3|"), std::string::npos) << rows[0];
+}
+
 // What --find and --duplicates print, and their exit statuses.
 TEST_F(CatalogueDatabaseTest, FindAndDuplicatesAnswerFromTheDatabase) {
     shell("cp " + shellQuoted(scratch / "games.img") + " " + shellQuoted(scratch / "copy.img") + " && gzip -k -n " +

@@ -48,6 +48,32 @@ void hashGzip(int fd, SealedHelper* helper, ImageHashes& hashes) {
     contentOf(unpacked.bytes, hashes.unpackedSha1, helper, hashes);
 }
 
+// An image that is no packing: hashed a piece at a time, and held whole only when its sectors
+// are not its bytes (a container, libdsk's formats, flux).
+std::optional<ImageHashes> hashUnpackedFile(FileSource& file, SealedHelper* helper) {
+    constexpr size_t kPiece = 256 * 1024;
+    std::vector<uint8_t> piece(kPiece);
+    uint8_t head[512] = {};
+    const auto headLength = static_cast<size_t>(std::min<uint64_t>(sizeof head, file.size()));
+    if (!file.read(0, headLength, head)) return std::nullopt;
+    ImageHasher hasher;
+    for (uint64_t at = 0; at < file.size(); at += kPiece) {
+        const auto length = static_cast<size_t>(std::min<uint64_t>(kPiece, file.size() - at));
+        if (!file.read(at, length, piece.data())) return std::nullopt;
+        hasher.add(piece.data(), length);
+    }
+    const Digests digests = hasher.finish();
+    ImageHashes hashes{file.size(), digests.crc32, digests.md5, digests.sha1, {}, {}, {}, {}, {}};
+    if (!isFluxImage(head, headLength) && file.size() <= kLargestDiskBytes && readsAsItStands(file)) {
+        hashes.contentSha1 = hashes.sha1;
+        return hashes;
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(file.size()));
+    if (!file.read(0, bytes.size(), bytes.data())) return std::nullopt;
+    contentOf(bytes, hashes.sha1, helper, hashes);
+    return hashes;
+}
+
 }  // namespace
 
 ImageHashes hashImageBytes(const std::vector<uint8_t>& image, SealedHelper* helper) {
@@ -67,13 +93,15 @@ std::optional<ImageHashes> hashDisk(const DiskRef& disk, SealedHelper* helper) {
     if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
     const auto size = static_cast<uint64_t>(info.st_size);
     if (size > kLargestFluxBytes) return std::nullopt;
-    std::vector<uint8_t> bytes(size);
     FileSource file(fd.get(), size);
-    if (!file.read(0, bytes.size(), bytes.data())) return std::nullopt;
-    const Packing packing = packingOfFile(fd.get(), bytes.data(), std::min<size_t>(bytes.size(), 512));
-    // An archive's member is hashed as the stack unpacked it; a file named alone is its first.
+    uint8_t head[512] = {};
+    if (!file.read(0, std::min<uint64_t>(size, sizeof head), head)) return std::nullopt;
+    const Packing packing = packingOfFile(fd.get(), head, std::min<uint64_t>(size, sizeof head));
+    // An archive's members are hashed as the stack unpacks them, never the archive whole.
     if (packing == Packing::archive) return std::nullopt;
-    if (packing == Packing::none) return hashImageBytes(bytes, helper);
+    if (packing == Packing::none) return hashUnpackedFile(file, helper);
+    std::vector<uint8_t> bytes(size);
+    if (!file.read(0, bytes.size(), bytes.data())) return std::nullopt;
     ImageHashes hashes;
     setStored(hashes, bytes);
     hashGzip(fd.get(), helper, hashes);

@@ -127,6 +127,12 @@ int main(int argc, char** argv) {
             return kUsageError;
         }
     }
+    if (options.title == DiskTitle::dat && options.dat.empty())
+        return usageError("--title=dat needs the DAT files that name the disks: --dat=FILE");
+    if (const std::string error = catalogueReadDats(options.dat); !error.empty()) {
+        printOnStandardError(error);
+        return kUsageError;
+    }
     if (options.batch) {
         std::vector<std::string> paths = options.driveA;
         paths.insert(paths.end(), options.driveB.begin(), options.driveB.end());

@@ -18,8 +18,10 @@
 #include "host/catalogue/store/catalogue_store.h"
 #include "host/catalogue/survey/disk_files.h"
 #include "host/catalogue/survey/hash_prefetch.h"
+#include "host/dat/dat_file.h"
 #include "platform/documents/staging/atomic_file.h"
 #include "platform/drives/disk_image.h"
+#include "platform/drives/disk_title.h"
 #include "platform/drives/drive_map.h"
 #include "platform/exit_notes/exit_notes.h"
 #include "platform/interpreter/critical_error.h"
@@ -47,6 +49,10 @@ struct Catalogues {
     std::vector<OpenCatalogue> files;
     std::vector<OpenDatabase> databases;
     std::unique_ptr<HashPrefetch> hashing;  // the batch's images hashed ahead
+    DatIndex dats;
+    // The hashes of the disk last asked for: its title and its row need them both.
+    std::optional<std::pair<DiskRef, std::optional<ImageHashes>>> lastHashed;
+    bool hashes() const { return !databases.empty() || !dats.empty(); }
     bool empty() const { return files.empty() && databases.empty(); }
 };
 
@@ -107,15 +113,32 @@ bool listsFiles() {
     });
 }
 
-// The whole disk for a database or a page: every folder's files, and for a database the
-// image's hashes.
+const std::optional<ImageHashes>& hashesOf(const DiskRef& disk) {
+    Catalogues& open = catalogues();
+    if (open.lastHashed && open.lastHashed->first == disk) return open.lastHashed->second;
+    if (!open.hashing) open.hashing = std::make_unique<HashPrefetch>(std::vector<std::string>{}, 1);
+    open.lastHashed.emplace(disk, open.hashing->take(disk, &pc().imageHelper));
+    return open.lastHashed->second;
+}
+
+// The game a DAT names the disk by; empty for none.
+std::string datTitleOf(const DiskRef& disk) {
+    const std::optional<ImageHashes>& hashes = hashesOf(disk);
+    if (!hashes || catalogues().dats.empty()) return {};
+    return catalogues().dats.gameOf(*hashes).value_or("");
+}
+
+// The whole disk for a database or a page: every folder's files, and for a database or the
+// DATs the image's hashes and its game.
 void surveyDisk(char letter, const DiskRef& disk, const DiskListing& root, CatalogueRow& row) {
-    if (!listsFiles()) return;
-    row.files =
-        filesOfDisk(root, [letter](const std::vector<std::string>& path) { return readDriveDirectory(letter, path); });
-    if (catalogues().databases.empty()) return;
-    if (!catalogues().hashing) catalogues().hashing = std::make_unique<HashPrefetch>(std::vector<std::string>{}, 1);
-    row.hashes = catalogues().hashing->take(disk, &pc().imageHelper);
+    if (listsFiles())
+        row.files = filesOfDisk(
+            root, [letter](const std::vector<std::string>& path) { return readDriveDirectory(letter, path); });
+    if (!catalogues().hashes()) return;
+    row.hashes = hashesOf(disk);
+    if (catalogues().dats.empty() || !row.hashes) return;
+    row.title = wellFormedUtf8(datTitleOf(disk));
+    row.inDat = !row.title.empty();
 }
 
 }  // namespace
@@ -178,8 +201,19 @@ bool catalogueHoldsUnchanged(const std::string& source, const std::string& hostP
     return false;
 }
 
+std::string catalogueReadDats(const std::vector<std::string>& paths) {
+    for (const std::string& path : paths) {
+        std::string error;
+        const std::vector<DatRom> roms = readDatFile(path, error);
+        if (!error.empty()) return error;
+        catalogues().dats.add(roms);
+    }
+    setDiskNamer(datTitleOf);
+    return {};
+}
+
 void catalogueWorkAhead(const std::vector<std::string>& paths, unsigned jobs) {
-    if (catalogues().databases.empty()) return;
+    if (!catalogues().hashes()) return;
     catalogues().hashing = std::make_unique<HashPrefetch>(paths, jobs);
 }
 

@@ -18,6 +18,9 @@ void catalogueUnreadDisk(const std::string& source, const std::string& reason);
 // Whether a catalogue database holds the disk labelled from the host file as it stands now
 // (same size and modification time): --resume passes over it.
 bool catalogueHoldsUnchanged(const std::string& source, const std::string& hostPath);
+// Reads the DAT files whose games name disks (their titles in the catalogue, and the label's
+// heading with --title=dat); "FILE:LINE: reason" for one that cannot be read.
+std::string catalogueReadDats(const std::vector<std::string>& paths);
 // The images of the drives' stacks are hashed ahead by that many worker threads (one: none).
 void catalogueWorkAhead(const std::vector<std::string>& paths, unsigned jobs);
 // False once a row could not be written (the reason is left as an exit note).

@@ -48,8 +48,10 @@ std::optional<std::string> takeTitle(HostOptions& out, const std::string& value)
         out.title = DiskTitle::fileName;
     else if (value == "auto")
         out.title = DiskTitle::automatic;
+    else if (value == "dat")
+        out.title = DiskTitle::dat;
     else
-        return "unknown title '" + value + "' (volume, file or auto)";
+        return "unknown title '" + value + "' (volume, file, auto or dat)";
     return std::nullopt;
 }
 
@@ -141,7 +143,9 @@ std::vector<HostOption> makeOptionTable() {
         {"title", 0, "FROM",
          "what heads each label: volume (default: the volume label), file\n"
          "(the image file's or folder's name without its extension, made\n"
-         "a DOS label) or auto (the volume label, else the file's name)",
+         "a DOS label), auto (the volume label, else the file's name) or\n"
+         "dat (the game's name a --dat file gives the image, else the\n"
+         "volume label)",
          takeTitle},
         {"drive-c", 0, "DIR",
          "folder that stands for drive C: (default: a private folder\n"
@@ -187,6 +191,12 @@ std::vector<HostOption> makeOptionTable() {
          "same sectors, whatever their images, then those with the\n"
          "same files",
          turnOn<&HostOptions::duplicates>},
+        {"dat", 0, "FILE",
+         "a Logiqx XML DAT file (TOSEC, No-Intro, Redump; again for\n"
+         "more): a disk whose image, as stored or unpacked, is one of\n"
+         "its roms (size and CRC-32, MD5 or SHA-1) gets its game's name\n"
+         "as its title in the catalogue, and on the label with --title=dat",
+         append<&HostOptions::dat>},
         {"export", 0, "FILE",
          "with a --catalog database: write it whole as FILE.csv,\n"
          ".jsonl or .html (the page lists each disk's files)",

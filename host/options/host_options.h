@@ -23,6 +23,7 @@ struct HostOptions {
     std::string find;                     // a file name pattern to look up in the catalogue
     bool duplicates = false;              // the catalogue's disks that are one
     std::string exportTo;                 // a CSV, JSONL or HTML file written from the catalogue
+    std::vector<std::string> dat;         // DAT files that name disks by their images' hashes
     unsigned jobs = 0;                    // threads hashing a batch's images; 0: one a core
     std::string sound = "auto";
     std::string paper;   // "letter" or "a4"; empty: the locale's paper

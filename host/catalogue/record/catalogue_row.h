@@ -45,6 +45,7 @@ struct CatalogueRow {
     std::string system;                  // whose file system, diskSystemName(); empty when unread
     std::string labelledAt;              // UTC, "2027-01-02T04:38:36Z"
     std::string title;                   // the game's name from a DAT; empty for none
+    std::optional<bool> inDat;           // whether a DAT lists the image; none when no DAT was given
     std::optional<ImageHashes> hashes;   // none for a folder or a device
     std::vector<CatalogueFile> files;    // every folder's, the root's first
 };

@@ -35,7 +35,10 @@ const char* const kVersion2 =
     "CREATE INDEX files_by_name ON files(name_folded{pattern});"
     "CREATE INDEX files_by_original ON files(original_folded{pattern});";
 
-const std::array<const char*, kCatalogueSchemaVersion> kSteps = {kVersion1, kVersion2};
+// Version 3: whether the DATs given list the disk's image (NULL: no DAT was given).
+const char* const kVersion3 = "ALTER TABLE disks ADD COLUMN in_dat INTEGER;";
+
+const std::array<const char*, kCatalogueSchemaVersion> kSteps = {kVersion1, kVersion2, kVersion3};
 
 void replaceAll(std::string& text, const std::string& what, const std::string& with) {
     for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + with.size()))

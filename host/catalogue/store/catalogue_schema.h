@@ -6,7 +6,7 @@
 #include "host/catalogue/store/sql_connection.h"
 
 // PRAGMA user_version (SQLite), the catalogue_version table (PostgreSQL).
-constexpr int kCatalogueSchemaVersion = 2;
+constexpr int kCatalogueSchemaVersion = 3;
 
 // The layout the catalogue has; 0 for a database that holds none of it yet.
 int catalogueSchemaVersion(SqlConnection& connection);

@@ -26,14 +26,14 @@ SqlValue textOrNull(const std::string& text) { return text.empty() ? SqlValue() 
 
 const char* const kUpsertDisk =
     "INSERT INTO disks (source, system, label, title, files, bytes_used, bytes_free, newest, image_bytes, crc32,"
-    " md5, sha1, content_sha1, labelled_at, error, source_size, source_mtime)"
-    " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17)"
+    " md5, sha1, content_sha1, labelled_at, error, source_size, source_mtime, in_dat)"
+    " VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17, $18)"
     " ON CONFLICT (source) DO UPDATE SET system = excluded.system, label = excluded.label,"
     " title = excluded.title, files = excluded.files, bytes_used = excluded.bytes_used,"
     " bytes_free = excluded.bytes_free, newest = excluded.newest, image_bytes = excluded.image_bytes,"
     " crc32 = excluded.crc32, md5 = excluded.md5, sha1 = excluded.sha1, content_sha1 = excluded.content_sha1,"
     " labelled_at = excluded.labelled_at, labellings = disks.labellings + 1, error = excluded.error,"
-    " source_size = excluded.source_size, source_mtime = excluded.source_mtime"
+    " source_size = excluded.source_size, source_mtime = excluded.source_mtime, in_dat = excluded.in_dat"
     " RETURNING id";
 
 std::vector<SqlValue> diskValues(const CatalogueRow& row, const std::optional<SourceStamp>& stamp) {
@@ -53,6 +53,7 @@ std::vector<SqlValue> diskValues(const CatalogueRow& row, const std::optional<So
         values.insert(values.end(), {number(stamp->size), std::to_string(stamp->mtimeNs)});
     else
         values.resize(values.size() + 2);
+    values.push_back(row.inDat ? SqlValue(*row.inDat ? "1" : "0") : SqlValue());
     return values;
 }
 

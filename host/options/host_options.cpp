@@ -141,11 +141,11 @@ std::vector<HostOption> makeOptionTable() {
          keep<&HostOptions::labelA>},
         {"label-b", 0, "TEXT", "the same for drive B:", keep<&HostOptions::labelB>},
         {"title", 0, "FROM",
-         "what heads each label: volume (default: the volume label), file\n"
-         "(the image file's or folder's name without its extension, made\n"
-         "a DOS label), auto (the volume label, else the file's name) or\n"
-         "dat (the game's name a --dat file gives the image, else the\n"
-         "volume label)",
+         "what heads each label: volume (default: the volume label),\n"
+         "file (the image file's or folder's name without its\n"
+         "extension, made a DOS label), auto (the volume label, else\n"
+         "the file's name) or dat (the game's name a --dat file\n"
+         "gives the image, else the volume label)",
          takeTitle},
         {"drive-c", 0, "DIR",
          "folder that stands for drive C: (default: a private folder\n"
@@ -167,12 +167,12 @@ std::vector<HostOption> makeOptionTable() {
         {"catalog", 0, "FILE",
          "add a row for each disk labelled (menu or batch) to the\n"
          "catalogue FILE, kept across sessions, its format from the\n"
-         "name: .csv, .jsonl or .html; the columns are source,\n"
-         "label, files, bytes_used, bytes_free, newest and error\n"
-         "(why a disk could not be read); FILE.sqlite (or .db) is a\n"
-         "database of one row per disk, updated by a rerun, with\n"
-         "every file of every folder and the image's hashes; given\n"
-         "twice, both are written",
+         "name: .csv, .jsonl or .html, the columns source, system,\n"
+         "label, files, bytes_used, bytes_free, newest, labelled_at\n"
+         "and error; FILE.sqlite (or .db), or a postgresql://\n"
+         "address, is a database of one row per disk, updated by a\n"
+         "rerun, with every file of every folder and the image's\n"
+         "hashes (see the manual); given twice, both are written",
          append<&HostOptions::catalog>},
         {"resume", 0, nullptr,
          "batch mode: pass over the disks a --catalog database holds\n"
@@ -193,9 +193,10 @@ std::vector<HostOption> makeOptionTable() {
          turnOn<&HostOptions::duplicates>},
         {"dat", 0, "FILE",
          "a Logiqx XML DAT file (TOSEC, No-Intro, Redump; again for\n"
-         "more): a disk whose image, as stored or unpacked, is one of\n"
-         "its roms (size and CRC-32, MD5 or SHA-1) gets its game's name\n"
-         "as its title in the catalogue, and on the label with --title=dat",
+         "more): a disk whose image, as stored or unpacked, is one\n"
+         "of its roms (size and CRC-32, MD5 or SHA-1) gets its\n"
+         "game's name as its title in the catalogue, and on the\n"
+         "label with --title=dat",
          append<&HostOptions::dat>},
         {"export", 0, "FILE",
          "with a --catalog database: write it whole as FILE.csv,\n"

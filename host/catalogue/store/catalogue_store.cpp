@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "host/catalogue/store/catalogue_schema.h"
+#include "host/catalogue/store/postgres_connection.h"
 #include "host/catalogue/store/sqlite_connection.h"
 
 namespace {
@@ -19,6 +20,10 @@ bool endsWithNoCase(const std::string& text, const std::string& end) {
 SqlValue originalFolded(const CatalogueFile& file) {
     const std::string folded = foldedName(file.originalName);
     return folded == foldedName(file.name) ? SqlValue() : SqlValue(folded);
+}
+
+bool isPostgresAddress(const std::string& target) {
+    return target.starts_with("postgresql://") || target.starts_with("postgres://");
 }
 
 SqlValue number(uint64_t value) { return std::to_string(value); }
@@ -67,11 +72,37 @@ std::string foldedName(const std::string& name) {
 }
 
 bool isCatalogueDatabase(const std::string& target) {
-    return target.starts_with("postgresql://") || target.starts_with("postgres://") ||
-           endsWithNoCase(target, ".sqlite") || endsWithNoCase(target, ".db");
+    return isPostgresAddress(target) || endsWithNoCase(target, ".sqlite") || endsWithNoCase(target, ".db");
 }
 
+namespace {
+
+// A database with tables of that name that are not a catalogue's is another program's.
+std::unique_ptr<CatalogueStore> openPostgres(const std::string& target, std::string& refusal) {
+    auto connection = std::make_unique<PostgresConnection>(target);
+    if (catalogueSchemaVersion(*connection) == 0) {
+        const auto tables =
+            connection->run("SELECT to_regclass('disks') IS NOT NULL OR to_regclass('files') IS NOT NULL");
+        if (!tables.empty() && tables[0][0] == "t") {
+            refusal = withoutPassword(target) + " holds another program's tables; it is left alone";
+            return nullptr;
+        }
+    }
+    migrateCatalogue(*connection);
+    return std::make_unique<CatalogueStore>(std::move(connection));
+}
+
+}  // namespace
+
 std::unique_ptr<CatalogueStore> CatalogueStore::open(const std::string& target, std::string& refusal) {
+    if (isPostgresAddress(target)) {
+        try {
+            return openPostgres(target, refusal);
+        } catch (const SqlError& failure) {
+            refusal = withoutPassword(target) + ": " + failure.what();
+            return nullptr;
+        }
+    }
     try {
         refusal = sqliteRefusal(target);
         if (!refusal.empty()) return nullptr;

@@ -1,17 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "host/dat/dat_file.h"
 
+#include <fcntl.h>
 #include <libxml/parser.h>
 #include <libxml/tree.h>
-
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
-#include <cstring>
 #include <charconv>
+#include <cstring>
 #include <memory>
 
 #include "platform/posix/unique_fd.h"
@@ -123,7 +122,8 @@ std::vector<DatRom> readDatFile(const std::string& path, std::string& error) {
         context.get(), text.data(), static_cast<int>(text.size()), path.c_str(), nullptr, XML_PARSE_NONET));
     xmlSetStructuredErrorFunc(nullptr, nullptr);
     if (!doc || !first.message.empty()) {
-        error = path + ":" + std::to_string(first.line) + ": " + trimmed(first.message.empty() ? "not well-formed" : first.message);
+        error = path + ":" + std::to_string(first.line) + ": " +
+                trimmed(first.message.empty() ? "not well-formed" : first.message);
         return roms;
     }
     const xmlNodePtr root = xmlDocGetRootElement(doc.get());
@@ -150,7 +150,8 @@ void DatIndex::add(const std::vector<DatRom>& roms) {
 std::optional<std::string> DatIndex::gameOf(uint64_t size, const std::string& crc32, const std::string& md5,
                                             const std::string& sha1) const {
     // The strongest hash the DAT gives decides first.
-    for (const auto& [table, hash] : {std::pair{&bySha1_, &sha1}, std::pair{&byMd5_, &md5}, std::pair{&byCrc_, &crc32}}) {
+    for (const auto& [table, hash] :
+         {std::pair{&bySha1_, &sha1}, std::pair{&byMd5_, &md5}, std::pair{&byCrc_, &crc32}}) {
         if (hash->empty()) continue;
         if (const auto found = table->find({size, *hash}); found != table->end()) return found->second;
     }

@@ -18,7 +18,7 @@ namespace {
 using namespace drive_test;
 
 CatalogueRow disk(const std::string& source, const std::string& label, const std::string& content,
-                  std::vector<std::pair<std::string, std::string>> names) {
+                  const std::vector<std::pair<std::string, std::string>>& names) {
     CatalogueRow row;
     row.source = source;
     row.label = label;

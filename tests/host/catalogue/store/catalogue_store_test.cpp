@@ -15,7 +15,7 @@ namespace {
 
 using namespace drive_test;
 
-CatalogueRow diskRow(const std::string& source, const std::string& label, std::vector<std::string> names) {
+CatalogueRow diskRow(const std::string& source, const std::string& label, const std::vector<std::string>& names) {
     CatalogueRow row;
     row.source = source;
     row.label = label;

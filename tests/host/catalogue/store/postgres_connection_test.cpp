@@ -15,7 +15,7 @@
 
 namespace {
 
-CatalogueRow disk(const std::string& source, const std::string& content, std::vector<std::string> names) {
+CatalogueRow disk(const std::string& source, const std::string& content, const std::vector<std::string>& names) {
     CatalogueRow row;
     row.source = source;
     row.label = "GAMES";

@@ -104,15 +104,19 @@ std::string trimmed(std::string text) {
 }  // namespace
 
 std::vector<DatRom> readDatFile(const std::string& path, std::string& error) {
+    std::string text;
+    if (std::string why = readWhole(path, text); !why.empty()) {
+        error = path + ":0: " + why;
+        return {};
+    }
+    return readDatText(text, path, error);
+}
+
+std::vector<DatRom> readDatText(const std::string& text, const std::string& path, std::string& error) {
     std::vector<DatRom> roms;
     const std::unique_ptr<xmlParserCtxt, ContextFree> context(xmlNewParserCtxt());
     if (!context) {
         error = path + ":0: out of memory";
-        return roms;
-    }
-    std::string text;
-    if (std::string why = readWhole(path, text); !why.empty()) {
-        error = path + ":0: " + why;
         return roms;
     }
     // Read from memory, with no network and nothing from outside: a DAT is data, never a fetch.

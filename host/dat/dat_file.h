@@ -22,6 +22,8 @@ struct DatRom {
 // The roms of the file; an entry with no hash is left out. Empty with error set to
 // "FILE:LINE: reason" when the file cannot be read or is not well-formed Logiqx XML.
 std::vector<DatRom> readDatFile(const std::string& path, std::string& error);
+// The same for a DAT's text already read; path names it in the error.
+std::vector<DatRom> readDatText(const std::string& text, const std::string& path, std::string& error);
 
 // The roms of every DAT given, looked up by an image's size and hashes.
 class DatIndex {

@@ -1,14 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "host/catalogue/catalogue.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -26,7 +21,6 @@
 #include "platform/exit_notes/exit_notes.h"
 #include "platform/interpreter/critical_error.h"
 #include "platform/machine/virtual_pc.h"
-#include "platform/posix/unique_fd.h"
 #include "program/state/app_state.h"
 
 namespace {
@@ -59,15 +53,6 @@ struct Catalogues {
 Catalogues& catalogues() {
     static Catalogues open;
     return open;
-}
-
-const char* formatName(CatalogueFormat format) {
-    switch (format) {
-        case CatalogueFormat::csv: return "CSV";
-        case CatalogueFormat::jsonl: return "JSON Lines";
-        case CatalogueFormat::html: return "HTML";
-    }
-    return "";
 }
 
 void addFileRow(OpenCatalogue& open, const CatalogueRow& row) {
@@ -153,10 +138,7 @@ std::string openCatalogue(const std::string& path) {
     }
     const std::optional<CatalogueFormat> format = catalogueFormatOf(path);
     if (!format) return "--catalog=" + path + ": the name must end in .csv, .jsonl, .html, .sqlite or .db";
-    if (const std::string refusal = catalogueFileRefusal(path, *format); refusal.ends_with("catalogues"))
-        return "catalogue " + path + " is not one of quorvex's " + formatName(*format) +
-               " catalogues; it is left alone";
-    else if (!refusal.empty())
+    if (const std::string refusal = catalogueFileRefusal(path, *format); !refusal.empty())
         return "catalogue " + refusal;
     try {
         escp::AtomicFile probe(path);  // removed again unless committed

@@ -55,7 +55,7 @@ int exportCommand(SqlConnection& connection, const std::string& path) {
         return kCannotAsk;
     }
     if (const std::string refusal = catalogueFileRefusal(path, *format); !refusal.empty()) {
-        printOnStandardError("--export: " + refusal + "; it is left alone");
+        printOnStandardError("--export: " + refusal);
         return kCannotAsk;
     }
     std::vector<CatalogueRow> rows;

@@ -84,7 +84,7 @@ std::string catalogueFileRefusal(const std::string& path, CatalogueFormat format
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) return path + " is not a file";
     if (info.st_size == 0 || insertionPoint(fd.get(), static_cast<uint64_t>(info.st_size), format)) return {};
-    return path + " is not one of quorvex's catalogues";
+    return path + " is not one of quorvex's " + catalogueFormatName(format) + " catalogues; it is left alone";
 }
 
 std::string addCatalogueRows(const std::string& path, CatalogueFormat format, const std::vector<CatalogueRow>& rows) {

@@ -9,8 +9,9 @@
 
 #include "host/catalogue/catalogue_formats.h"
 
-// Why the file cannot take rows (not a file, or not a catalogue of the format); empty when
-// it can, or is not there yet. Reads its first and last bytes only.
+// Why the file cannot take rows (not a file, or not a catalogue of the format: "box.csv is not
+// one of quorvex's CSV catalogues; it is left alone"); empty when it can, or is not there
+// yet. Reads its first and last bytes only.
 std::string catalogueFileRefusal(const std::string& path, CatalogueFormat format);
 // The rows added after the file's own (the file made when it is not there); the reason when
 // they could not be, empty when they were.

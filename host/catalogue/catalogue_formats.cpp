@@ -188,6 +188,15 @@ size_t htmlEndAt(const std::string& text, HtmlTotals& totals) {
 
 }  // namespace
 
+const char* catalogueFormatName(CatalogueFormat format) {
+    switch (format) {
+        case CatalogueFormat::csv: return "CSV";
+        case CatalogueFormat::jsonl: return "JSON Lines";
+        case CatalogueFormat::html: return "HTML";
+    }
+    return "";
+}
+
 std::optional<CatalogueFormat> catalogueFormatOf(const std::string& path) {
     const size_t dot = path.rfind('.');
     if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return std::nullopt;

@@ -14,6 +14,8 @@
 
 enum class CatalogueFormat { csv, jsonl, html };
 
+// "CSV", "JSON Lines", "HTML".
+const char* catalogueFormatName(CatalogueFormat format);
 // From the file name's extension (.csv, .jsonl, .html or .htm, any case); none for another.
 std::optional<CatalogueFormat> catalogueFormatOf(const std::string& path);
 

@@ -4,6 +4,7 @@
 #include <signal.h>
 
 #include "host/catalogue/survey/disk_hashes.h"
+#include "host/catalogue/survey/image_hashes.h"
 
 namespace {
 
@@ -14,11 +15,16 @@ constexpr size_t kWindowPerWorker = 4;
 
 HashPrefetch::HashPrefetch(std::vector<std::string> paths, unsigned jobs) : paths_(std::move(paths)) {
     if (jobs < 2) return;
+    prepareHashing();
     // The batch's signals are the main thread's to take: the workers start with them blocked.
     sigset_t all, before;
     sigfillset(&all);
     pthread_sigmask(SIG_SETMASK, &all, &before);
-    for (unsigned i = 0; i < jobs; ++i) workers_.emplace_back([this] { work(); });
+    for (unsigned i = 0; i < jobs; ++i)
+        workers_.emplace_back([this] {
+            work();
+            endHashingOnThisThread();
+        });
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }
 

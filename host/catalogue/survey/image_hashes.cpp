@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "host/catalogue/survey/image_hashes.h"
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <zlib.h>
 
@@ -68,6 +69,10 @@ Digests digestsOf(const uint8_t* data, size_t length) {
     hasher.add(data, length);
     return hasher.finish();
 }
+
+void prepareHashing() { OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr); }
+
+void endHashingOnThisThread() { OPENSSL_thread_stop(); }
 
 std::string sha1Of(const uint8_t* data, size_t length) {
     Context context = startDigest(EVP_sha1());

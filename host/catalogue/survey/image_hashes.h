@@ -28,4 +28,9 @@ private:
 };
 
 Digests digestsOf(const uint8_t* data, size_t length);
+// libcrypto sets itself up on the first thread that hashes and keeps what it made there for
+// the process's life: the thread that starts workers does this first, then each worker ends
+// with the second.
+void prepareHashing();
+void endHashingOnThisThread();
 std::string sha1Of(const uint8_t* data, size_t length);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Batch mode on a box of 1,000 raw 1.44 MB images labelled into one PDF: the whole run of the
-// real program, its wall time and its peak memory (the child's maximum resident set).
+// real program, its wall time and its peak memory (the child's maximum resident set); without
+// a catalogue (the baseline), with an SQLite catalogue (each disk's files and hashes) and with
+// a CSV one.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -80,8 +82,9 @@ struct Run {
     double seconds = 0;
 };
 
-Run runBatch(const std::filesystem::path& box, const std::string& pdf) {
+Run runBatch(const std::filesystem::path& box, const std::string& pdf, const std::string& catalogue) {
     std::vector<std::string> words = {QUORVEX_BINARY, "--batch", "--printer=" + pdf, "L3", "P2"};
+    if (!catalogue.empty()) words.push_back("--catalog=" + catalogue);
     for (int i = 1; i <= kDisks; ++i) words.push_back("--drive-a=" + (box / imageName(i)).string());
     std::vector<char*> argv;
     for (std::string& w : words) argv.push_back(w.data());
@@ -104,10 +107,15 @@ void BM_BatchThousandImagesIntoOnePdf(benchmark::State& state) {
         return;
     }
     const std::string pdf = (box / "labels.pdf").string();
+    static const char* const kCatalogues[] = {"", "box.sqlite", "box.csv"};
+    const std::string name = kCatalogues[state.range(0)];
+    const std::string catalogue = name.empty() ? name : (box / name).string();
+    state.SetLabel(name.empty() ? "no catalogue" : name);
     double seconds = 0;
     for (auto _ : state) {
         std::filesystem::remove(pdf);
-        const Run run = runBatch(box, pdf);
+        for (const char* end : {"", "-wal", "-shm"}) std::filesystem::remove(catalogue + end);
+        const Run run = runBatch(box, pdf, catalogue);
         if (run.status != 0) {
             state.SkipWithError("quorvex --batch did not print every disk");
             return;
@@ -124,4 +132,10 @@ void BM_BatchThousandImagesIntoOnePdf(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_BatchThousandImagesIntoOnePdf)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_BatchThousandImagesIntoOnePdf)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);

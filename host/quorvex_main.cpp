@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The Linux program: host options, the virtual PC, then the label program itself.
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "host/box/batch_mode.h"
 #include "host/box/disk_changer.h"
 #include "host/catalogue/catalogue.h"
+#include "host/catalogue/catalogue_commands.h"
 #include "host/machine_setup.h"
 #include "host/options/host_options.h"
 #include "host/options/options_file.h"
@@ -129,6 +132,7 @@ int main(int argc, char** argv) {
         std::fputs(versionText("quorvex").c_str(), stdout);
         return 0;
     }
+    if (isCatalogueCommand(options)) return runCatalogueCommand(options);
     escp::PaperSetup paper;
     if (const auto status = chooseSheet(options, paper)) return *status;
     // A CUPS queue's media decides the page; a sheet it cannot take sends no job at all.
@@ -136,14 +140,26 @@ int main(int argc, char** argv) {
         printOnStandardError(*error);
         return kStartFailure;
     }
-    if (!options.catalog.empty()) {
-        if (const std::string refusal = openCatalogue(options.catalog); !refusal.empty()) {
+    for (const std::string& catalog : options.catalog) {
+        if (const std::string refusal = openCatalogue(catalog); !refusal.empty()) {
             printOnStandardError(refusal);
             return kUsageError;
         }
     }
+    if (options.title == DiskTitle::dat && options.dat.empty())
+        return usageError("--title=dat needs the DAT files that name the disks: --dat=FILE");
+    if (const std::string error = catalogueReadDats(options.dat); !error.empty()) {
+        printOnStandardError(error);
+        return kUsageError;
+    }
+    if (options.batch) {
+        std::vector<std::string> paths = options.driveA;
+        paths.insert(paths.end(), options.driveB.begin(), options.driveB.end());
+        catalogueWorkAhead(paths, options.jobs != 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency()));
+    }
     if (options.batch) return runBatch(options, paper, MachineWiring{setUpVirtualPc, takeDownVirtualPc});
     if (options.copies > 0) return usageError("--copies is for --batch; on the menu, M asks for copies");
+    if (options.resume) return usageError("--resume is for --batch");
     if (auto error = setUpVirtualPc(options); !error.empty()) return startFailure(error);
     configurePrinterPaper(paper);
     if (auto missing = terminalMissing(); !missing.empty()) {

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <optional>
@@ -16,6 +17,8 @@
 #include "host/box/disk_changer.h"
 #include "host/box/labelled_disks.h"
 #include "host/catalogue/catalogue.h"
+#include "host/catalogue/store/catalogue_store.h"
+#include "platform/drives/disk_image.h"
 #include "platform/drives/drive_map.h"
 #include "platform/exit_notes/exit_notes.h"
 #include "platform/exit_notes/terminal_safe.h"
@@ -101,6 +104,8 @@ int endBatch(const MachineWiring& wiring, int status) {
 std::string batchUsageError(const HostOptions& options) {
     if (options.driveA.empty() && options.driveB.empty()) return "--batch needs the disks: --drive-a=PATH";
     if (options.commandTail.find('?') != std::string::npos) return "--batch cannot show the help screen (?)";
+    if (options.resume && std::none_of(options.catalog.begin(), options.catalog.end(), isCatalogueDatabase))
+        return "--resume needs a --catalog database (.sqlite, .db or postgresql://) to resume from";
     return {};
 }
 
@@ -130,14 +135,21 @@ struct BatchCount {
     size_t total = 0;
     size_t printed = 0;
     size_t failed = 0;
+    size_t passedOver = 0;  // --resume: already in the catalogue as they stand
     bool printerFailed = false;
     LabelledDisks taken;
     std::string next;  // the first disk not taken, when the batch stopped before the end
 };
 
+// --resume: the catalogue already holds the disk as its file stands.
+bool alreadyCatalogued(const StackedDisk& disk) {
+    return disk.reason.empty() &&
+           catalogueHoldsUnchanged(packedSourceName(disk.disk.hostPath, disk.disk.member), disk.disk.hostPath);
+}
+
 // One print run per disk of the drive's stack. A disk that cannot be read is named and
 // skipped; a printer that fails ends the batch.
-BatchCount labelEveryDisk() {
+BatchCount labelEveryDisk(bool resume) {
     const char letter = AppState.readDrive == "B:" ? 'B' : 'A';
     // The changer's own stack: an archive in it is read once, as its disks go by. The changer
     // moves it on after each print run that read the disk; a disk that could not be read made
@@ -152,6 +164,13 @@ BatchCount labelEveryDisk() {
         if (stopSignal != 0) {
             count.next = name;
             break;
+        }
+        if (resume && alreadyCatalogued(*disk)) {
+            ++count.passedOver;
+            progress.diskDone();
+            insertNextDisk(letter);
+            if (disks.currentIndex() == index) break;
+            continue;
         }
         count.taken.take(name);
         try {
@@ -178,7 +197,7 @@ BatchCount labelEveryDisk() {
         if (disks.currentIndex() == index) break;
         progress.setTotal(disks.count());
     }
-    count.total = stopSignal != 0 ? disks.count() : count.printed + count.failed;
+    count.total = stopSignal != 0 ? disks.count() - count.passedOver : count.printed + count.failed;
     progress.finish();
     return count;
 }
@@ -192,11 +211,14 @@ int runBatch(HostOptions options, const escp::PaperSetup& paper, const MachineWi
         return kBadOptions;
     }
     answerEndingSignals();
+    const bool resume = options.resume;
     if (const auto error = setUpBatchMachine(std::move(options), paper, wiring)) {
         printOnStandardError(*error);
         return endBatch(wiring, kSomeFailed);
     }
-    BatchCount count = labelEveryDisk();
+    BatchCount count = labelEveryDisk(resume);
+    if (count.passedOver > 0)
+        std::fprintf(stderr, "quorvex: %zu disks the catalogue holds unchanged passed over\n", count.passedOver);
     // The last labels reach a document only when the printer closes; a failure then is the
     // batch's too.
     try {

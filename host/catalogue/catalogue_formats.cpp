@@ -10,23 +10,30 @@
 
 namespace {
 
-const char* const kCsvHeader = "source,label,system,files,bytes_used,bytes_free,newest,error\r\n";
+const char* const kCsvHeader = "source,system,label,files,bytes_used,bytes_free,newest,labelled_at,error\r\n";
 const char* const kHtmlMarker = "<meta name=\"generator\" content=\"quorvex catalogue\" />";
-const char* const kHtmlEnd = "</tbody>\n</table>\n</body>\n</html>\n";
+const char* const kBodyEnd = "</tbody>\n";
+const char* const kPageEnd = "</table>\n</body>\n</html>\n";
 
-// The eight fields as text; nullopt where the value is absent.
-std::array<std::optional<std::string>, 8> fieldsOf(const CatalogueRow& row) {
-    std::array<std::optional<std::string>, 8> fields;
+constexpr size_t kFields = 9;
+constexpr std::array<const char*, kFields> kNames = {"source",     "system", "label",       "files", "bytes_used",
+                                                     "bytes_free", "newest", "labelled_at", "error"};
+constexpr std::array<bool, kFields> kNumeric = {false, false, false, true, true, true, false, false, false};
+
+// The fields as text; nullopt where the value is absent.
+std::array<std::optional<std::string>, kFields> fieldsOf(const CatalogueRow& row) {
+    std::array<std::optional<std::string>, kFields> fields;
     fields[0] = row.source;
+    if (!row.system.empty()) fields[1] = row.system;
     if (row.summary) {
-        fields[1] = row.label;
-        fields[2] = row.system;
+        fields[2] = row.label;
         fields[3] = std::to_string(row.summary->files);
         fields[4] = std::to_string(row.summary->bytesUsed);
         fields[5] = std::to_string(row.summary->bytesFree);
         if (!row.summary->newest.empty()) fields[6] = row.summary->newest;
     }
-    if (!row.error.empty()) fields[7] = row.error;
+    if (!row.labelledAt.empty()) fields[7] = row.labelledAt;
+    if (!row.error.empty()) fields[8] = row.error;
     return fields;
 }
 
@@ -76,10 +83,6 @@ std::string jsonString(const std::string& text) {
     return out + "\"";
 }
 
-constexpr std::array<const char*, 8> kNames = {"source",     "label",      "system", "files",
-                                               "bytes_used", "bytes_free", "newest", "error"};
-constexpr std::array<bool, 8> kNumeric = {false, false, false, true, true, true, false, false};
-
 std::string jsonLine(const CatalogueRow& row) {
     const auto fields = fieldsOf(row);
     std::string line = "{";
@@ -109,6 +112,19 @@ std::string htmlText(const std::string& text) {
     return out;
 }
 
+// Every file of the disk in a list that opens on a click, with no script.
+std::string htmlFileList(const std::vector<CatalogueFile>& files) {
+    if (files.empty()) return "";
+    std::string list = "<details><summary>" + std::to_string(files.size()) + " files</summary><ul>";
+    for (const CatalogueFile& file : files) {
+        list += "<li>" + htmlText(file.path);
+        if (file.originalName != file.name) list += " (" + htmlText(file.originalName) + ")";
+        list += file.folder ? " &lt;DIR&gt;" : " " + std::to_string(file.size);
+        list += "</li>";
+    }
+    return list + "</ul></details>";
+}
+
 std::string htmlRow(const CatalogueRow& row) {
     const auto fields = fieldsOf(row);
     std::string line = row.error.empty() ? "<tr>" : "<tr class=\"unread\">";
@@ -116,14 +132,7 @@ std::string htmlRow(const CatalogueRow& row) {
         line += kNumeric[i] ? "<td class=\"number\">" : "<td>";
         line += htmlText(fields[i].value_or("")) + "</td>";
     }
-    return line + "</tr>\n";
-}
-
-// The table's head row: a page started with other columns takes no rows of these.
-std::string htmlHeadRow() {
-    std::string row = "<tr>";
-    for (const char* name : kNames) row += std::string("<th>") + name + "</th>";
-    return row + "</tr>\n";
+    return line + "<td>" + htmlFileList(row.files) + "</td></tr>\n";
 }
 
 // Void elements are closed as well, so the page is well-formed XML too, for any XML tool.
@@ -143,13 +152,15 @@ std::string htmlPage() {
         "th { background: #eee; }\n"
         "td.number { text-align: right; font-variant-numeric: tabular-nums; }\n"
         "tr.unread td { color: #a00; }\n"
+        "tfoot td { font-weight: bold; }\n"
         "</style>\n"
         "</head>\n"
         "<body>\n"
         "<h1>Disk catalogue</h1>\n"
         "<table>\n"
-        "<thead>\n";
-    return page + htmlHeadRow() + "</thead>\n<tbody>\n" + kHtmlEnd;
+        "<thead>\n<tr>";
+    for (const char* name : kNames) page += std::string("<th>") + name + "</th>";
+    return page + "<th>contents</th></tr>\n</thead>\n<tbody>\n" + htmlEnd(HtmlTotals{});
 }
 
 bool endsWith(const std::string& text, const std::string& end) {
@@ -165,7 +176,26 @@ bool isJsonLines(const std::string& text) {
     return true;
 }
 
+// Where the page's end begins in its text; npos when it has none of ours.
+size_t htmlEndAt(const std::string& text, HtmlTotals& totals) {
+    const size_t at = text.rfind(kBodyEnd);
+    if (at == std::string::npos) return at;
+    const std::optional<HtmlTotals> read = htmlTotalsOf(text.substr(at));
+    if (!read) return std::string::npos;
+    totals = *read;
+    return at;
+}
+
 }  // namespace
+
+const char* catalogueFormatName(CatalogueFormat format) {
+    switch (format) {
+        case CatalogueFormat::csv: return "CSV";
+        case CatalogueFormat::jsonl: return "JSON Lines";
+        case CatalogueFormat::html: return "HTML";
+    }
+    return "";
+}
 
 std::optional<CatalogueFormat> catalogueFormatOf(const std::string& path) {
     const size_t dot = path.rfind('.');
@@ -176,6 +206,70 @@ std::optional<CatalogueFormat> catalogueFormatOf(const std::string& path) {
     if (extension == "jsonl") return CatalogueFormat::jsonl;
     if (extension == "html" || extension == "htm") return CatalogueFormat::html;
     return std::nullopt;
+}
+
+std::string htmlEnd(const HtmlTotals& totals) {
+    char numbers[96];
+    std::snprintf(numbers, sizeof numbers, "%llu %llu %llu %llu %llu", static_cast<unsigned long long>(totals.disks),
+                  static_cast<unsigned long long>(totals.unread), static_cast<unsigned long long>(totals.files),
+                  static_cast<unsigned long long>(totals.bytesUsed), static_cast<unsigned long long>(totals.bytesFree));
+    return std::string(kBodyEnd) + "<tfoot>\n<tr data-totals=\"" + numbers + "\"><td>" + std::to_string(totals.disks) +
+           " disks</td><td></td><td>" + std::to_string(totals.unread) + " unread</td><td class=\"number\">" +
+           std::to_string(totals.files) + "</td><td class=\"number\">" + std::to_string(totals.bytesUsed) +
+           "</td><td class=\"number\">" + std::to_string(totals.bytesFree) +
+           "</td><td></td><td></td><td></td><td></td></tr>\n</tfoot>\n" + kPageEnd;
+}
+
+std::optional<HtmlTotals> htmlTotalsOf(const std::string& end) {
+    HtmlTotals totals;
+    unsigned long long numbers[5] = {};
+    if (std::sscanf(end.c_str(), "</tbody>\n<tfoot>\n<tr data-totals=\"%llu %llu %llu %llu %llu\"", &numbers[0],
+                    &numbers[1], &numbers[2], &numbers[3], &numbers[4]) != 5)
+        return std::nullopt;
+    totals = HtmlTotals{numbers[0], numbers[1], numbers[2], numbers[3], numbers[4]};
+    if (htmlEnd(totals) != end) return std::nullopt;
+    return totals;
+}
+
+void addToTotals(HtmlTotals& totals, const CatalogueRow& row) {
+    ++totals.disks;
+    if (!row.summary) {
+        ++totals.unread;
+        return;
+    }
+    totals.files += row.summary->files;
+    totals.bytesUsed += row.summary->bytesUsed;
+    totals.bytesFree += row.summary->bytesFree;
+}
+
+std::string wholeCatalogue(CatalogueFormat format, const std::vector<CatalogueRow>& rows) {
+    std::string text = emptyCatalogue(format);
+    if (format == CatalogueFormat::html) text.resize(text.rfind(kBodyEnd));
+    HtmlTotals totals;
+    for (const CatalogueRow& row : rows) {
+        text += rowText(format, row);
+        addToTotals(totals, row);
+    }
+    return format == CatalogueFormat::html ? text + htmlEnd(totals) : text;
+}
+
+std::string rowText(CatalogueFormat format, const CatalogueRow& row) {
+    switch (format) {
+        case CatalogueFormat::csv: return csvLine(row);
+        case CatalogueFormat::jsonl: return jsonLine(row);
+        case CatalogueFormat::html: return htmlRow(row);
+    }
+    return {};
+}
+
+bool hasCatalogueHead(CatalogueFormat format, const std::string& head) {
+    switch (format) {
+        case CatalogueFormat::csv: return head.starts_with(kCsvHeader);
+        case CatalogueFormat::jsonl: return head.starts_with("{\"source\":");
+        case CatalogueFormat::html:
+            return head.starts_with("<!DOCTYPE html>") && head.find(kHtmlMarker) != std::string::npos;
+    }
+    return false;
 }
 
 std::string emptyCatalogue(CatalogueFormat format) {
@@ -192,9 +286,10 @@ bool isCatalogue(CatalogueFormat format, const std::string& text) {
     switch (format) {
         case CatalogueFormat::csv: return text.starts_with(kCsvHeader) && endsWith(text, "\r\n");
         case CatalogueFormat::jsonl: return isJsonLines(text);
-        case CatalogueFormat::html:
-            return text.starts_with("<!DOCTYPE html>") && text.find(kHtmlMarker) != std::string::npos &&
-                   text.find(htmlHeadRow()) != std::string::npos && endsWith(text, kHtmlEnd);
+        case CatalogueFormat::html: {
+            HtmlTotals totals;
+            return hasCatalogueHead(format, text) && htmlEndAt(text, totals) != std::string::npos;
+        }
     }
     return false;
 }
@@ -204,8 +299,12 @@ std::string withRowAdded(CatalogueFormat format, const std::string& text, const 
     switch (format) {
         case CatalogueFormat::csv: return base + csvLine(row);
         case CatalogueFormat::jsonl: return base + jsonLine(row);
-        case CatalogueFormat::html:
-            return base.substr(0, base.size() - std::string(kHtmlEnd).size()) + htmlRow(row) + kHtmlEnd;
+        case CatalogueFormat::html: {
+            HtmlTotals totals;
+            const size_t at = htmlEndAt(base, totals);
+            addToTotals(totals, row);
+            return base.substr(0, at) + htmlRow(row) + htmlEnd(totals);
+        }
     }
     return base;
 }

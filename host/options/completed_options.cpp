@@ -55,10 +55,13 @@ const std::vector<CompletedValue>& completedValues() {
         {"drive-b", Kind::file, {}},
         {"label-a", Kind::text, {}},
         {"label-b", Kind::text, {}},
-        {"title", Kind::word, {"volume", "file", "auto"}},
+        {"title", Kind::word, {"volume", "file", "auto", "dat"}},
         {"drive-c", Kind::folder, {}},
         {"printer", Kind::printer, {}},
-        {"catalog", Kind::catalogue, {"csv", "jsonl", "html", "htm"}},
+        {"catalog", Kind::catalogue, {"sqlite", "db", "csv", "jsonl", "html", "htm"}},
+        {"find", Kind::text, {}},
+        {"dat", Kind::file, {}},
+        {"export", Kind::catalogue, {"csv", "jsonl", "html", "htm"}},
         {"printer-model", Kind::word, {"ibm", "epson-fx"}},
         {"sound", Kind::sound, {"auto", "alsa", "pcspkr", "none"}},
         {"paper", Kind::word, {"letter", "a4"}},
@@ -66,6 +69,7 @@ const std::vector<CompletedValue>& completedValues() {
         {"sheet-start", Kind::text, {}},
         {"sheet-offset", Kind::text, {}},
         {"copies", Kind::text, {}},
+        {"jobs", Kind::text, {}},
     };
     return values;
 }

@@ -49,8 +49,10 @@ std::optional<std::string> takeTitle(HostOptions& out, const std::string& value)
         out.title = DiskTitle::fileName;
     else if (value == "auto")
         out.title = DiskTitle::automatic;
+    else if (value == "dat")
+        out.title = DiskTitle::dat;
     else
-        return "unknown title '" + value + "' (volume, file or auto)";
+        return "unknown title '" + value + "' (volume, file, auto or dat)";
     return std::nullopt;
 }
 
@@ -95,6 +97,15 @@ std::optional<std::string> takeCopies(HostOptions& out, const std::string& value
     return std::nullopt;
 }
 
+std::optional<std::string> takeJobs(HostOptions& out, const std::string& value) {
+    unsigned number = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (error != std::errc() || end != value.data() + value.size() || number < 1 || number > 256)
+        return "--jobs needs a number of threads from 1 to 256, not '" + value + "'";
+    out.jobs = number;
+    return std::nullopt;
+}
+
 // "X,Y" in millimetres, either of them negative.
 std::optional<std::string> takeSheetOffset(HostOptions& out, const std::string& value) {
     const size_t comma = value.find(',');
@@ -130,9 +141,11 @@ std::vector<HostOption> makeOptionTable() {
          keep<&HostOptions::labelA>},
         {"label-b", 0, "TEXT", "the same for drive B:", keep<&HostOptions::labelB>},
         {"title", 0, "FROM",
-         "what heads each label: volume (default: the volume label), file "
-         "(the image file's or folder's name without its extension, made "
-         "a DOS label) or auto (the volume label, else the file's name)",
+         "what heads each label: volume (default: the volume label), "
+         "file (the image file's or folder's name without its "
+         "extension, made a DOS label), auto (the volume label, else "
+         "the file's name) or dat (the game's name a --dat file "
+         "gives the image, else the volume label)",
          takeTitle},
         {"drive-c", 0, "DIR",
          "folder that stands for drive C: (default: a private folder "
@@ -156,12 +169,43 @@ std::vector<HostOption> makeOptionTable() {
              defaultPrinterTarget() + " in the current folder",
          takePrinter},
         {"catalog", 0, "FILE",
-         "add a row for each disk labelled (menu or batch) to the catalogue "
-         "FILE, kept across sessions, its format from the name: .csv, "
-         ".jsonl or .html; the columns are source, label, files, "
-         "bytes_used, bytes_free, newest and error (why a disk could not "
-         "be read)",
-         keep<&HostOptions::catalog>},
+         "add a row for each disk labelled (menu or batch) to the "
+         "catalogue FILE, kept across sessions, its format from the "
+         "name: .csv, .jsonl or .html, the columns source, system, "
+         "label, files, bytes_used, bytes_free, newest, labelled_at "
+         "and error; FILE.sqlite (or .db), or a postgresql:// "
+         "address, is a database of one row per disk, updated by a "
+         "rerun, with every file of every folder and the image's "
+         "hashes (see the manual); given twice, both are written",
+         append<&HostOptions::catalog>},
+        {"resume", 0, nullptr,
+         "batch mode: pass over the disks a --catalog database holds "
+         "unchanged (same source, size and time), to go on where a "
+         "batch stopped",
+         turnOn<&HostOptions::resume>},
+        {"find", 0, "PATTERN",
+         "with a --catalog database: every file whose name matches "
+         "the shell pattern (*, ?, [...], any case), a line each: "
+         "the disk's source, title or label, and the file's path; "
+         "labels and titles match too; exit status 0 when something "
+         "matched, 1 when not",
+         keep<&HostOptions::find>},
+        {"duplicates", 0, nullptr,
+         "with a --catalog database: the groups of disks with the "
+         "same sectors, whatever their images, then those with the "
+         "same files",
+         turnOn<&HostOptions::duplicates>},
+        {"dat", 0, "FILE",
+         "a Logiqx XML DAT file (TOSEC, No-Intro, Redump; again for "
+         "more): a disk whose image, as stored or unpacked, is one "
+         "of its roms (size and CRC-32, MD5 or SHA-1) gets its "
+         "game's name as its title in the catalogue, and on the "
+         "label with --title=dat",
+         append<&HostOptions::dat>},
+        {"export", 0, "FILE",
+         "with a --catalog database: write it whole as FILE.csv, "
+         ".jsonl or .html (the page lists each disk's files)",
+         keep<&HostOptions::exportTo>},
         {"printer-model", 0, "M", "the virtual printer spaces lines as ibm (default) or epson-fx", takePrinterModel},
         {"sound", 0, "MODE", "auto, alsa, pcspkr, none or wav:FILE (default auto)", takeSound},
         {"paper", 0, "SIZE",
@@ -187,6 +231,11 @@ std::vector<HostOption> makeOptionTable() {
          "printed, 1 when some failed",
          turnOn<&HostOptions::batch>},
         {"copies", 0, "N", "batch mode: N labels of each disk (default 1)", takeCopies},
+        {"jobs", 0, "N",
+         "batch mode with a --catalog database: hash the images in N "
+         "threads ahead of the labels (default: one a core); the "
+         "labels and the catalogue are the same for every N",
+         takeJobs},
         {"help", 'h', nullptr, "this text", turnOn<&HostOptions::help>},
         {"version", 'V', nullptr, "the program's version", turnOn<&HostOptions::version>},
     };

@@ -18,7 +18,13 @@ struct HostOptions {
     std::string labelB;
     DiskTitle title = DiskTitle::volume;  // what heads the labels
     PrinterTarget printer;                // with the printer model
-    std::string catalog;                  // the catalogue of the disks labelled; empty for none
+    std::vector<std::string> catalog;     // the catalogues of the disks labelled
+    bool resume = false;                  // batch: pass over disks a catalogue holds unchanged
+    std::string find;                     // a file name pattern to look up in the catalogue
+    bool duplicates = false;              // the catalogue's disks that are one
+    std::string exportTo;                 // a CSV, JSONL or HTML file written from the catalogue
+    std::vector<std::string> dat;         // DAT files that name disks by their images' hashes
+    unsigned jobs = 0;                    // threads hashing a batch's images; 0: one a core
     std::string sound = "auto";
     std::string paper;   // a paper's name, in lower case; empty: the system's paper
     std::string sheet;   // a label sheet template, or "list"

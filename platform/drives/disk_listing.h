@@ -17,6 +17,9 @@ struct DirectoryEntry {
     bool directory = false;
     uint16_t date = 0;  // DOS packed date: year-1980 << 9 | month << 5 | day
     uint16_t time = 0;  // DOS packed time: hour << 11 | minute << 5 | seconds / 2
+    // The disk's (or folder's) own name in UTF-8, where DOS shows it by an 8.3 one; empty
+    // for a FAT disk, whose names are the 8.3 ones.
+    std::string originalName;
 };
 
 struct DiskListing {

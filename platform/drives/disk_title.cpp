@@ -9,6 +9,8 @@
 
 namespace {
 
+constinit DiskNamer diskNamer = nullptr;
+
 bool endsWithFolded(const std::string& name, const std::string& suffix) {
     if (name.size() <= suffix.size()) return false;
     return std::equal(suffix.begin(), suffix.end(), name.end() - static_cast<long>(suffix.size()),
@@ -40,9 +42,12 @@ std::string fileNameStem(const DiskRef& disk) {
     return name;
 }
 
+void setDiskNamer(DiskNamer namer) { diskNamer = namer; }
+
 void applyDiskTitle(DiskTitle title, const DiskRef& disk, DiskListing& listing) {
     if (title == DiskTitle::volume || (title == DiskTitle::automatic && hasVisibleLabel(listing))) return;
-    const std::string label = dosLabelOf(fileNameStem(disk));
+    if (title == DiskTitle::dat && diskNamer == nullptr) return;
+    const std::string label = dosLabelOf(title == DiskTitle::dat ? diskNamer(disk) : fileNameStem(disk));
     if (label.empty()) return;
     listing.label = label;
     listing.hasLabel = true;

@@ -13,7 +13,12 @@ enum class DiskTitle {
     volume,     // the volume label, as DOS shows it
     fileName,   // the file's (or folder's) name
     automatic,  // the volume label; the file's name for a disk without one
+    dat,        // the name a DAT file gives the image (setDiskNamer); else the volume label
 };
+
+// What names a disk for DiskTitle::dat: the host looks the image up; empty for no name.
+using DiskNamer = std::string (*)(const DiskRef& disk);
+void setDiskNamer(DiskNamer namer);
 
 // "box/wing-commander-2.img.gz" gives "wing-commander-2": the last part of the path (of the
 // archive's member, when there is one) without a compression suffix and without its extension.

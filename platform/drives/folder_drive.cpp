@@ -155,7 +155,10 @@ DriveReading readFolderDrive(const std::string& folder, const std::vector<std::s
     }
     const std::vector<std::string> names = shortNamesOf(entries);
     listing.entries.reserve(listing.entries.size() + entries.size());
-    for (size_t i = 0; i < entries.size(); ++i) listing.entries.push_back(dosEntry(names[i], entries[i].info));
+    for (size_t i = 0; i < entries.size(); ++i) {
+        listing.entries.push_back(dosEntry(names[i], entries[i].info));
+        listing.entries.back().originalName = entries[i].name;
+    }
     listing.freeBytes = freeBytes;
     listing.label = label.empty() ? labelFromFolderName(folder) : dosLabelOf(label);
     listing.hasLabel = !listing.label.empty();

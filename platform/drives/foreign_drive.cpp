@@ -29,6 +29,7 @@ DirectoryEntry dosEntry(const std::string& name11, const ForeignEntry& foreign) 
     entry.directory = foreign.folder;
     entry.size = foreign.folder ? 0 : static_cast<uint32_t>(std::min<uint64_t>(foreign.size, UINT32_MAX));
     setDosStamp(entry, foreign.modified);
+    entry.originalName = foreign.name;
     return entry;
 }
 

@@ -31,7 +31,7 @@ while IFS='|' read -r line expected; do
 done <<'CASES'
 quorvex --pri|--printer;--printer-model
 quorvex --h|--help
-quorvex L3 --title=|auto;file;volume
+quorvex L3 --title=|auto;dat;file;volume
 quorvex --printer-model e|epson-fx
 quorvex --sound |alsa;auto;none;pcspkr;wav:
 quorvex --printer=cu|cups:

@@ -177,7 +177,7 @@ TEST_F(BatchTest, AnUnknownTitleIsAUsageError) {
     makeDisk("disk.img", "GAMES");
     const Outcome outcome = runBatch("--drive-a=disk.img --title=name", scratch.path());
     EXPECT_EQ(outcome.status, 2);
-    EXPECT_EQ(outcome.errors, "quorvex: unknown title 'name' (volume, file or auto)\nTry 'quorvex --help'.\n");
+    EXPECT_EQ(outcome.errors, "quorvex: unknown title 'name' (volume, file, auto or dat)\nTry 'quorvex --help'.\n");
 }
 
 // A disk the system will not let the user read keeps its DOS message; standard error says

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -41,11 +42,17 @@ std::string rowFromMdir(const std::string& source, const std::string& image, con
     uint64_t used = 0;
     for (const MdirEntry& entry : listing.entries)
         if (entry.size != "<DIR>") used += std::stoull(entry.size);
-    return source + "," + label + ",pc," + std::to_string(listing.entries.size()) + "," + std::to_string(used) + "," +
-           listing.freeBytes + "," + newest + ",\r\n";
+    return source + ",pc," + label + "," + std::to_string(listing.entries.size()) + "," + std::to_string(used) + "," +
+           listing.freeBytes + "," + newest + ",TIME,\r\n";
 }
 
-const std::string kCsvHeader = "source,label,system,files,bytes_used,bytes_free,newest,error\r\n";
+const std::string kCsvHeader = "source,system,label,files,bytes_used,bytes_free,newest,labelled_at,error\r\n";
+
+// The catalogue's text with each time it labelled a disk as TIME, once each is seen to be one.
+std::string withoutTimes(const std::string& text) {
+    static const std::regex kTime("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z");
+    return std::regex_replace(text, kTime, "TIME");
+}
 
 class CatalogueTest : public ::testing::Test {
 protected:
@@ -75,11 +82,11 @@ TEST_F(CatalogueTest, RowsAgreeWithMtoolsAndAnUnreadDiskGivesItsReason) {
     const Outcome outcome = runQuorvex(
         "--batch --catalog=box.csv --printer=labels.prn --drive-a games.img bad.img utils.img", scratch.path());
     EXPECT_EQ(outcome.status, 1) << outcome.errors;
-    EXPECT_EQ(readFile(scratch / "box.csv"), kCsvHeader +
-                                                 rowFromMdir("games.img", scratch / "games.img", "1994-03-21") +
-                                                 "bad.img,,,,,,,Invalid media type reading drive A\r\n" +
-                                                 rowFromMdir("utils.img", scratch / "utils.img", "1993-05-06"));
-    EXPECT_NE(readFile(scratch / "box.csv").find("games.img,GAMES,pc,3,59421,"), std::string::npos)
+    EXPECT_EQ(withoutTimes(readFile(scratch / "box.csv")),
+              kCsvHeader + rowFromMdir("games.img", scratch / "games.img", "1994-03-21") +
+                  "bad.img,,,,,,,TIME,Invalid media type reading drive A\r\n" +
+                  rowFromMdir("utils.img", scratch / "utils.img", "1993-05-06"));
+    EXPECT_NE(readFile(scratch / "box.csv").find("games.img,pc,GAMES,3,59421,"), std::string::npos)
         << "mdir's view, read by hand";
 }
 
@@ -94,8 +101,9 @@ TEST_F(CatalogueTest, AZipMembersNameIsItsSourceWhateverItsCharacterSet) {
         runQuorvex("--batch --catalog=box.csv --printer=labels.prn --drive-a=u.zip", scratch.path());
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
     const std::string row = rowFromMdir("", scratch / "utils.img", "1993-05-06");
-    EXPECT_EQ(readFile(scratch / "box.csv"), kCsvHeader + "u.zip:caf\xc3\xa9.img" + row + "u.zip:plain.img" + row +
-                                                 "u.zip:\xc3\xa9t\xc3\xa9.img" + row);
+    EXPECT_EQ(
+        withoutTimes(readFile(scratch / "box.csv")),
+        kCsvHeader + "u.zip:caf\xc3\xa9.img" + row + "u.zip:plain.img" + row + "u.zip:\xc3\xa9t\xc3\xa9.img" + row);
 }
 
 // Refused before any disk is read, in the menu as in a batch, and what was there is left as it was.
@@ -108,8 +116,8 @@ TEST_F(CatalogueTest, ACatalogueThatCannotBeOneIsRefusedWithItsReason) {
         const char* options;
         const char* message;
     } cases[] = {
-        {"--batch --catalog=box.txt", "--catalog=box.txt: the name must end in .csv, .jsonl or .html"},
-        {"--catalog=box.json", "--catalog=box.json: the name must end in .csv, .jsonl or .html"},
+        {"--batch --catalog=box.txt", "--catalog=box.txt: the name must end in .csv, .jsonl, .html, .sqlite or .db"},
+        {"--catalog=box.json", "--catalog=box.json: the name must end in .csv, .jsonl, .html, .sqlite or .db"},
         {"--batch --catalog=people.csv",
          "catalogue people.csv is not one of quorvex's CSV catalogues; it is left alone"},
         {"--catalog=index.html", "catalogue index.html is not one of quorvex's HTML catalogues; it is left alone"},
@@ -182,7 +190,7 @@ TEST_P(CatalogueSessions, AMenuSessionAndABatchAddToOneCatalogue) {
     const Outcome outcome = runQuorvex(
         "--batch --title=file --catalog=" + file + " --printer=labels.prn --drive-a=box.zip", scratch.path());
     EXPECT_EQ(outcome.status, 0) << outcome.errors;
-    const std::string text = readFile(scratch / file);
+    const std::string text = withoutTimes(readFile(scratch / file));
     if (std::string(GetParam().name) == "html") {
         const size_t body = text.find("<tbody>\n"), end = text.find("</tbody>");
         ASSERT_NE(end, std::string::npos) << text;
@@ -205,27 +213,32 @@ INSTANTIATE_TEST_SUITE_P(
     Formats, CatalogueSessions,
     ::testing::Values(
         FormatCase{"csv", "box.csv",
-                   kCsvHeader + "games.img,GAMES,pc,3,59421,1397248,1994-03-21,\r\n" +
-                       "box.zip:a.img,GAMES,pc,3,59421,1397248,1994-03-21,\r\n" +
-                       "box.zip:utils.img,,pc,2,42166,686080,1993-05-06,\r\n"},
+                   kCsvHeader + "games.img,pc,GAMES,3,59421,1397248,1994-03-21,TIME,\r\n" +
+                       "box.zip:a.img,pc,GAMES,3,59421,1397248,1994-03-21,TIME,\r\n" +
+                       "box.zip:utils.img,pc,,2,42166,686080,1993-05-06,TIME,\r\n"},
         FormatCase{
             "jsonl", "box.jsonl",
-            "{\"source\":\"games.img\",\"label\":\"GAMES\",\"system\":\"pc\",\"files\":3,\"bytes_used\":59421,"
-            "\"bytes_free\":1397248,\"newest\":\"1994-03-21\",\"error\":null}\n"
-            "{\"source\":\"box.zip:a.img\",\"label\":\"GAMES\",\"system\":\"pc\",\"files\":3,\"bytes_used\":59421,"
-            "\"bytes_free\":1397248,\"newest\":\"1994-03-21\",\"error\":null}\n"
-            "{\"source\":\"box.zip:utils.img\",\"label\":\"\",\"system\":\"pc\",\"files\":2,\"bytes_used\":42166,"
-            "\"bytes_free\":686080,\"newest\":\"1993-05-06\",\"error\":null}\n"},
+            "{\"source\":\"games.img\",\"system\":\"pc\",\"label\":\"GAMES\",\"files\":3,\"bytes_used\":59421,"
+            "\"bytes_free\":1397248,\"newest\":\"1994-03-21\",\"labelled_at\":\"TIME\",\"error\":null}\n"
+            "{\"source\":\"box.zip:a.img\",\"system\":\"pc\",\"label\":\"GAMES\",\"files\":3,\"bytes_used\":59421,"
+            "\"bytes_free\":1397248,\"newest\":\"1994-03-21\",\"labelled_at\":\"TIME\",\"error\":null}\n"
+            "{\"source\":\"box.zip:utils.img\",\"system\":\"pc\",\"label\":\"\",\"files\":2,\"bytes_used\":42166,"
+            "\"bytes_free\":686080,\"newest\":\"1993-05-06\",\"labelled_at\":\"TIME\",\"error\":null}\n"},
         FormatCase{
             "html", "box.html",
-            "<tr><td>games.img</td><td>GAMES</td><td>pc</td><td class=\"number\">3</td><td class=\"number\">59421</td>"
-            "<td class=\"number\">1397248</td><td>1994-03-21</td><td></td></tr>\n"
-            "<tr><td>box.zip:a.img</td><td>GAMES</td><td>pc</td><td class=\"number\">3</td><td "
+            "<tr><td>games.img</td><td>pc</td><td>GAMES</td><td class=\"number\">3</td><td class=\"number\">59421</td>"
+            "<td class=\"number\">1397248</td><td>1994-03-21</td><td>TIME</td><td></td><td><details><summary>3 "
+            "files</summary><ul><li>\\README.TXT 100</li><li>\\GAME.EXE 54321</li><li>\\GAME.DAT 5000</li></ul>"
+            "</details></td></tr>\n"
+            "<tr><td>box.zip:a.img</td><td>pc</td><td>GAMES</td><td class=\"number\">3</td><td "
             "class=\"number\">59421</td>"
-            "<td class=\"number\">1397248</td><td>1994-03-21</td><td></td></tr>\n"
-            "<tr><td>box.zip:utils.img</td><td></td><td>pc</td><td class=\"number\">2</td><td "
+            "<td class=\"number\">1397248</td><td>1994-03-21</td><td>TIME</td><td></td><td><details><summary>3 "
+            "files</summary><ul><li>\\README.TXT 100</li><li>\\GAME.EXE 54321</li><li>\\GAME.DAT 5000</li></ul>"
+            "</details></td></tr>\n"
+            "<tr><td>box.zip:utils.img</td><td>pc</td><td></td><td class=\"number\">2</td><td "
             "class=\"number\">42166</td>"
-            "<td class=\"number\">686080</td><td>1993-05-06</td><td></td></tr>\n"}),
+            "<td class=\"number\">686080</td><td>1993-05-06</td><td>TIME</td><td></td><td><details><summary>2 "
+            "files</summary><ul><li>\\PKZIP.EXE 42166</li><li>\\DOCS &lt;DIR&gt;</li></ul></details></td></tr>\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

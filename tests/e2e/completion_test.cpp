@@ -100,7 +100,7 @@ TEST_F(CompletionTest, TheValuesOfTheNewerOptions) {
     writeFile(scratch / "box.csv", "");
     writeFile(scratch / "box.txt", "");
     const CompletionCase cases[] = {
-        {"quorvex --title=", {"quorvex", "--title", "="}, "volume|file|auto|"},
+        {"quorvex --title=", {"quorvex", "--title", "="}, "volume|file|auto|dat|"},
         {"quorvex --title a", {"quorvex", "--title", "a"}, "auto|"},
         {"quorvex --catalog=bo", {"quorvex", "--catalog", "=", "bo"}, "box.csv|"},
         {"quorvex --printer=cu", {"quorvex", "--printer", "=", "cu"}, "cups:|"},

@@ -251,9 +251,11 @@ std::vector<std::string> rowsWithoutNewest(const std::string& csv, std::map<std:
     std::getline(lines, line);  // the header
     while (std::getline(lines, line)) {
         line.erase(line.find_last_not_of('\r') + 1);
+        // newest, then labelled_at, which is the day the test ran
         const size_t start = fieldStart(line, 6), end = line.find(',', start);
+        const size_t labelledEnd = line.find(',', end + 1);
         newest[line.substr(0, line.find(','))] = line.substr(start, end - start);
-        rows.push_back(line.substr(0, start) + line.substr(end + 1));
+        rows.push_back(line.substr(0, start) + line.substr(labelledEnd + 1));
     }
     return rows;
 }
@@ -263,27 +265,27 @@ TEST_F(ForeignBatchTest, TheCatalogueNamesEachDisksSystem) {
     const Outcome outcome = runBatch(stackArguments() + " --catalog=box.csv --printer=/dev/null", stack->path());
     EXPECT_EQ(outcome.status, 1) << outcome.errors;
     const std::string csv = readFile(*stack / "box.csv");
-    ASSERT_EQ(csv.rfind("source,label,system,files,bytes_used,bytes_free,newest,error\r\n", 0), 0u) << csv;
+    ASSERT_EQ(csv.rfind("source,system,label,files,bytes_used,bytes_free,newest,labelled_at,error\r\n", 0), 0u) << csv;
     std::map<std::string, std::string> newest;
     const std::vector<std::string> expected = {
-        "pc.img,PC DISK,pc,2,3100,1454080,",
-        "work.adf,WORK DISK,amiga,3,113,895488,",
-        "games.adz,GAMES,amiga,1,20000,878080,",
-        "game.d64,GAME DISK,c64,2,1778,166878,",
-        "tools.d81,TOOLS DISK,c64,1,5080,797560,",
+        "pc.img,pc,PC DISK,2,3100,1454080,",
+        "work.adf,amiga,WORK DISK,3,113,895488,",
+        "games.adz,amiga,GAMES,1,20000,878080,",
+        "game.d64,c64,GAME DISK,2,1778,166878,",
+        "tools.d81,c64,TOOLS DISK,1,5080,797560,",
         "broken.d64,,,,,,General failure reading drive A",
-        "mydisk.po,MYDISK,apple2,3,1500,131072,",
-        "apple-dos.dsk,,apple2,2,2304,124672,",
-        "mac.img,MAC FILES,mac,3,3234,799744,",
-        "copy.image,MAC COPY,mac,1,100,803328,",
-        "paint.img,MACPAINT,mac,2,50009,349184,",
-        "st.st,STDISK,atari-st,1,3000,724992,",
-        "menu.msa,MENUDISK,atari-st,1,1200,726016,",
-        "cpc-games.dsk,,cpm,2,24064,156672,",
-        "elite.ssd,GAMES DISK,bbc,2,20700,80896,",
-        "box.zip:side1.d64,ZIP ONE,c64,1,508,168148,",
-        "box.zip:side2.d64,ZIP TWO,c64,1,9144,159512,",
-        "box.zip:extra.ssd,ZIPPED,bbc,1,1000,100864,",
+        "mydisk.po,apple2,MYDISK,3,1500,131072,",
+        "apple-dos.dsk,apple2,,2,2304,124672,",
+        "mac.img,mac,MAC FILES,3,3234,799744,",
+        "copy.image,mac,MAC COPY,1,100,803328,",
+        "paint.img,mac,MACPAINT,2,50009,349184,",
+        "st.st,atari-st,STDISK,1,3000,724992,",
+        "menu.msa,atari-st,MENUDISK,1,1200,726016,",
+        "cpc-games.dsk,cpm,,2,24064,156672,",
+        "elite.ssd,bbc,GAMES DISK,2,20700,80896,",
+        "box.zip:side1.d64,c64,ZIP ONE,1,508,168148,",
+        "box.zip:side2.d64,c64,ZIP TWO,1,9144,159512,",
+        "box.zip:extra.ssd,bbc,ZIPPED,1,1000,100864,",
     };
     EXPECT_EQ(rowsWithoutNewest(csv, newest), expected);
     EXPECT_EQ(newest["pc.img"], "1992-10-07");

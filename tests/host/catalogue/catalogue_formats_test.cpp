@@ -9,12 +9,26 @@
 
 #include <string>
 
-#include "host/catalogue/catalogue_row.h"
+#include "host/catalogue/record/catalogue_row.h"
 
 namespace {
 
+const char* const kWhen = "2027-01-02T03:04:05Z";
+
+CatalogueRow rowOf(const std::string& source, const std::string& label, std::optional<DiskSummary> summary,
+                   const std::string& error) {
+    CatalogueRow row;
+    row.source = source;
+    row.label = label;
+    row.summary = std::move(summary);
+    row.error = error;
+    row.system = row.summary ? "pc" : "";
+    row.labelledAt = kWhen;
+    return row;
+}
+
 DirectoryEntry entry(const char* name, const char* extension, uint32_t size, uint16_t date, bool directory = false) {
-    return DirectoryEntry{name, extension, size, directory, date, 0};
+    return DirectoryEntry{name, extension, size, directory, date, 0, {}};
 }
 
 TEST(CatalogueRow, TheRootAsTheDirectoryShowsIt) {
@@ -22,14 +36,12 @@ TEST(CatalogueRow, TheRootAsTheDirectoryShowsIt) {
     listing.hasLabel = true;
     listing.label = "CAF\x82 DISK  ";  // code page 437 e-acute, blanks after
     listing.freeBytes = 1453568;
-    listing.system = DiskSystem::atariSt;
     listing.entries = {entry("ALPHA   ", "TXT", 1000, packDosDate(1992, 10, 7)),
                        entry("UTILS   ", "   ", 0, packDosDate(1994, 3, 21), true),
                        entry("BETA    ", "DAT", 3000, packDosDate(1993, 12, 31))};
     const CatalogueRow row = catalogueRowOf("box/disk1.img", listing);
     EXPECT_EQ(row.source, "box/disk1.img");
     EXPECT_EQ(row.label, "CAF\xC3\xA9 DISK");
-    EXPECT_EQ(row.system, "atari-st");
     ASSERT_TRUE(row.summary);
     EXPECT_EQ(row.summary->files, 3u) << "a folder counts, as DIR counts it";
     EXPECT_EQ(row.summary->bytesUsed, 4000u);
@@ -43,20 +55,8 @@ TEST(CatalogueRow, AnEmptyUnlabelledDiskHasNoNewestDateAndNoLabel) {
     listing.freeBytes = 730112;
     const CatalogueRow row = catalogueRowOf("b.img", listing);
     EXPECT_EQ(row.label, "");
-    EXPECT_EQ(row.system, "pc");
     ASSERT_TRUE(row.summary);
     EXPECT_EQ(row.summary->files, 0u);
-    EXPECT_EQ(row.summary->newest, "");
-}
-
-TEST(CatalogueRow, FilesWithoutDatesGiveNoNewestDate) {
-    DiskListing listing;
-    listing.system = DiskSystem::cpm;
-    listing.entries = {entry("HELLO   ", "TXT", 128, 0), entry("NUMBERS ", "DAT", 23936, 0)};
-    const CatalogueRow row = catalogueRowOf("cpc.dsk", listing);
-    EXPECT_EQ(row.system, "cpm");
-    ASSERT_TRUE(row.summary);
-    EXPECT_EQ(row.summary->files, 2u);
     EXPECT_EQ(row.summary->newest, "");
 }
 
@@ -64,28 +64,25 @@ TEST(CatalogueRow, ASourceThatIsNoUtf8GetsReplacementCharacters) {
     const CatalogueRow row = unreadDiskRow("bad\xff\xc3.img", "General failure reading drive A");
     EXPECT_EQ(row.source, "bad\xEF\xBF\xBD\xEF\xBF\xBD.img");
     EXPECT_FALSE(row.summary);
-    EXPECT_EQ(row.system, "") << "no system was read";
 }
 
 CatalogueRow readRow() {
-    return CatalogueRow{"box.zip:disk042.img", "GAMES", "amiga", DiskSummary{2, 4000, 1453568, "1992-10-07"}, {}};
+    return rowOf("box.zip:disk042.img", "GAMES", DiskSummary{2, 4000, 1453568, "1992-10-07"}, {});
 }
 
-CatalogueRow awkwardRow() {
-    return CatalogueRow{"my \"best\", disks/<1>.img", "A&B", "pc", DiskSummary{0, 0, 730112, ""}, {}};
-}
+CatalogueRow awkwardRow() { return rowOf("my \"best\", disks/<1>.img", "A&B", DiskSummary{0, 0, 730112, ""}, {}); }
 
-CatalogueRow unreadRow() { return unreadDiskRow("bad.img", "Invalid media type reading drive A"); }
+CatalogueRow unreadRow() { return rowOf("bad.img", "", std::nullopt, "Invalid media type reading drive A"); }
 
 TEST(CatalogueCsv, OneHeaderThenARowPerDiskQuotedAsRfc4180Says) {
     std::string text;
     for (const CatalogueRow& row : {readRow(), awkwardRow(), unreadRow()})
         text = withRowAdded(CatalogueFormat::csv, text, row);
     EXPECT_EQ(text,
-              "source,label,system,files,bytes_used,bytes_free,newest,error\r\n"
-              "box.zip:disk042.img,GAMES,amiga,2,4000,1453568,1992-10-07,\r\n"
-              "\"my \"\"best\"\", disks/<1>.img\",A&B,pc,0,0,730112,,\r\n"
-              "bad.img,,,,,,,Invalid media type reading drive A\r\n");
+              "source,system,label,files,bytes_used,bytes_free,newest,labelled_at,error\r\n"
+              "box.zip:disk042.img,pc,GAMES,2,4000,1453568,1992-10-07,2027-01-02T03:04:05Z,\r\n"
+              "\"my \"\"best\"\", disks/<1>.img\",pc,A&B,0,0,730112,,2027-01-02T03:04:05Z,\r\n"
+              "bad.img,,,,,,,2027-01-02T03:04:05Z,Invalid media type reading drive A\r\n");
     EXPECT_TRUE(isCatalogue(CatalogueFormat::csv, text));
 }
 
@@ -94,23 +91,25 @@ TEST(CatalogueJsonLines, AnObjectPerDiskWithNumbersAsNumbersAndAbsentAsNull) {
     EXPECT_EQ(text, "");
     for (const CatalogueRow& row : {readRow(), awkwardRow(), unreadRow()})
         text = withRowAdded(CatalogueFormat::jsonl, text, row);
-    EXPECT_EQ(
-        text,
-        "{\"source\":\"box.zip:disk042.img\",\"label\":\"GAMES\",\"system\":\"amiga\",\"files\":2,\"bytes_used\":4000,"
-        "\"bytes_free\":1453568,\"newest\":\"1992-10-07\",\"error\":null}\n"
-        "{\"source\":\"my \\\"best\\\", "
-        "disks/<1>.img\",\"label\":\"A&B\",\"system\":\"pc\",\"files\":0,\"bytes_used\":0,"
-        "\"bytes_free\":730112,\"newest\":null,\"error\":null}\n"
-        "{\"source\":\"bad.img\",\"label\":null,\"system\":null,\"files\":null,\"bytes_used\":null,\"bytes_free\":null,"
-        "\"newest\":null,\"error\":\"Invalid media type reading drive A\"}\n");
+    EXPECT_EQ(text,
+              "{\"source\":\"box.zip:disk042.img\",\"system\":\"pc\",\"label\":\"GAMES\",\"files\":2,"
+              "\"bytes_used\":4000,\"bytes_free\":1453568,\"newest\":\"1992-10-07\","
+              "\"labelled_at\":\"2027-01-02T03:04:05Z\",\"error\":null}\n"
+              "{\"source\":\"my \\\"best\\\", disks/<1>.img\",\"system\":\"pc\",\"label\":\"A&B\",\"files\":0,"
+              "\"bytes_used\":0,\"bytes_free\":730112,\"newest\":null,\"labelled_at\":\"2027-01-02T03:04:05Z\","
+              "\"error\":null}\n"
+              "{\"source\":\"bad.img\",\"system\":null,\"label\":null,\"files\":null,\"bytes_used\":null,"
+              "\"bytes_free\":null,\"newest\":null,\"labelled_at\":\"2027-01-02T03:04:05Z\","
+              "\"error\":\"Invalid media type reading drive A\"}\n");
     EXPECT_TRUE(isCatalogue(CatalogueFormat::jsonl, text));
 }
 
 TEST(CatalogueJsonLines, ControlCharactersAndBackslashesAreEscaped) {
-    const CatalogueRow row = unreadDiskRow("a\\b\tc.img", "x");
+    const CatalogueRow row = rowOf("a\\b\tc.img", "", std::nullopt, "x");
     EXPECT_EQ(withRowAdded(CatalogueFormat::jsonl, "", row),
-              "{\"source\":\"a\\\\b\\u0009c.img\",\"label\":null,\"system\":null,\"files\":null,\"bytes_used\":null,"
-              "\"bytes_free\":null,\"newest\":null,\"error\":\"x\"}\n");
+              "{\"source\":\"a\\\\b\\u0009c.img\",\"system\":null,\"label\":null,\"files\":null,"
+              "\"bytes_used\":null,\"bytes_free\":null,\"newest\":null,\"labelled_at\":\"2027-01-02T03:04:05Z\","
+              "\"error\":\"x\"}\n");
 }
 
 // The page read as strict XML: well-formed, and only what the table holds.
@@ -151,9 +150,9 @@ TEST(CatalogueHtml, OneWellFormedPageWhateverTheRowsHold) {
     std::string rows;
     collectRows(xmlDocGetRootElement(page.doc), false, rows);
     EXPECT_EQ(rows,
-              "box.zip:disk042.img|GAMES|amiga|2|4000|1453568|1992-10-07||\n"
-              "my \"best\", disks/<1>.img|A&B|pc|0|0|730112|||\n"
-              "bad.img|||||||Invalid media type reading drive A|\n");
+              "box.zip:disk042.img|pc|GAMES|2|4000|1453568|1992-10-07|2027-01-02T03:04:05Z|||\n"
+              "my \"best\", disks/<1>.img|pc|A&B|0|0|730112||2027-01-02T03:04:05Z|||\n"
+              "bad.img|||||||2027-01-02T03:04:05Z|Invalid media type reading drive A||\n");
     EXPECT_EQ(text.find("<!DOCTYPE html>"), 0u);
     for (const char* reference : {"src=", "href=", "url(", "@import", "<link", "<script"})
         EXPECT_EQ(text.find(reference), std::string::npos) << "self-contained: no " << reference;
@@ -170,37 +169,36 @@ TEST(CatalogueFormats, HostileNamesStayTextInEveryFormat) {
         std::string html;  // the cells' texts as an XML parser reads them
         std::string json;  // the source and label members
     } cases[] = {
-        {"formulas", CatalogueRow{"=2+2.img", "=1+1", "", DiskSummary{0, 0, 0, ""}, {}}, "'=2+2.img,'=1+1,,0,0,0,,",
-         "=2+2.img|=1+1||0|0|0|||", "\"source\":\"=2+2.img\",\"label\":\"=1+1\""},
-        {"a folder", CatalogueRow{"=1+1", "@SUM(A1)", "", DiskSummary{0, 0, 0, ""}, {}}, "'=1+1,'@SUM(A1),,0,0,0,,",
-         "=1+1|@SUM(A1)||0|0|0|||", "\"source\":\"=1+1\",\"label\":\"@SUM(A1)\""},
-        {"plus, minus, tab, CR", CatalogueRow{"+1.img", "-2", "", DiskSummary{0, 0, 0, ""}, "\t=3\r=4"},
-         "'+1.img,'-2,,0,0,0,,'\\x09=3\\x0d=4", "+1.img|-2||0|0|0||\\x09=3\\x0d=4|",
-         "\"source\":\"+1.img\",\"label\":\"-2\""},
+        {"formulas", rowOf("=2+2.img", "=1+1", DiskSummary{0, 0, 0, ""}, {}),
+         "'=2+2.img,pc,'=1+1,0,0,0,,2027-01-02T03:04:05Z,", "=2+2.img|pc|=1+1|0|0|0||2027-01-02T03:04:05Z|||",
+         "\"source\":\"=2+2.img\",\"system\":\"pc\",\"label\":\"=1+1\""},
+        {"a folder", rowOf("=1+1", "@SUM(A1)", DiskSummary{0, 0, 0, ""}, {}),
+         "'=1+1,pc,'@SUM(A1),0,0,0,,2027-01-02T03:04:05Z,", "=1+1|pc|@SUM(A1)|0|0|0||2027-01-02T03:04:05Z|||",
+         "\"source\":\"=1+1\",\"system\":\"pc\",\"label\":\"@SUM(A1)\""},
+        {"plus, minus, tab, CR", rowOf("+1.img", "-2", DiskSummary{0, 0, 0, ""}, "\t=3\r=4"),
+         "'+1.img,pc,'-2,0,0,0,,2027-01-02T03:04:05Z,'\\x09=3\\x0d=4",
+         "+1.img|pc|-2|0|0|0||2027-01-02T03:04:05Z|\\x09=3\\x0d=4||",
+         "\"source\":\"+1.img\",\"system\":\"pc\",\"label\":\"-2\""},
         {"escape sequences",
-         CatalogueRow{"\x1b]0;TITLE\x07\x1b[2J.img",
-                      "A\x0c"
-                      "B",
-                      "",
-                      DiskSummary{0, 0, 0, ""},
-                      {}},
-         "\\x1b]0;TITLE\\x07\\x1b[2J.img,A\\x0cB,,0,0,0,,", "\\x1b]0;TITLE\\x07\\x1b[2J.img|A\\x0cB||0|0|0|||",
-         "\"source\":\"\\u001b]0;TITLE\\u0007\\u001b[2J.img\",\"label\":\"A\\u000cB\""},
-        {"a line break in a quoted field",
-         CatalogueRow{"two\r\nlines, \"q\".img", "", "", DiskSummary{0, 0, 0, ""}, {}},
-         "\"two\\x0d\\x0alines, \"\"q\"\".img\",,,0,0,0,,", "two\\x0d\\x0alines, \"q\".img|||0|0|0|||",
-         "\"source\":\"two\\u000d\\u000alines, \\\"q\\\".img\",\"label\":\"\""},
+         rowOf("\x1b]0;TITLE\x07\x1b[2J.img",
+               "A\x0c"
+               "B",
+               DiskSummary{0, 0, 0, ""}, {}),
+         "\\x1b]0;TITLE\\x07\\x1b[2J.img,pc,A\\x0cB,0,0,0,,2027-01-02T03:04:05Z,",
+         "\\x1b]0;TITLE\\x07\\x1b[2J.img|pc|A\\x0cB|0|0|0||2027-01-02T03:04:05Z|||",
+         "\"source\":\"\\u001b]0;TITLE\\u0007\\u001b[2J.img\",\"system\":\"pc\",\"label\":\"A\\u000cB\""},
+        {"a line break in a quoted field", rowOf("two\r\nlines, \"q\".img", "", DiskSummary{0, 0, 0, ""}, {}),
+         "\"two\\x0d\\x0alines, \"\"q\"\".img\",pc,,0,0,0,,2027-01-02T03:04:05Z,",
+         "two\\x0d\\x0alines, \"q\".img|pc||0|0|0||2027-01-02T03:04:05Z|||",
+         "\"source\":\"two\\u000d\\u000alines, \\\"q\\\".img\",\"system\":\"pc\",\"label\":\"\""},
         {"C1, DEL and XML's non-characters",
-         CatalogueRow{"a\xc2\x9b"
-                      "b\x7f.img",
-                      "\xef\xbf\xbe\xef\xbf\xbf",
-                      "",
-                      DiskSummary{0, 0, 0, ""},
-                      {}},
-         "a\\xc2\\x9bb\\x7f.img,\xef\xbf\xbd\xef\xbf\xbd,,0,0,0,,",
-         "a\\xc2\\x9bb\\x7f.img|\xef\xbf\xbd\xef\xbf\xbd||0|0|0|||",
+         rowOf("a\xc2\x9b"
+               "b\x7f.img",
+               "\xef\xbf\xbe\xef\xbf\xbf", DiskSummary{0, 0, 0, ""}, {}),
+         "a\\xc2\\x9bb\\x7f.img,pc,\xef\xbf\xbd\xef\xbf\xbd,0,0,0,,2027-01-02T03:04:05Z,",
+         "a\\xc2\\x9bb\\x7f.img|pc|\xef\xbf\xbd\xef\xbf\xbd|0|0|0||2027-01-02T03:04:05Z|||",
          "\"source\":\"a\xc2\x9b"
-         "b\x7f.img\",\"label\":\"\xef\xbf\xbe\xef\xbf\xbf\""},
+         "b\x7f.img\",\"system\":\"pc\",\"label\":\"\xef\xbf\xbe\xef\xbf\xbf\""},
     };
     std::string page = emptyCatalogue(CatalogueFormat::html);
     std::string cells;
@@ -219,7 +217,7 @@ TEST(CatalogueFormats, HostileNamesStayTextInEveryFormat) {
 }
 
 TEST(CatalogueFiles, RowsAreAddedOnlyToTheFormatsOwnCatalogues) {
-    const std::string csvHeader = "source,label,system,files,bytes_used,bytes_free,newest,error\r\n";
+    const std::string csvHeader = "source,system,label,files,bytes_used,bytes_free,newest,labelled_at,error\r\n";
     const std::string page = emptyCatalogue(CatalogueFormat::html);
     const struct {
         const char* what;
@@ -231,9 +229,7 @@ TEST(CatalogueFiles, RowsAreAddedOnlyToTheFormatsOwnCatalogues) {
         {"the header alone", CatalogueFormat::csv, csvHeader, true},
         {"a header with other columns", CatalogueFormat::csv, "name,size\r\nx,1\r\n", false},
         {"the header with plain line feeds", CatalogueFormat::csv,
-         "source,label,system,files,bytes_used,bytes_free,newest,error\n", false},
-        {"the header of a catalogue without the system", CatalogueFormat::csv,
-         "source,label,files,bytes_used,bytes_free,newest,error\r\n", false},
+         "source,system,label,files,bytes_used,bytes_free,newest,labelled_at,error\n", false},
         {"a last row without its line end", CatalogueFormat::csv, csvHeader + "a.img,,0,0,0,,", false},
         {"an empty JSON Lines file", CatalogueFormat::jsonl, "", true},
         {"JSON Lines of other objects", CatalogueFormat::jsonl, "{\"name\":\"x\"}\n", false},
@@ -241,8 +237,6 @@ TEST(CatalogueFiles, RowsAreAddedOnlyToTheFormatsOwnCatalogues) {
         {"a catalogue's page", CatalogueFormat::html, page, true},
         {"someone else's page", CatalogueFormat::html, "<!DOCTYPE html>\n<html><body></body></html>\n", false},
         {"a catalogue's page cut short", CatalogueFormat::html, page.substr(0, page.size() - 8), false},
-        {"a catalogue's page without the system", CatalogueFormat::html,
-         std::string(page).replace(page.find("<th>system</th>"), 15, ""), false},
         {"a CSV catalogue as a page", CatalogueFormat::html, csvHeader, false},
     };
     for (const auto& c : cases) EXPECT_EQ(isCatalogue(c.format, c.text), c.taken) << c.what;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/catalogue/catalogue_formats.h"
+#include "host/catalogue/store/catalogue_store.h"
 #include "platform/printer_target.h"
 
 namespace {
@@ -36,7 +37,7 @@ TEST(CompletedValues, EveryWordOfferedIsOneTheProgramTakes) {
             HostOptions options;
             EXPECT_EQ(parseHostOptions({"--" + std::string(value.option) + "=" + word}, options), std::nullopt);
             if (value.kind == ValueCompletion::catalogue) {
-                EXPECT_TRUE(catalogueFormatOf(word).has_value());
+                EXPECT_TRUE(catalogueFormatOf(word).has_value() || isCatalogueDatabase(word));
             }
         }
         const bool needsWords = value.kind == ValueCompletion::word || value.kind == ValueCompletion::sound ||

@@ -89,7 +89,7 @@ TEST_F(OptionsFileTest, ALongBadLineShowsAtMostEightyCharactersOfIt) {
         {"-" + huge, "one long option a line, not -" + std::string(79, 'x') + "..."},
         {"mono " + huge, "'" + x80 + "...' is not one option"},
         {"copies " + huge, "--copies needs a number of labels per disk from 1 to 32767, not '" + x80 + "...'"},
-        {"title=" + accents, "unknown title '" + accents80 + "...' (volume, file or auto)"},
+        {"title=" + accents, "unknown title '" + accents80 + "...' (volume, file, auto or dat)"},
     };
     for (const auto& c : cases) {
         const std::string path = write("mono\n" + c.line + "\n");

@@ -67,6 +67,20 @@ TEST(DiskTitle, EachTitleTakesTheLabelFromWhereItSays) {
     }
 }
 
+std::string namedByTheHost(const DiskRef& disk) { return disk.hostPath == "sq3.img" ? "Space Quest III (1989)" : ""; }
+
+TEST(DiskTitle, ADatsNameHeadsTheDiskItNamesAndTheVolumeLabelTheRest) {
+    setDiskNamer(namedByTheHost);
+    DiskListing named, unnamed;
+    named.hasLabel = unnamed.hasLabel = true;
+    named.label = unnamed.label = "DISK1      ";
+    applyDiskTitle(DiskTitle::dat, DiskRef{"sq3.img", {}, nullptr}, named);
+    applyDiskTitle(DiskTitle::dat, DiskRef{"other.img", {}, nullptr}, unnamed);
+    setDiskNamer(nullptr);
+    EXPECT_EQ(named.label, "SPACE QUEST");
+    EXPECT_EQ(unnamed.label, "DISK1      ");
+}
+
 TEST(DiskTitle, AShortNameIsPaddedAndDosCharactersAreKept) {
     DiskListing listing;
     applyDiskTitle(DiskTitle::fileName, {"x/caf\xC3\xA9 2.img", ""}, listing);

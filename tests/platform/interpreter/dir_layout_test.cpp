@@ -7,7 +7,7 @@
 namespace {
 
 DirectoryEntry fileEntry(const char* name, const char* ext, uint32_t size, uint16_t date, uint16_t time) {
-    return DirectoryEntry{name, ext, size, false, date, time};
+    return DirectoryEntry{name, ext, size, false, date, time, {}};
 }
 
 struct EntryCase {
@@ -31,7 +31,7 @@ TEST(DirLayout, EntryLines) {
          "LATE     TXT   9999999 01-01-80  11:59p\r\n"},
         {"ten-digit size", fileEntry("HUGE    ", "BIN", 4294967295u, packDosDate(2107, 12, 31), packDosTime(10, 7, 0)),
          "HUGE     BIN4294967295 12-31-07  10:07a\r\n"},
-        {"directory", DirectoryEntry{"UTILS   ", "   ", 0, true, packDosDate(1992, 6, 14), packDosTime(10, 30, 0)},
+        {"directory", DirectoryEntry{"UTILS   ", "   ", 0, true, packDosDate(1992, 6, 14), packDosTime(10, 30, 0), {}},
          "UTILS        <DIR>     06-14-92  10:30a\r\n"},
     };
     for (const EntryCase& c : cases) EXPECT_EQ(dirEntryLine(c.entry), c.line) << c.what;
@@ -71,7 +71,7 @@ TEST(DirLayout, FooterEndsBothNumbersAtColumn28) {
 TEST(DirLayout, WholeListingCountsDirectoriesAsFiles) {
     DiskListing listing;
     listing.entries = {fileEntry("A       ", "TXT", 10, packDosDate(1992, 1, 2), packDosTime(3, 4, 0)),
-                       DirectoryEntry{"SUB     ", "   ", 0, true, packDosDate(1992, 1, 2), packDosTime(3, 4, 0)}};
+                       DirectoryEntry{"SUB     ", "   ", 0, true, packDosDate(1992, 1, 2), packDosTime(3, 4, 0), {}}};
     listing.freeBytes = 512;
     EXPECT_EQ(dirListingText('A', "A:\\", listing),
               "\r\n"

@@ -39,15 +39,17 @@ bool writeAt(int fd, uint64_t offset, const std::string& bytes) {
 struct Insertion {
     uint64_t at = 0;
     HtmlTotals totals;
+    bool olderCsv = false;  // a CSV catalogue of an earlier version, written on in its columns
 };
 
 std::optional<Insertion> insertionPoint(int fd, uint64_t size, CatalogueFormat format) {
-    if (!hasCatalogueHead(format, readAt(fd, 0, kEdgeBytes))) return std::nullopt;
+    const std::string head = readAt(fd, 0, kEdgeBytes);
+    if (!hasCatalogueHead(format, head)) return std::nullopt;
     const uint64_t tailStart = size > kEdgeBytes ? size - kEdgeBytes : 0;
     const std::string tail = readAt(fd, tailStart, static_cast<size_t>(size - tailStart));
     if (format == CatalogueFormat::csv) {
         if (!tail.ends_with("\r\n")) return std::nullopt;
-        return Insertion{size, {}};
+        return Insertion{size, {}, isOlderCsvCatalogue(head)};
     }
     if (format == CatalogueFormat::jsonl) {
         if (!tail.ends_with("}\n")) return std::nullopt;
@@ -60,10 +62,11 @@ std::optional<Insertion> insertionPoint(int fd, uint64_t size, CatalogueFormat f
     return Insertion{tailStart + end, *totals};
 }
 
-std::string rowsText(CatalogueFormat format, const std::vector<CatalogueRow>& rows, HtmlTotals& totals) {
+std::string rowsText(CatalogueFormat format, const std::vector<CatalogueRow>& rows, Insertion& insertion) {
     std::string text;
+    HtmlTotals& totals = insertion.totals;
     for (const CatalogueRow& row : rows) {
-        text += rowText(format, row);
+        text += insertion.olderCsv ? olderCsvLine(row) : rowText(format, row);
         addToTotals(totals, row);
     }
     return format == CatalogueFormat::html ? text + htmlEnd(totals) : text;
@@ -97,7 +100,7 @@ std::string addCatalogueRows(const std::string& path, CatalogueFormat format, co
     if (size == 0) return addToNewFile(fd.get(), path, format, rows);
     std::optional<Insertion> insertion = insertionPoint(fd.get(), size, format);
     if (!insertion) return path + " is no catalogue any more; it is left alone";
-    const std::string text = rowsText(format, rows, insertion->totals);
+    const std::string text = rowsText(format, rows, *insertion);
     if (!writeAt(fd.get(), insertion->at, text) ||
         ::ftruncate(fd.get(), static_cast<off_t>(insertion->at + text.size())) != 0)
         return systemError(path);

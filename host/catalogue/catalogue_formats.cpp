@@ -11,6 +11,8 @@
 namespace {
 
 const char* const kCsvHeader = "source,system,label,files,bytes_used,bytes_free,newest,labelled_at,error\r\n";
+// The columns of the catalogues earlier versions wrote, which go on in their own layout.
+const char* const kOlderCsvHeader = "source,label,files,bytes_used,bytes_free,newest,error\r\n";
 const char* const kHtmlMarker = "<meta name=\"generator\" content=\"quorvex catalogue\" />";
 const char* const kBodyEnd = "</tbody>\n";
 const char* const kPageEnd = "</table>\n</body>\n</html>\n";
@@ -64,6 +66,19 @@ std::string csvLine(const CatalogueRow& row) {
     for (size_t i = 0; i < fields.size(); ++i) line += (i > 0 ? "," : "") + csvField(fields[i].value_or(""));
     return line + "\r\n";
 }
+
+}  // namespace
+
+std::string olderCsvLine(const CatalogueRow& row) {
+    const auto fields = fieldsOf(row);
+    std::string line;
+    for (const size_t i : {0, 2, 3, 4, 5, 6, 8}) line += (i > 0 ? "," : "") + csvField(fields[i].value_or(""));
+    return line + "\r\n";
+}
+
+bool isOlderCsvCatalogue(const std::string& head) { return head.starts_with(kOlderCsvHeader); }
+
+namespace {
 
 std::string jsonString(const std::string& text) {
     std::string out = "\"";
@@ -264,7 +279,7 @@ std::string rowText(CatalogueFormat format, const CatalogueRow& row) {
 
 bool hasCatalogueHead(CatalogueFormat format, const std::string& head) {
     switch (format) {
-        case CatalogueFormat::csv: return head.starts_with(kCsvHeader);
+        case CatalogueFormat::csv: return head.starts_with(kCsvHeader) || isOlderCsvCatalogue(head);
         case CatalogueFormat::jsonl: return head.starts_with("{\"source\":");
         case CatalogueFormat::html:
             return head.starts_with("<!DOCTYPE html>") && head.find(kHtmlMarker) != std::string::npos;
@@ -284,7 +299,8 @@ std::string emptyCatalogue(CatalogueFormat format) {
 bool isCatalogue(CatalogueFormat format, const std::string& text) {
     if (text.empty()) return true;
     switch (format) {
-        case CatalogueFormat::csv: return text.starts_with(kCsvHeader) && endsWith(text, "\r\n");
+        case CatalogueFormat::csv:
+            return (text.starts_with(kCsvHeader) || isOlderCsvCatalogue(text)) && endsWith(text, "\r\n");
         case CatalogueFormat::jsonl: return isJsonLines(text);
         case CatalogueFormat::html: {
             HtmlTotals totals;

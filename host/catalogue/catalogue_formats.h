@@ -31,6 +31,9 @@ std::string withRowAdded(CatalogueFormat format, const std::string& text, const 
 std::string wholeCatalogue(CatalogueFormat format, const std::vector<CatalogueRow>& rows);
 // The text a row adds: a CSV or JSON line, or the page's table row.
 std::string rowText(CatalogueFormat format, const CatalogueRow& row);
+// A CSV catalogue of an earlier version (no system, no labelled_at) keeps its columns.
+bool isOlderCsvCatalogue(const std::string& head);
+std::string olderCsvLine(const CatalogueRow& row);
 // Whether a file's first bytes are a catalogue's of the format (its header, its first object
 // or its page head).
 bool hasCatalogueHead(CatalogueFormat format, const std::string& head);

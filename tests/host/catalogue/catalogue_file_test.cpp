@@ -50,6 +50,18 @@ TEST(CatalogueFile, EachRowIsAddedInPlaceToWhatTheFileHolds) {
     }
 }
 
+// A CSV catalogue an earlier version began has neither system nor labelled_at: it is written
+// on in its own columns, not refused.
+TEST(CatalogueFile, AnEarlierVersionsCsvCatalogueGoesOnInItsColumns) {
+    ScratchFolder scratch;
+    const std::string path = scratch / "old.csv";
+    const std::string older =
+        "source,label,files,bytes_used,bytes_free,newest,error\r\nx.img,X,1,5,1000,1992-10-07,\r\n";
+    writeFile(path, older);
+    ASSERT_EQ(addCatalogueRows(path, CatalogueFormat::csv, {row("b.img", 2, 20)}), "");
+    EXPECT_EQ(readFile(path), older + "b.img,,2,20,1000,,\r\n");
+}
+
 TEST(CatalogueFile, ThePagesTotalsCountEveryRowAndThePageStaysWellFormed) {
     ScratchFolder scratch;
     const std::string path = scratch / "box.html";

@@ -175,7 +175,7 @@ bool Service::read(const RequestHeader& request) {
     uint32_t given = 0;
     for (; given < request.count; ++given) {
         const uint32_t sector = request.first + given;
-        if (given > 0 && sector >= disk_->sectorsAtHand()) break;
+        if (given > 0 && !disk_->atHand(sector)) break;
         answer_[flagsAt + given] =
             disk_->readSector(sector, &answer_[bytesAt + size_t{given} * size]) ? kSectorRead : kSectorUnreadable;
     }

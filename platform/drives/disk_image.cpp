@@ -53,8 +53,7 @@ bool readForeign(const ImageReading& where, ByteSource& disk, DriveReading& read
 // An image read through the sealed helper: one in libdsk's formats, or a flux image; a
 // helper's failure is the image's reason on standard error. A file called a flux image that
 // no reader knows is told why, since it was meant as one.
-DriveReading readConverted(const ImageReading& where, ConverterKind kind, const std::vector<uint8_t>& image) {
-    OpenedImage opened = where.helper.open(kind, image);
+DriveReading readConverted(const ImageReading& where, OpenedImage opened) {
     const std::string source = packedSourceName(where.hostPath, where.member);
     std::string reason = opened.reason;
     DriveReading reading = driveFault(opened.fault);
@@ -74,7 +73,7 @@ DriveReading readSectors(const ImageReading& where, const std::vector<uint8_t>& 
     MemorySource raw(image.data(), image.size());
     DriveReading reading = readFatVolume(raw, where.directoryPath);
     if (readForeign(where, raw, reading) || reading.fault != DriveFault::invalidMedia) return reading;
-    return readConverted(where, ConverterKind::libdsk, image);
+    return readConverted(where, where.helper.open(ConverterKind::libdsk, image));
 }
 
 // Sectors wrapped in a container of their own are unwrapped first; otherwise, with
@@ -94,7 +93,8 @@ bool readContainer(const ImageReading& where, const std::vector<uint8_t>& image,
 // A disk that is not FAT as it stands may be a FAT disk inside a sector-image format; a flux
 // image is known by its signature alone.
 DriveReading readImageBytes(const ImageReading& where, const std::vector<uint8_t>& image) {
-    if (isFluxImage(image.data(), image.size())) return readConverted(where, ConverterKind::flux, image);
+    if (isFluxImage(image.data(), image.size()))
+        return readConverted(where, where.helper.open(ConverterKind::flux, image));
     DriveReading reading;
     if (readContainer(where, image, reading)) return reading;
     return readSectors(where, image);
@@ -145,9 +145,7 @@ DriveReading readDiskImage(int fd, uint64_t size, const std::string& member, con
                         " MiB, too large for a flux image of a floppy");
             return driveFault(DriveFault::generalFailure);
         }
-        std::vector<uint8_t> image;
-        if (!readWhole(fd, size, image)) return driveFault(DriveFault::generalFailure);
-        return readConverted(where, ConverterKind::flux, image);
+        return readConverted(where, helper.open(ConverterKind::flux, fd, size));
     }
     if (packing == Packing::none) {
         DriveReading reading = readFatVolume(file, directoryPath);
@@ -156,7 +154,7 @@ DriveReading readDiskImage(int fd, uint64_t size, const std::string& member, con
         std::vector<uint8_t> image;
         if (!readWhole(fd, size, image)) return driveFault(DriveFault::generalFailure);
         if (readContainer(where, image, reading)) return reading;
-        return readConverted(where, ConverterKind::libdsk, image);
+        return readConverted(where, helper.open(ConverterKind::libdsk, image));
     }
     if (packing == Packing::archive)
         return readPackedMember(archiveMember(fd, member), hostPath, directoryPath, helper);

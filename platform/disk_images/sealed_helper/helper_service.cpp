@@ -47,9 +47,9 @@ bool writeAll(const void* data, size_t length) {
     return true;
 }
 
-// The image the program put in the shared file, read where it lies. The mapping stays from
-// image to image and grows only for a larger one, so a stack of like images is read with no
-// copy, and no page fault after the first.
+// The image the program put in the shared file (or the image's own file), read where it lies.
+// The mapping stays from image to image and grows only for a larger one, so a stack of like
+// images is read with no copy, and no page fault after the first.
 class MappedImage {
 public:
     MappedImage() = default;

@@ -30,6 +30,7 @@ std::string rawDisk(const ScratchFolder& scratch, const FloppyKind& kind, uint32
     return raw;
 }
 
+// The file stays where it is while the disk is read.
 std::unique_ptr<FluxDisk> open(const std::string& file) {
     FluxDisk::Opening opened = FluxDisk::open(reinterpret_cast<const uint8_t*>(file.data()), file.size());
     EXPECT_TRUE(opened.disk) << opened.reason;
@@ -121,7 +122,8 @@ TEST_F(FluxDiskTest, ASectorNotOnItsOwnTrackIsLookedForOnEveryOther) {
 TEST_F(FluxDiskTest, ADiskWhoseBootSectorGivesNoShapeIsDecodedWholeAtOpen) {
     std::string raw = rawDisk(scratch, k720K, 14);
     raw.replace(0, kSector, kSector, '\0');
-    const std::unique_ptr<FluxDisk> disk = open(hfeImage(raw, k720K));
+    const std::string file = hfeImage(raw, k720K);
+    const std::unique_ptr<FluxDisk> disk = open(file);
     ASSERT_TRUE(disk);
     EXPECT_EQ(disk->sectorCount(), 1440u);
     EXPECT_EQ(atHand(*disk, 0, 1440), "all");
@@ -134,7 +136,8 @@ TEST_F(FluxDiskTest, ASectorSpoiltInEveryRevolutionIsUnreadableAlone) {
     std::mt19937 random(17);
     std::string adf(901120, '\0');
     for (char& byte : adf) byte = static_cast<char>(random());
-    const std::unique_ptr<FluxDisk> disk = open(amigaHfeImage(adf, kAmigaDD, {{40, 1, 3, {}}}));
+    const std::string file = amigaHfeImage(adf, kAmigaDD, {{40, 1, 3, {}}});
+    const std::unique_ptr<FluxDisk> disk = open(file);
     ASSERT_TRUE(disk);
     const uint32_t spoilt = (40 * 2 + 1) * 11 + 3;
     EXPECT_EQ(sectorOf(*disk, spoilt), "unreadable");

@@ -160,6 +160,12 @@ void ArchiveStream::readHead() {
     statedSize_ = stated;
     tooLarge_ = stated > kLargestFluxBytes;
     if (!failure_.empty() || tooLarge_) return;
+    startZipMember();
+    if (zipMember_) {
+        if (!zipMember_->readOn(kHeadBytes, head_, failure_)) failZipMember();
+        tooLarge_ = stated > memberLimit();
+        return;
+    }
     uint8_t buffer[kHeadBytes];
     while (head_.size() < kHeadBytes) {
         const la_ssize_t n = archive_read_data(reader_, buffer, kHeadBytes - head_.size());
@@ -174,6 +180,29 @@ void ArchiveStream::readHead() {
         head_.insert(head_.end(), buffer, buffer + n);
     }
     tooLarge_ = stated > memberLimit();
+}
+
+// A zip's deflated member is inflated here, from the file, where the zip's own directory
+// agrees with libarchive on where its data lies; libarchive then only passes over it.
+void ArchiveStream::startZipMember() {
+    zipMember_.reset();
+    if ((archive_format(reader_) & ARCHIVE_FORMAT_BASE_MASK) != ARCHIVE_FORMAT_ZIP ||
+        archive_filter_code(reader_, 0) != ARCHIVE_FILTER_NONE || !archive_entry_size_is_set(entry_))
+        return;
+    if (!zipDirectory_) zipDirectory_ = ZipDirectory::of(fd_.get());
+    const ZipEntry* entry = zipDirectory_->deflatedAt(static_cast<uint64_t>(archive_filter_bytes(reader_, 0)),
+                                                      static_cast<uint64_t>(archive_entry_size(entry_)));
+    if (entry != nullptr) zipMember_ = ZipMember::open(fd_.get(), *entry);
+}
+
+// As libarchive would have it: data that cannot be inflated ends the archive, a wrong
+// checksum only the member.
+void ArchiveStream::failZipMember() {
+    if (zipMember_->dataBroken()) {
+        pending_ = false;
+        stop(failure_);
+    }
+    zipMember_.reset();
 }
 
 uint64_t ArchiveStream::memberLimit() const { return largestUnpackedBytes(head_.data(), head_.size()); }
@@ -197,6 +226,7 @@ bool ArchiveStream::cheapToSkip() const {
 
 // Leaves the current member for the next one.
 bool ArchiveStream::passOver() {
+    zipMember_.reset();
     if (!pending_ || ended_) return !ended_;
     if (isLoneStream()) {
         ended_ = true;
@@ -282,20 +312,42 @@ PackedMember ArchiveStream::readFound() {
     // Sized once from the member's own header, so that an image costs its size and no more.
     member.bytes.reserve(sized ? static_cast<size_t>(archive_entry_size(entry_)) : head_.size());
     member.bytes.insert(member.bytes.end(), head_.begin(), head_.end());
+    if (!readData(member.bytes)) return fail(tooLarge_ ? tooLargeReason(memberLimit()) : failure_);
+    return member;
+}
+
+// The rest of the member after its head, into bytes; false when it fails or is too large.
+bool ArchiveStream::readData(std::vector<uint8_t>& bytes) {
+    if (zipMember_) {
+        if (!zipMember_->readOn(static_cast<size_t>(memberLimit()) + 1, bytes, failure_)) {
+            failZipMember();
+            return false;
+        }
+        tooLarge_ = bytes.size() > memberLimit();
+        return !tooLarge_;
+    }
     uint8_t buffer[kBlock];
     while (pending_) {
         const la_ssize_t n = archive_read_data(reader_, buffer, sizeof buffer);
         if (n == 0) pending_ = false;
         if (n < 0) {
             failData(static_cast<int>(n));
-            return fail(failure_);
+            return false;
         }
-        if (member.bytes.size() + static_cast<size_t>(n) > memberLimit()) {
+        if (bytes.size() + static_cast<size_t>(n) > memberLimit()) {
             tooLarge_ = true;
-            return fail(tooLargeReason(memberLimit()));
+            return false;
         }
-        member.bytes.insert(member.bytes.end(), buffer, buffer + n);
+        bytes.insert(bytes.end(), buffer, buffer + n);
     }
+    return true;
+}
+
+PackedMember ArchiveStream::openFound() {
+    if (!zipMember_ || !failure_.empty() || tooLarge_) return readFound();
+    PackedMember member;
+    member.name = name_;
+    member.unpackedAsRead = std::make_shared<MemberBytes>(head_, statedSize_, std::move(zipMember_));
     return member;
 }
 

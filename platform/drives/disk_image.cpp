@@ -100,6 +100,30 @@ DriveReading readImageBytes(const ImageReading& where, const std::vector<uint8_t
     return readSectors(where, image);
 }
 
+// A member unpacked as far as it is read: a flux image or a sector container (each known by
+// its first bytes) is taken whole, as is one in libdsk's formats; sectors as they stand are
+// read as the readers ask. What the archive could not give is the member's reason, as it would
+// have been had the member been unpacked whole.
+DriveReading readMemberAsRead(const ImageReading& where, MemberBytes& member) {
+    const std::vector<uint8_t>& head = member.head();
+    const bool asAWhole = isFluxImage(head.data(), head.size()) || mayBeSectorContainer(head.data(), head.size());
+    DriveReading reading;
+    if (!asAWhole) {
+        reading = readFatVolume(member, where.directoryPath);
+        if (member.failure().empty()) {
+            const bool decided = readForeign(where, member, reading);
+            if (member.failure().empty() && (decided || reading.fault != DriveFault::invalidMedia)) return reading;
+        }
+    }
+    const std::vector<uint8_t>* whole = member.failure().empty() ? member.whole() : nullptr;
+    if (whole == nullptr) {
+        addExitNote(packedSourceName(where.hostPath, where.member) + ": " + member.failure());
+        return driveFault(DriveFault::generalFailure);
+    }
+    if (asAWhole) return readImageBytes(where, *whole);
+    return readConverted(where, where.helper.open(ConverterKind::libdsk, *whole));
+}
+
 bool readWhole(int fd, uint64_t size, std::vector<uint8_t>& out) {
     out.resize(size);
     FileSource file(fd, size);
@@ -128,7 +152,9 @@ DriveReading readPackedMember(const PackedMember& member, const std::string& hos
                               const std::vector<std::string>& directoryPath, SealedHelper& helper) {
     if (!member.reason.empty()) addExitNote(packedSourceName(hostPath, member.name) + ": " + member.reason);
     if (member.fault != DriveFault::none) return driveFault(member.fault);
-    return readImageBytes(ImageReading{member.name, hostPath, directoryPath, helper}, member.bytes);
+    const ImageReading where{member.name, hostPath, directoryPath, helper};
+    if (member.unpackedAsRead) return readMemberAsRead(where, *member.unpackedAsRead);
+    return readImageBytes(where, member.bytes);
 }
 
 DriveReading readDiskImage(int fd, uint64_t size, const std::string& member, const std::string& hostPath,

@@ -21,7 +21,9 @@ constexpr uint64_t kLargestComment = 65535;
 constexpr uint64_t kLargestDirectory = uint64_t{16} << 20;
 constexpr uint16_t kDeflated = 8, kEncrypted = 1;
 constexpr uint32_t kZip64Mark = 0xFFFFFFFF;
-constexpr size_t kInput = 16 << 10;
+// Compressed data is read a little at a time: a floppy's first sectors inflate from a few
+// hundred bytes of it.
+constexpr size_t kInput = 4 << 10;
 
 uint16_t u16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 uint32_t u32(const uint8_t* p) { return u16(p) | uint32_t{u16(p + 2)} << 16; }

@@ -10,7 +10,8 @@ namespace {
 // The loop's fixed point: sixteen bits of fraction. It runs on integers, whose steps take a
 // cycle where a double's take several.
 constexpr int kFractionBits = 16;
-constexpr int64_t share(double fraction) { return static_cast<int64_t>(fraction * (1 << kFractionBits) + 0.5); }
+// A fraction (not below 0) in the fixed point, to the nearest.
+constexpr int64_t share(double fraction) { return (static_cast<int64_t>(fraction * (2 << kFractionBits)) + 1) / 2; }
 // How far the clock may wander from where it started: beyond this it is no longer the
 // same disk's clock but a run of noise pulling it away.
 constexpr int64_t kLargestSkewShare = share(0.15);

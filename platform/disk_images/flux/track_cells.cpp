@@ -11,12 +11,14 @@
 namespace {
 
 // A track of more flux than forty revolutions of a high-density disk is cut there; and a file
-// gets no more decoding in all than a file of its size can honestly hold (an HFE byte holds
-// under three transitions).
+// gets no more decoding in all than a file of its size can honestly hold (an SCP's two bytes
+// hold one transition, an HFE byte is charged the four its cells could hold in MFM).
 constexpr size_t kMostTransitionsPerTrack = size_t{4} << 20;
 constexpr size_t kTransitionsPerFileByte = 4;
-// What the judgement of a cell's length looks at.
+// What the judgement of a cell's length looks at, and how far from one cell an HFE's cells
+// may be judged and still be the disk's own.
 constexpr size_t kSampleTransitions = 20000;
+constexpr double kOwnCellShare = 0.15;
 
 // The distance of each 1 from the one before it (the first's from the start), in cells.
 std::vector<uint32_t> intervalsOf(const CellStream& cells, size_t most) {
@@ -45,7 +47,7 @@ void recoverFrom(const std::vector<uint32_t>& intervals, CellStream& out) {
 bool cellsAreTheDisks(const CellStream& cells) {
     const std::vector<uint32_t> sample = intervalsOf(cells, kSampleTransitions);
     const double cell = estimateCellLength(sample.data(), sample.size());
-    return cell > 0.85 && cell < 1.15;
+    return cell > 1 - kOwnCellShare && cell < 1 + kOwnCellShare;
 }
 
 }  // namespace

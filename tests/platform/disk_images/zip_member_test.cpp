@@ -52,6 +52,7 @@ class ZipMemberTest : public ::testing::Test {
 protected:
     // Two images of noise and zeros, deflated, and a text stored: a.img, b.img, c.txt.
     void SetUp() override {
+        if (commandOutput("command -v zipinfo").empty()) GTEST_SKIP() << "needs zipinfo (unzip)";
         std::mt19937 random(3);
         for (const char* name : {"a.img", "b.img"}) {
             std::string image(368640, '\0');

@@ -1,18 +1,14 @@
 // SPDX-License-Identifier: MIT
-// A box of 360 KB floppies labelled in batch mode from a zip and from a solid 7z, against the
-// same images given one by one in the same run: the time ratio, and the bytes the program read
-// against the archive's size (from /proc/PID/io before the child is reaped). And the peak
-// memory of a gzip'd 64 MiB image against the image's size plus the peak of the same image raw.
-// And how long a bomb takes to be refused.
+// A box of 360 KB floppies labelled in batch mode from a deflated zip and from a solid 7z,
+// against the same images given one by one in the same run, the fastest of three runs each
+// taken in turn: the time ratio (the zip's goal: at most 2, its members inflated only as far as
+// the listings read), and the bytes the program read against the archive's size (from
+// /proc/PID/io before the child is reaped). And the peak memory of a gzip'd 64 MiB image against
+// the image's size plus the peak of the same image raw. And how long a bomb takes to be refused.
 // QUORVEX_BENCH_DISKS sets the number of disks (default 1000 for the zip, a fifth for the
 // 7z), QUORVEX_BENCH_BIG_MIB the size of the large image (default 64); QUORVEX_BENCH_SMALL=1
 // (as CI runs it) makes them 100 and 16.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -23,11 +19,12 @@
 #include <string>
 #include <vector>
 
+#include "bench/child_run.h"
 #include "bench/scratch_folder.h"
 
-extern char** environ;
-
 namespace {
+
+using bench_run::ChildRun;
 
 constexpr size_t kFloppyBytes = 368640;
 
@@ -83,49 +80,8 @@ void makeFloppies() {
     (void)made;
 }
 
-struct Run {
-    int status = -1;
-    double seconds = 0;
-    double bytesRead = 0;
-    double peakMiB = 0;
-};
-
-// The bytes the process read (rchar), taken while it is a zombie, before it is reaped.
-double bytesReadBy(pid_t pid) {
-    std::ifstream io("/proc/" + std::to_string(pid) + "/io");
-    for (std::string key; io >> key;) {
-        double value = 0;
-        io >> value;
-        if (key == "rchar:") return value;
-    }
-    return 0;
-}
-
-Run runQuorvex(const std::vector<std::string>& disks) {
-    std::vector<std::string> words = {QUORVEX_BINARY, "--batch", "--printer=" + folder() + "/labels.prn"};
-    for (const std::string& disk : disks) words.push_back("--drive-a=" + disk);
-    std::vector<char*> argv;
-    for (std::string& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    Run result;
-    const auto start = std::chrono::steady_clock::now();
-    pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, QUORVEX_BINARY, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return result;
-    siginfo_t info{};
-    ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT);
-    result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    result.bytesRead = bytesReadBy(pid);
-    int raw = 0;
-    rusage usage{};
-    ::wait4(pid, &raw, 0, &usage);
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    result.peakMiB = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    return result;
+ChildRun runQuorvex(const std::vector<std::string>& disks) {
+    return bench_run::runQuorvex(disks, folder() + "/labels.prn");
 }
 
 std::vector<std::string> rawDisks(int count) {
@@ -146,12 +102,14 @@ double unpackSeconds(const std::string& archive) {
 void archivePass(benchmark::State& state, const char* archive, int disks) {
     makeFloppies();
     const std::string path = folder() + "/" + archive;
-    Run raw, packed;
+    ChildRun raw, packed;
     double unpack = 0;
     for (auto _ : state) {
-        raw = runQuorvex(rawDisks(disks));
+        const std::vector<ChildRun> best =
+            bench_run::fastestOf(3, {[&] { return runQuorvex(rawDisks(disks)); }, [&] { return runQuorvex({path}); }});
+        raw = best[0];
+        packed = best[1];
         unpack = unpackSeconds(path);
-        packed = runQuorvex({path});
         state.SetIterationTime(packed.seconds);
     }
     // Not a skip: the figures of a run that lost disks are the ones to see.
@@ -161,7 +119,6 @@ void archivePass(benchmark::State& state, const char* archive, int disks) {
     state.counters["raw_s"] = raw.seconds;
     state.counters["unpack_s"] = unpack;
     state.counters["time_vs_raw"] = packed.seconds / raw.seconds;
-    // The goal: at most 3 once libarchive's own unpacking is taken off.
     state.counters["beyond_unpack_vs_raw"] = (packed.seconds - unpack) / raw.seconds;
     state.counters["read_vs_archive"] = packed.bytesRead / archiveBytes;
     state.counters["peak_MiB"] = packed.peakMiB;
@@ -181,7 +138,7 @@ void BM_GzipPeakMemory(benchmark::State& state) {
         return true;
     }();
     (void)made;
-    Run raw, packed;
+    ChildRun raw, packed;
     for (auto _ : state) {
         raw = runQuorvex({folder() + "/big.img"});
         packed = runQuorvex({folder() + "/big.img.gz"});
@@ -204,7 +161,7 @@ void BM_BombRefusal(benchmark::State& state) {
         return true;
     }();
     (void)made;
-    Run sevenZip, xz;
+    ChildRun sevenZip, xz;
     for (auto _ : state) {
         sevenZip = runQuorvex({folder() + "/bomb.7z"});
         xz = runQuorvex({folder() + "/bomb.img.xz"});

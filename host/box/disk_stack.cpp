@@ -82,7 +82,7 @@ bool DiskStack::nextFromArchive() {
     const std::string& path = sources_[source_].path;
     if (stream_->findNextDisk()) {
         current_.reset();  // one image at a time
-        auto member = std::make_shared<const PackedMember>(stream_->readFound());
+        auto member = std::make_shared<const PackedMember>(stream_->openFound());
         const std::string reason = member->reason;
         putIn({packedSourceName(path, member->name), {path, member->name, std::move(member)}, reason});
         return true;

@@ -198,6 +198,12 @@ void ArchiveStream::readHead() {
     statedSize_ = stated;
     tooLarge_ = stated > kLargestFluxBytes;
     if (!failure_.empty() || tooLarge_) return;
+    startZipMember();
+    if (zipMember_) {
+        if (!zipMember_->readOn(kHeadBytes, head_, failure_)) failZipMember();
+        tooLarge_ = stated > memberLimit();
+        return;
+    }
     uint8_t buffer[kHeadBytes];
     while (head_.size() < kHeadBytes) {
         const la_ssize_t n = archive_read_data(reader_, buffer, kHeadBytes - head_.size());
@@ -214,6 +220,30 @@ void ArchiveStream::readHead() {
     tooLarge_ = stated > memberLimit();
 }
 
+// A zip's deflated member is inflated here, from the file, where the zip's own directory
+// agrees with libarchive on where its data lies; libarchive then only passes over it.
+void ArchiveStream::startZipMember() {
+    zipMember_.reset();
+    if ((archive_format(reader_) & ARCHIVE_FORMAT_BASE_MASK) != ARCHIVE_FORMAT_ZIP ||
+        archive_filter_code(reader_, 0) != ARCHIVE_FILTER_NONE || !archive_entry_size_is_set(entry_))
+        return;
+    if (!zipDirectory_) zipDirectory_ = ZipDirectory::of(fd_.get());
+    const ZipEntry* entry = zipDirectory_->deflatedAt(static_cast<uint64_t>(archive_filter_bytes(reader_, 0)),
+                                                      static_cast<uint64_t>(archive_entry_size(entry_)));
+    if (entry != nullptr) zipMember_ = ZipMember::open(fd_.get(), *entry);
+}
+
+// As libarchive would have it: data that cannot be inflated ends the archive, a wrong
+// checksum only the member.
+void ArchiveStream::failZipMember() {
+    const bool broken = zipMember_->dataBroken();
+    zipMember_.reset();
+    if (broken) {
+        pending_ = false;
+        resumeOrStop();
+    }
+}
+
 uint64_t ArchiveStream::memberLimit() const { return largestUnpackedBytes(head_.data(), head_.size()); }
 
 // A member whose data could not be read: a warning (a bad checksum) leaves the archive
@@ -222,6 +252,12 @@ void ArchiveStream::failData(int status) {
     failure_ = errorOf(reader_);
     pending_ = false;
     if (status > ARCHIVE_FATAL) return;
+    resumeOrStop();
+}
+
+// The member under way is lost past what the reader can step over: the stream goes on after
+// it where it can, and the member keeps its name and reason.
+void ArchiveStream::resumeOrStop() {
     const std::string name = name_, failure = failure_;
     const bool resumed = resumeAfter(filesSeen_);
     name_ = name;
@@ -254,6 +290,7 @@ bool ArchiveStream::cheapToSkip() const {
 
 // Leaves the current member for the next one.
 bool ArchiveStream::passOver() {
+    zipMember_.reset();
     if (!pending_ || ended_) return !ended_;
     if (isLoneStream()) {
         ended_ = true;
@@ -339,20 +376,42 @@ PackedMember ArchiveStream::readFound() {
     // Sized once from the member's own header, so that an image costs its size and no more.
     member.bytes.reserve(sized ? static_cast<size_t>(archive_entry_size(entry_)) : head_.size());
     member.bytes.insert(member.bytes.end(), head_.begin(), head_.end());
+    if (!readData(member.bytes)) return fail(tooLarge_ ? tooLargeReason(memberLimit()) : failure_);
+    return member;
+}
+
+// The rest of the member after its head, into bytes; false when it fails or is too large.
+bool ArchiveStream::readData(std::vector<uint8_t>& bytes) {
+    if (zipMember_) {
+        if (!zipMember_->readOn(static_cast<size_t>(memberLimit()) + 1, bytes, failure_)) {
+            failZipMember();
+            return false;
+        }
+        tooLarge_ = bytes.size() > memberLimit();
+        return !tooLarge_;
+    }
     uint8_t buffer[kBlock];
     while (pending_) {
         const la_ssize_t n = archive_read_data(reader_, buffer, sizeof buffer);
         if (n == 0) pending_ = false;
         if (n < 0) {
             failData(static_cast<int>(n));
-            return fail(failure_);
+            return false;
         }
-        if (member.bytes.size() + static_cast<size_t>(n) > memberLimit()) {
+        if (bytes.size() + static_cast<size_t>(n) > memberLimit()) {
             tooLarge_ = true;
-            return fail(tooLargeReason(memberLimit()));
+            return false;
         }
-        member.bytes.insert(member.bytes.end(), buffer, buffer + n);
+        bytes.insert(bytes.end(), buffer, buffer + n);
     }
+    return true;
+}
+
+PackedMember ArchiveStream::openFound() {
+    if (!zipMember_ || !failure_.empty() || tooLarge_) return readFound();
+    PackedMember member;
+    member.name = name_;
+    member.unpackedAsRead = std::make_shared<MemberBytes>(head_, statedSize_, std::move(zipMember_));
     return member;
 }
 

@@ -14,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/disk_images/archive_member.h"
 #include "platform/disk_images/drive_fault.h"
 #include "platform/disk_images/sector_image.h"
+#include "platform/disk_images/zip_member.h"
 #include "platform/posix/unique_fd.h"
 
 struct PackedMember {
@@ -23,6 +25,8 @@ struct PackedMember {
     DriveFault fault = DriveFault::none;
     std::string reason;  // why it could not be unpacked, when fault is set
     std::vector<uint8_t> bytes;
+    // Set for a member unpacked only as far as it is read: bytes is then empty.
+    std::shared_ptr<MemberBytes> unpackedAsRead;
 };
 
 // "more than 64 MiB unpacked, not a floppy image"
@@ -45,6 +49,9 @@ public:
     std::string foundName() const { return isLoneStream() ? "" : name_; }
     // The member findNextDisk found, read whole.
     PackedMember readFound();
+    // The same, unpacked only as far as it is read where its rest can be passed over unread
+    // (a zip's deflated member); read whole otherwise.
+    PackedMember openFound();
     // Why the archive ended before its last member (damage, or a member too large to pass
     // without unpacking it); empty after a clean end.
     const std::string& stopReason() const { return stopReason_; }
@@ -61,7 +68,11 @@ private:
     uint64_t memberLimit() const;  // by the member's first bytes
     void failData(int status);
     bool resumeAfter(size_t members);
+    void resumeOrStop();
     bool cheapToSkip() const;
+    void startZipMember();
+    void failZipMember();
+    bool readData(std::vector<uint8_t>& bytes);
     bool passOver();
     void stop(const std::string& reason);
     bool fallBackToFirstFile();
@@ -83,6 +94,8 @@ private:
     bool rawOnly_ = false;
     size_t filesSeen_ = 0;
     std::string stopReason_;
+    std::optional<ZipDirectory> zipDirectory_;  // read at the first zip member
+    std::unique_ptr<ZipMember> zipMember_;      // the current member, when inflated here
 };
 
 // How many files the archive at fd holds, from its headers alone where that costs no

@@ -22,3 +22,7 @@ UnwrappedSectors unwrapSectorContainer(const uint8_t* data, size_t size) {
     }
     return {};
 }
+
+bool mayBeSectorContainer(const uint8_t* head, size_t length) {
+    return unwrapSectorContainer(head, length).verdict != ContainerVerdict::none;
+}

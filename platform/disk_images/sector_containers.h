@@ -10,3 +10,6 @@
 
 // Every container's reader in turn; the first that knows the bytes unwraps them.
 UnwrappedSectors unwrapSectorContainer(const uint8_t* data, size_t size);
+// Whether an image whose first bytes these are may be one: each container is known by a
+// header of a few dozen bytes, so one that none knows from them is known by none whole.
+bool mayBeSectorContainer(const uint8_t* head, size_t length);

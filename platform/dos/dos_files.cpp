@@ -19,8 +19,12 @@ namespace {
 std::map<DosHandle, OpenFile>& openFiles() { return dosWiring().openFiles->files; }
 
 OpenFile& fileOf(DosHandle handle, FailureAddress at) {
-    auto it = openFiles().find(handle);
-    if (it == openFiles().end()) raiseFailure("Bad file number", at);
+    OpenFileTable& table = *dosWiring().openFiles;
+    if (table.last != nullptr && table.lastHandle == handle) return *table.last;
+    auto it = table.files.find(handle);
+    if (it == table.files.end()) raiseFailure("Bad file number", at);
+    table.lastHandle = handle;
+    table.last = &it->second;
     return it->second;
 }
 
@@ -75,7 +79,7 @@ DosHandle dosOpenForReading(std::string_view dosPath, FailureAddress at) {
 
 int dosPeekCharacter(DosHandle handle, FailureAddress at) {
     OpenFile& file = fileOf(handle, at);
-    if (file.writing || !fill(file, at)) return -1;
+    if (file.writing || (file.position == file.buffer.size() && !fill(file, at))) return -1;
     return file.buffer[file.position];
 }
 
@@ -86,7 +90,8 @@ bool dosAtEndOfFile(DosHandle handle, FailureAddress at) {
 
 unsigned char dosReadCharacter(DosHandle handle, FailureAddress at) {
     OpenFile& file = fileOf(handle, at);
-    if (file.writing || !fill(file, at)) raiseFailure("Input past end of file", at);
+    if (file.writing || (file.position == file.buffer.size() && !fill(file, at)))
+        raiseFailure("Input past end of file", at);
     return file.buffer[file.position++];
 }
 
@@ -94,6 +99,7 @@ void dosCloseFile(DosHandle handle, FailureAddress at) {
     OpenFile& file = fileOf(handle, at);
     const int fd = file.fd.release();
     openFiles().erase(handle);
+    dosWiring().openFiles->last = nullptr;
     if (::close(fd) != 0 && errno != EINTR) raiseFailure("Disk-media error", at);
 }
 

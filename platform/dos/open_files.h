@@ -19,4 +19,7 @@ struct OpenFile {
 struct OpenFileTable {
     std::map<DosHandle, OpenFile> files;
     DosHandle nextHandle = 5;  // DOS's first free handle after the five standard ones
+    // The file last looked up: a text is read a character at a time, each one by its handle.
+    DosHandle lastHandle = -1;
+    OpenFile* last = nullptr;
 };

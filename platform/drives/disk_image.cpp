@@ -53,8 +53,7 @@ bool readForeign(const ImageReading& where, ByteSource& disk, DriveReading& read
 // An image read through the sealed helper: one in libdsk's formats, or a flux image; a
 // helper's failure is the image's reason on standard error. A file called a flux image that
 // no reader knows is told why, since it was meant as one.
-DriveReading readConverted(const ImageReading& where, ConverterKind kind, const std::vector<uint8_t>& image) {
-    OpenedImage opened = where.helper.open(kind, image);
+DriveReading readConverted(const ImageReading& where, OpenedImage opened) {
     const std::string source = packedSourceName(where.hostPath, where.member);
     std::string reason = opened.reason;
     DriveReading reading = driveFault(opened.fault);
@@ -74,7 +73,7 @@ DriveReading readSectors(const ImageReading& where, const std::vector<uint8_t>& 
     MemorySource raw(image.data(), image.size());
     DriveReading reading = readFatVolume(raw, where.directoryPath);
     if (readForeign(where, raw, reading) || reading.fault != DriveFault::invalidMedia) return reading;
-    return readConverted(where, ConverterKind::libdsk, image);
+    return readConverted(where, where.helper.open(ConverterKind::libdsk, image));
 }
 
 // Sectors wrapped in a container of their own are unwrapped first; otherwise, with
@@ -94,10 +93,35 @@ bool readContainer(const ImageReading& where, const std::vector<uint8_t>& image,
 // A disk that is not FAT as it stands may be a FAT disk inside a sector-image format; a flux
 // image is known by its signature alone.
 DriveReading readImageBytes(const ImageReading& where, const std::vector<uint8_t>& image) {
-    if (isFluxImage(image.data(), image.size())) return readConverted(where, ConverterKind::flux, image);
+    if (isFluxImage(image.data(), image.size()))
+        return readConverted(where, where.helper.open(ConverterKind::flux, image));
     DriveReading reading;
     if (readContainer(where, image, reading)) return reading;
     return readSectors(where, image);
+}
+
+// A member unpacked as far as it is read: a flux image or a sector container (each known by
+// its first bytes) is taken whole, as is one in libdsk's formats; sectors as they stand are
+// read as the readers ask. What the archive could not give is the member's reason, as it would
+// have been had the member been unpacked whole.
+DriveReading readMemberAsRead(const ImageReading& where, MemberBytes& member) {
+    const std::vector<uint8_t>& head = member.head();
+    const bool asAWhole = isFluxImage(head.data(), head.size()) || mayBeSectorContainer(head.data(), head.size());
+    DriveReading reading;
+    if (!asAWhole) {
+        reading = readFatVolume(member, where.directoryPath);
+        if (member.failure().empty()) {
+            const bool decided = readForeign(where, member, reading);
+            if (member.failure().empty() && (decided || reading.fault != DriveFault::invalidMedia)) return reading;
+        }
+    }
+    const std::vector<uint8_t>* whole = member.failure().empty() ? member.whole() : nullptr;
+    if (whole == nullptr) {
+        addExitNote(packedSourceName(where.hostPath, where.member) + ": " + member.failure());
+        return driveFault(DriveFault::generalFailure);
+    }
+    if (asAWhole) return readImageBytes(where, *whole);
+    return readConverted(where, where.helper.open(ConverterKind::libdsk, *whole));
 }
 
 bool readWhole(int fd, uint64_t size, std::vector<uint8_t>& out) {
@@ -128,7 +152,9 @@ DriveReading readPackedMember(const PackedMember& member, const std::string& hos
                               const std::vector<std::string>& directoryPath, SealedHelper& helper) {
     if (!member.reason.empty()) addExitNote(packedSourceName(hostPath, member.name) + ": " + member.reason);
     if (member.fault != DriveFault::none) return driveFault(member.fault);
-    return readImageBytes(ImageReading{member.name, hostPath, directoryPath, helper}, member.bytes);
+    const ImageReading where{member.name, hostPath, directoryPath, helper};
+    if (member.unpackedAsRead) return readMemberAsRead(where, *member.unpackedAsRead);
+    return readImageBytes(where, member.bytes);
 }
 
 DriveReading readDiskImage(int fd, uint64_t size, const std::string& member, const std::string& hostPath,
@@ -145,9 +171,7 @@ DriveReading readDiskImage(int fd, uint64_t size, const std::string& member, con
                         " MiB, too large for a flux image of a floppy");
             return driveFault(DriveFault::generalFailure);
         }
-        std::vector<uint8_t> image;
-        if (!readWhole(fd, size, image)) return driveFault(DriveFault::generalFailure);
-        return readConverted(where, ConverterKind::flux, image);
+        return readConverted(where, helper.open(ConverterKind::flux, fd, size));
     }
     if (packing == Packing::none) {
         DriveReading reading = readFatVolume(file, directoryPath);
@@ -156,7 +180,7 @@ DriveReading readDiskImage(int fd, uint64_t size, const std::string& member, con
         std::vector<uint8_t> image;
         if (!readWhole(fd, size, image)) return driveFault(DriveFault::generalFailure);
         if (readContainer(where, image, reading)) return reading;
-        return readConverted(where, ConverterKind::libdsk, image);
+        return readConverted(where, helper.open(ConverterKind::libdsk, image));
     }
     if (packing == Packing::archive)
         return readPackedMember(archiveMember(fd, member), hostPath, directoryPath, helper);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/drives/floppy_space.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -47,6 +48,12 @@ uint64_t clustersUsed(const FolderUsage& usage, uint64_t cluster) {
 uint64_t largestFloppyDataBytes() {
     const FloppyFormat& largest = kFloppyFormats[std::size(kFloppyFormats) - 1];
     return dataClusters(largest) * clusterBytes(largest);
+}
+
+uint32_t largestFloppyRootEntries() {
+    uint32_t most = 0;
+    for (const FloppyFormat& format : kFloppyFormats) most = std::max(most, format.rootEntries);
+    return most;
 }
 
 uint64_t smallestFloppyFreeBytes(const FolderUsage& usage) {

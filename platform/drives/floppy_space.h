@@ -16,6 +16,8 @@ struct FolderUsage {
 
 // The most bytes a folder's files may add up to before no standard floppy can hold them.
 uint64_t largestFloppyDataBytes();
+// The most entries a top folder may hold before no standard floppy's root directory can.
+uint32_t largestFloppyRootEntries();
 
 // The free bytes of the smallest of the 360 KB, 720 KB, 1.2 MB, 1.44 MB and 2.88 MB
 // floppies that holds the folder, cluster by cluster; 0 when none does.

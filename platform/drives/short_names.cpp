@@ -2,9 +2,10 @@
 #include "platform/drives/short_names.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
+#include <utility>
 
 #include "platform/cp437/cp437_unicode.h"
 
@@ -64,8 +65,23 @@ struct DosText {
     bool lossy = false;
 };
 
+// A character DOS keeps in a name, in upper case; '_' where it has none.
+char asciiInDos(char c, bool& lossy) {
+    if (c == ' ' || c == '.') return c;
+    const char upper = c >= 'a' && c <= 'z' ? static_cast<char>(c - 0x20) : c;
+    const bool fits = isDosNameCharacter(static_cast<unsigned char>(upper));
+    lossy = lossy || !fits;
+    return fits ? upper : '_';
+}
+
 DosText dosText(std::string_view hostName) {
     DosText text;
+    // Most names are ASCII: no decoding, no code page.
+    if (std::all_of(hostName.begin(), hostName.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        text.bytes.resize(hostName.size());
+        for (size_t i = 0; i < hostName.size(); ++i) text.bytes[i] = asciiInDos(hostName[i], text.lossy);
+        return text;
+    }
     for (char32_t code : decodedUtf8(hostName)) {
         if (code == U' ' || code == U'.') {
             text.bytes += static_cast<char>(code);
@@ -99,11 +115,8 @@ std::string asDosName(std::string_view name) {
     return padded(base, 8) + padded(extension, 3);
 }
 
-// The name a host name keeps when its upper-case form is a DOS name; empty otherwise.
-std::string upperCaseDosNameOf(const std::string& hostName) {
-    const DosText text = dosText(hostName);
-    return text.lossy ? std::string() : asDosName(text.bytes);
-}
+// The name a host name keeps when its upper-case form (text) is a DOS name; empty otherwise.
+std::string upperCaseDosNameOf(const DosText& text) { return text.lossy ? std::string() : asDosName(text.bytes); }
 
 struct AliasStem {
     std::string base;       // uncut
@@ -111,8 +124,8 @@ struct AliasStem {
 };
 
 // Blanks go, leading dots go, the last dot splits base from extension, other dots go.
-AliasStem stemOf(const std::string& hostName) {
-    std::string name = dosText(hostName).bytes;
+AliasStem stemOf(const DosText& text) {
+    std::string name = text.bytes;
     name.erase(std::remove(name.begin(), name.end(), ' '), name.end());
     name.erase(0, name.find_first_not_of('.'));
     const size_t dot = name.rfind('.');
@@ -125,15 +138,96 @@ AliasStem stemOf(const std::string& hostName) {
 }
 
 std::string aliasFor(const AliasStem& stem, unsigned number) {
-    const std::string tail = "~" + std::to_string(number);
-    const size_t room = tail.size() < 8 ? 8 - tail.size() : 0;
-    return padded(stem.base.substr(0, room) + tail, 8) + padded(stem.extension, 3);
+    char digits[16];
+    const size_t length = static_cast<size_t>(std::to_chars(digits, digits + sizeof digits, number).ptr - digits);
+    const size_t tail = 1 + length, room = tail < 8 ? 8 - tail : 0;
+    std::string alias(11, ' ');
+    const size_t kept = std::min(room, stem.base.size());
+    stem.base.copy(alias.data(), kept);
+    const size_t tailLength = std::min(tail, 8 - kept);
+    alias[kept] = '~';
+    std::memcpy(&alias[kept + 1], digits, tailLength - 1);
+    stem.extension.copy(&alias[8], std::min<size_t>(stem.extension.size(), 3));
+    return alias;
 }
 
+// In name order; a folder's names come so already, and are then taken as they come.
 std::vector<size_t> inNameOrder(std::vector<size_t> indices, const std::vector<std::string>& hostNames) {
-    std::sort(indices.begin(), indices.end(), [&](size_t a, size_t b) { return hostNames[a] < hostNames[b]; });
+    const auto byName = [&](size_t a, size_t b) { return hostNames[a] < hostNames[b]; };
+    if (!std::is_sorted(indices.begin(), indices.end(), byName)) std::sort(indices.begin(), indices.end(), byName);
     return indices;
 }
+
+// Short texts (up to 15 bytes: an 11-byte DOS name, a stem) as two words each, in a table of
+// their own: no allocation for each, as a set of strings would make.
+class ShortKeys {
+public:
+    explicit ShortKeys(size_t expected) {
+        size_t capacity = 64;
+        while (capacity < 2 * expected) capacity *= 2;
+        slots_.resize(capacity);
+    }
+    // The value under key, inserted as 0 when it is new.
+    unsigned& at(std::string_view key) {
+        Key packed = pack(key);
+        for (size_t i = hashOf(packed) & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+            Slot& slot = slots_[i];
+            if (slot.used && slot.key == packed) return slot.value;
+            if (slot.used) continue;
+            if (2 * ++count_ > slots_.size()) {
+                grow();
+                return at(key);
+            }
+            slot = Slot{packed, 0, true};
+            return slot.value;
+        }
+    }
+    // False when key was there already.
+    bool insert(std::string_view key) { return at(key)++ == 0; }
+
+private:
+    struct Key {
+        uint64_t low = 0, high = 0;
+        bool operator==(const Key&) const = default;
+    };
+    struct Slot {
+        Key key;
+        unsigned value = 0;
+        bool used = false;
+    };
+    static Key pack(std::string_view key) {
+        Key packed;
+        std::memcpy(&packed.low, key.data(), std::min<size_t>(key.size(), 8));
+        if (key.size() > 8) std::memcpy(&packed.high, key.data() + 8, std::min<size_t>(key.size() - 8, 7));
+        packed.high |= uint64_t{std::min<size_t>(key.size(), 15)} << 56;
+        return packed;
+    }
+    // Every bit of the key stirred into every bit of the hash (the first byte of a name lies
+    // lowest, its last at the top).
+    static uint64_t stirred(uint64_t x) {
+        x = (x ^ x >> 33) * 0xFF51AFD7ED558CCD;
+        x = (x ^ x >> 33) * 0xC4CEB9FE1A85EC53;
+        return x ^ x >> 33;
+    }
+    static size_t hashOf(const Key& key) { return static_cast<size_t>(stirred(key.low ^ stirred(key.high))); }
+    void grow() {
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        count_ = 0;
+        for (const Slot& slot : old) {
+            if (!slot.used) continue;
+            for (size_t i = hashOf(slot.key) & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+                if (slots_[i].used) continue;
+                slots_[i] = slot;
+                ++count_;
+                break;
+            }
+        }
+    }
+
+    std::vector<Slot> slots_;
+    size_t count_ = 0;
+};
 
 }  // namespace
 
@@ -148,12 +242,11 @@ std::string dosNameOf(const std::string& hostName) {
 
 std::vector<std::string> assignShortNames(const std::vector<std::string>& hostNames) {
     std::vector<std::string> result(hostNames.size());
-    std::unordered_set<std::string> taken;
-    taken.reserve(hostNames.size() * 2);
+    ShortKeys taken(hostNames.size());
     // DOS names as they stand come first, then names that are DOS names in upper case (the
     // first in name order wins a shared one), then aliases for all the rest. Name order keeps
     // the order the folder gives its names in from changing any of them.
-    std::vector<size_t> upperCased, needAlias;
+    std::vector<size_t> upperCased;
     for (size_t i = 0; i < hostNames.size(); ++i) {
         result[i] = dosNameOf(hostNames[i]);
         if (result[i].empty())
@@ -161,18 +254,21 @@ std::vector<std::string> assignShortNames(const std::vector<std::string>& hostNa
         else
             taken.insert(result[i]);
     }
+    // Those left for an alias come in name order too, each with its DOS text.
+    std::vector<std::pair<size_t, DosText>> needAlias;
     for (size_t i : inNameOrder(std::move(upperCased), hostNames)) {
-        result[i] = upperCaseDosNameOf(hostNames[i]);
-        if (result[i].empty() || !taken.insert(result[i]).second) needAlias.push_back(i);
+        DosText text = dosText(hostNames[i]);
+        result[i] = upperCaseDosNameOf(text);
+        if (result[i].empty() || !taken.insert(result[i])) needAlias.emplace_back(i, std::move(text));
     }
     // Each stem remembers its next number, so many names sharing a stem cost no search from ~1.
-    std::unordered_map<std::string, unsigned> nextNumber;
-    for (size_t i : inNameOrder(std::move(needAlias), hostNames)) {
-        const AliasStem stem = stemOf(hostNames[i]);
-        unsigned& number = nextNumber[stem.base.substr(0, 6) + "." + stem.extension];
+    ShortKeys nextNumber(needAlias.size());
+    for (const auto& [i, text] : needAlias) {
+        const AliasStem stem = stemOf(text);
+        unsigned& number = nextNumber.at(stem.base.substr(0, 6) + "." + stem.extension);
         std::string alias;
         do alias = aliasFor(stem, ++number);
-        while (!taken.insert(alias).second);
+        while (!taken.insert(alias));
         result[i] = alias;
     }
     return result;

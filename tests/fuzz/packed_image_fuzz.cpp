@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The gzip reader and the archive stream on any bytes: a damaged or hostile file gives a
 // fault, never a crash, never more than a disk's size in memory, and the stream comes to an
-// end: every disk it finds is read, as a stack reads them, and a member left unread is passed.
+// end: every disk it finds is read, whole and as a stack reads them (unpacked as asked), and a
+// member left unread is passed.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -19,15 +20,25 @@ void expectBounded(const std::vector<uint8_t>& bytes) {
     if (bytes.size() > kLargestDiskBytes) std::abort();
 }
 
-void readEveryDisk(int fd) {
+// A member unpacked as it is read: its first sectors, then whole.
+void readAsAsked(const PackedMember& member) {
+    MemberBytes& bytes = *member.unpackedAsRead;
+    uint8_t sector[512];
+    for (uint64_t at = 0; at + sizeof sector <= bytes.size() && at < 8192; at += sizeof sector)
+        bytes.read(at, sizeof sector, sector);
+    if (const std::vector<uint8_t>* whole = bytes.whole()) expectBounded(*whole);
+}
+
+void readEveryDisk(int fd, bool asAsked) {
     const auto stream = ArchiveStream::open(fd);
     if (!stream) return;
     // Every other disk is left unread, for the stream to pass over.
     for (bool read = true; stream->findNextDisk(); read = !read) {
         if (!read) continue;
-        const PackedMember member = stream->readFound();
+        const PackedMember member = asAsked ? stream->openFound() : stream->readFound();
         expectBounded(member.bytes);
         if (member.fault == DriveFault::none && !member.reason.empty()) std::abort();
+        if (member.unpackedAsRead) readAsAsked(member);
     }
 }
 
@@ -46,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             }
             case Packing::archive:
                 countArchiveFiles(fd);
-                readEveryDisk(fd);
+                readEveryDisk(fd, false);
+                readEveryDisk(fd, true);
                 break;
             case Packing::none: break;
         }

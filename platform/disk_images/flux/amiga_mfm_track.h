@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/disk_images/flux/cell_stream.h"
+
 constexpr size_t kAmigaSectorBytes = 512;
 
 struct AmigaSector {
@@ -21,6 +23,8 @@ struct AmigaSector {
 
 // Every sector whose header is good, in the order the stream gives them: the Amiga writes a
 // track as one stream from wherever the head was, so they may start anywhere in a revolution.
+std::vector<AmigaSector> findAmigaSectors(const CellStream& cells);
+// The same for cells one byte each (0 or 1).
 std::vector<AmigaSector> findAmigaSectors(const std::vector<uint8_t>& cells);
 
 // The cells of a sector from the start of its first sync to the end of its data: a loop of

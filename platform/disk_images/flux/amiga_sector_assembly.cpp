@@ -30,6 +30,12 @@ int AmigaSectorAssembly::sectorsPerTrack() const {
     return highestSector_ < kDoubleDensitySectors ? kDoubleDensitySectors : kHighDensitySectors;
 }
 
+const std::vector<uint8_t>* AmigaSectorAssembly::sector(int track, int sector) const {
+    if (track < 0 || track >= kTracks || sector < 0 || sector >= kHighDensitySectors) return nullptr;
+    const std::vector<uint8_t>& data = good_[indexOf(track, sector)];
+    return data.empty() ? nullptr : &data;
+}
+
 std::string AmigaSectorAssembly::unreadable() const {
     for (int track = 0; track < kTracks; ++track) {
         for (int sector = 0; sector < sectorsPerTrack(); ++sector) {

@@ -18,9 +18,12 @@ public:
     // when there is none.
     std::string unreadable() const;
     SectorImage image() const;
+    // 11 (double density) or 22 (high density), by the sectors found so far.
+    int sectorsPerTrack() const;
+    // The first copy with good data of that sector; nullptr when none has been found.
+    const std::vector<uint8_t>* sector(int track, int sector) const;
 
 private:
-    int sectorsPerTrack() const;
     size_t indexOf(int track, int sector) const;
 
     std::vector<std::vector<uint8_t>> good_;  // by track and sector, as for high density

@@ -9,9 +9,10 @@
 #include <cstdint>
 #include <vector>
 
-// The length of one cell in the units of the intervals, judged from the intervals themselves
-// (MFM has transitions two, three or four cells apart); 0 when they are too few to tell.
-double estimateCellLength(const uint32_t* intervals, size_t count);
+#include "platform/disk_images/flux/cell_length.h"
+#include "platform/disk_images/flux/cell_stream.h"
 
-// The cells of the stream, one byte each (0 or 1), for a clock that starts at cellLength.
+// The cells of the stream, appended to out, for a clock that starts at cellLength.
+void recoverCells(const uint32_t* intervals, size_t count, double cellLength, CellStream& out);
+// The same, one byte a cell (0 or 1).
 std::vector<uint8_t> recoverCells(const uint32_t* intervals, size_t count, double cellLength);

@@ -11,5 +11,6 @@
 #include "platform/disk_images/flux_signature.h"
 
 FluxLayout hfeLayout(const uint8_t* data, size_t size);
-// The cells of a track as intervals counted in cells (a 1 two cells after a 1 is 2).
-FluxTrack hfeTrack(const uint8_t* data, size_t size, int cylinder, int head, size_t mostIntervals);
+// The cells of a track, in track.cells (what track held goes, its memory stays for the next),
+// as far as they may hold mostTransitions.
+void hfeTrack(const uint8_t* data, size_t size, int cylinder, int head, size_t mostTransitions, FluxTrack& track);

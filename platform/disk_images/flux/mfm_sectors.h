@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/disk_images/flux/cell_stream.h"
+
 struct SectorId {
     uint8_t cylinder = 0, head = 0, record = 0, sizeCode = 0;
     bool operator==(const SectorId&) const = default;
@@ -21,6 +23,8 @@ struct FoundSector {
 
 // Every sector whose ID field is good, in the order the track gives them (a stream of
 // several revolutions gives each sector once per revolution).
+std::vector<FoundSector> findMfmSectors(const CellStream& cells);
+// The same for cells one byte each (0 or 1).
 std::vector<FoundSector> findMfmSectors(const std::vector<uint8_t>& cells);
 
 // The largest sector an ID may claim: 8 KiB (size code 6).

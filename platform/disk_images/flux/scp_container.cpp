@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "platform/disk_images/flux/scp_container.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -23,17 +24,33 @@ size_t trackHeaderAt(const uint8_t* data, size_t size, size_t number) {
     return at;
 }
 
-void appendRevolution(const uint8_t* flux, size_t entries, size_t mostIntervals, std::vector<uint32_t>& out) {
+// Rare: a time of 65536 ticks or more, kept as zeros before its remainder.
+size_t appendCarried(const uint8_t* flux, size_t entries, size_t room, uint32_t* out) {
+    size_t written = 0;
     uint32_t carried = 0;
-    for (size_t i = 0; i < entries && out.size() < mostIntervals; ++i) {
+    for (size_t i = 0; i < entries && written < room; ++i) {
         const uint32_t time = uint32_t{flux[2 * i]} << 8 | flux[2 * i + 1];
         if (time == 0) {
             carried += 0x10000;
             continue;
         }
-        out.push_back(carried + time);
+        out[written++] = carried + time;
         carried = 0;
     }
+    return written;
+}
+
+void appendRevolution(const uint8_t* flux, size_t entries, size_t mostIntervals, std::vector<uint32_t>& out) {
+    const size_t start = out.size(), room = std::min(entries, mostIntervals - start);
+    out.resize(start + room);
+    uint32_t* at = out.data() + start;
+    // Times as they stand, in a loop the compiler makes wide; again the slow way if one is 0.
+    bool carries = false;
+    for (size_t i = 0; i < room; ++i) {
+        at[i] = uint32_t{flux[2 * i]} << 8 | flux[2 * i + 1];
+        carries |= at[i] == 0;
+    }
+    if (carries) out.resize(start + appendCarried(flux, entries, room, at));
 }
 
 }  // namespace
@@ -58,18 +75,18 @@ FluxLayout scpLayout(const uint8_t* data, size_t size) {
     return layout;
 }
 
-FluxTrack scpTrack(const uint8_t* data, size_t size, int cylinder, int head, size_t mostIntervals) {
-    FluxTrack track;
+void scpTrack(const uint8_t* data, size_t size, int cylinder, int head, size_t mostTransitions, FluxTrack& track) {
+    track.clear();
     const size_t at = trackHeaderAt(data, size, size_t(cylinder) * 2 + size_t(head));
-    if (at == 0) return track;
+    if (at == 0) return;
     track.present = true;
-    for (size_t revolution = 0; revolution < data[kRevolutions] && track.intervals.size() < mostIntervals;
+    for (size_t revolution = 0; revolution < data[kRevolutions] && track.intervals.size() < mostTransitions;
          ++revolution) {
         const size_t entry = at + kTrackHeaderSize + revolution * kRevolutionEntry;
         if (!within(entry, kRevolutionEntry, size)) break;
         const size_t entries = u32(data + entry + 4), offset = at + size_t{u32(data + entry + 8)};
         if (offset < at || entries > size / 2 || !within(offset, entries * 2, size)) continue;
-        appendRevolution(data + offset, entries, mostIntervals, track.intervals);
+        appendRevolution(data + offset, entries, mostTransitions, track.intervals);
     }
-    return track;
+    track.transitions = track.intervals.size();
 }

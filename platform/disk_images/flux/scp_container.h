@@ -11,5 +11,6 @@
 #include "platform/disk_images/flux_signature.h"
 
 FluxLayout scpLayout(const uint8_t* data, size_t size);
-// Every revolution of the track, one after the other, in the file's ticks.
-FluxTrack scpTrack(const uint8_t* data, size_t size, int cylinder, int head, size_t mostIntervals);
+// Every revolution of the track, one after the other, in the file's ticks, into track (what it
+// held goes, its memory stays for the next).
+void scpTrack(const uint8_t* data, size_t size, int cylinder, int head, size_t mostTransitions, FluxTrack& track);

@@ -53,7 +53,16 @@ void SectorAssembly::widenByBootSector(Layout& layout) const {
         return;
     const int trackSectors = layout.sectorsPerTrack * layout.heads;
     const int bpbCylinders = (u16(bpb + 19) + trackSectors - 1) / trackSectors;
-    if (bpbCylinders <= kMostCylinders) layout.cylinders = std::max(layout.cylinders, bpbCylinders);
+    if (bpbCylinders == 0 || bpbCylinders > kMostCylinders) return;
+    layout.cylinders = std::max(layout.cylinders, bpbCylinders);
+    layout.fromBootSector = true;
+}
+
+const std::vector<uint8_t>* SectorAssembly::sector(int cylinder, int head, int record, uint8_t sizeCode) const {
+    if (cylinder < 0 || cylinder > 255 || head < 0 || head > 255 || record < 0 || record > 255) return nullptr;
+    const auto found = good_.find(
+        Place{static_cast<uint8_t>(cylinder), static_cast<uint8_t>(head), static_cast<uint8_t>(record), sizeCode});
+    return found == good_.end() ? nullptr : &found->second;
 }
 
 std::optional<SectorImage> SectorAssembly::image() const {

@@ -14,17 +14,22 @@
 
 class SectorAssembly {
 public:
+    struct Layout {
+        uint8_t sizeCode = 0;
+        int cylinders = 0, heads = 0, sectorsPerTrack = 0;
+        bool fromBootSector = false;  // the boot sector agrees with the IDs and gave the cylinders
+    };
+
     void add(FoundSector sector);
     bool empty() const { return sizeCodes_.empty(); }
+    // The disk's shape from the IDs found so far and the boot sector; nothing when no ID was.
+    std::optional<Layout> layout() const;
+    // The first copy with good data of that sector; nullptr when none has been found.
+    const std::vector<uint8_t>* sector(int cylinder, int head, int record, uint8_t sizeCode) const;
     // The disk in logical order; nothing when the IDs make no disk a PC could read.
     std::optional<SectorImage> image() const;
 
 private:
-    struct Layout {
-        uint8_t sizeCode = 0;
-        int cylinders = 0, heads = 0, sectorsPerTrack = 0;
-    };
-    std::optional<Layout> layout() const;
     void widenByBootSector(Layout& layout) const;
 
     using Place = std::tuple<uint8_t, uint8_t, uint8_t, uint8_t>;  // cylinder, head, record, size code

@@ -32,6 +32,8 @@ public:
     // Sectors before this one come without further work; one past it may cost far more (the
     // whole image read), so the helper gives those only when the program asks for them first.
     virtual uint32_t sectorsAtHand() const { return sectorCount(); }
+    // The same for a disk whose sectors come to hand in any order (a track at a time).
+    virtual bool atHand(uint32_t index) const { return index < sectorsAtHand(); }
 };
 
 struct Opening {

@@ -47,9 +47,9 @@ bool writeAll(const void* data, size_t length) {
     return true;
 }
 
-// The image the program put in the shared file, read where it lies. The mapping stays from
-// image to image and grows only for a larger one, so a stack of like images is read with no
-// copy, and no page fault after the first.
+// The image the program put in the shared file (or the image's own file), read where it lies.
+// The mapping stays from image to image and grows only for a larger one, so a stack of like
+// images is read with no copy, and no page fault after the first.
 class MappedImage {
 public:
     MappedImage() = default;
@@ -175,7 +175,7 @@ bool Service::read(const RequestHeader& request) {
     uint32_t given = 0;
     for (; given < request.count; ++given) {
         const uint32_t sector = request.first + given;
-        if (given > 0 && sector >= disk_->sectorsAtHand()) break;
+        if (given > 0 && !disk_->atHand(sector)) break;
         answer_[flagsAt + given] =
             disk_->readSector(sector, &answer_[bytesAt + size_t{given} * size]) ? kSectorRead : kSectorUnreadable;
     }

@@ -9,7 +9,9 @@
 
 struct HelperDescriptors {
     int socket;  // requests and answers
-    int images;  // the file the program puts each image in before asking for it to be opened
+    // The file the program puts each image in before asking for it to be opened, or a large
+    // image's own file, for a helper of that one image.
+    int images;
 };
 
 [[noreturn]] void serveConversions(HelperDescriptors descriptors, const ConverterTable& converters,

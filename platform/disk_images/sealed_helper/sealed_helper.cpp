@@ -26,7 +26,7 @@
 struct SealedHelper::Process {
     pid_t pid = -1;
     UniqueFd socket;
-    UniqueFd images;  // the file each image is handed over in, shared with the helper
+    UniqueFd images;  // the file each image is handed over in (or the one image's own), shared with the helper
     MemoryFolder scratch;
     bool retiring = false;
 };
@@ -181,14 +181,12 @@ SealedHelper& SealedHelper::operator=(SealedHelper&& other) noexcept {
     return *this;
 }
 
-bool SealedHelper::start() {
+bool SealedHelper::start(UniqueFd images) {
     auto process = std::make_unique<Process>();
     int ends[2];
-    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return false;
+    if (!images.valid() || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return false;
     UniqueFd mine(ends[0]), theirs(ends[1]);
-    // Through a socket an image is copied twice, in pieces, each waking the other side.
-    process->images.reset(::memfd_create("quorvex-images", MFD_CLOEXEC));
-    if (!process->images.valid()) return false;
+    process->images = std::move(images);
     const pid_t pid = ::fork();
     if (pid < 0) return false;
     if (pid == 0) serveConversions({theirs.get(), process->images.get()}, converters_, process->scratch.path());
@@ -219,19 +217,33 @@ OpenedImage SealedHelper::open(ConverterKind kind, const std::vector<uint8_t>& i
     ++openings_;
     int status = 0;
     if (process_ && (process_->retiring || ::waitpid(process_->pid, &status, WNOHANG) != 0)) stop();
-    if (!process_ && !start())
+    if (!process_ && !start(UniqueFd(::memfd_create("quorvex-images", MFD_CLOEXEC))))
         return OpenedImage{DriveFault::generalFailure, {}, "the image reader could not be started"};
-    const int fd = process_->socket.get();
-    RequestHeader request;
-    request.op = HelperOp::open;
-    request.kind = static_cast<uint32_t>(kind);
-    request.imageLength = image.size();
-    request.count = 1;  // the first run with the answer: every reader starts at the boot sector
-    OpenReply reply;
     // The file keeps only what this image needs: a large image's pages are not held for the
     // small ones after it.
     if (!rewriteFromStart(process_->images.get(), image))
         return OpenedImage{DriveFault::generalFailure, {}, failed("the image could not be handed to the image reader")};
+    return askToOpen(kind, image.size());
+}
+
+OpenedImage SealedHelper::open(ConverterKind kind, int fd, uint64_t length) {
+    ++openings_;
+    stop();
+    if (!start(UniqueFd(::fcntl(fd, F_DUPFD_CLOEXEC, 0))))
+        return OpenedImage{DriveFault::generalFailure, {}, "the image reader could not be started"};
+    OpenedImage opened = askToOpen(kind, length);
+    if (process_) process_->retiring = true;  // the next image needs a helper with a file to hand over in
+    return opened;
+}
+
+OpenedImage SealedHelper::askToOpen(ConverterKind kind, uint64_t length) {
+    const int fd = process_->socket.get();
+    RequestHeader request;
+    request.op = HelperOp::open;
+    request.kind = static_cast<uint32_t>(kind);
+    request.imageLength = length;
+    request.count = 1;  // the first run with the answer: every reader starts at the boot sector
+    OpenReply reply;
     Io io = sendAll(fd, &request, sizeof request);
     if (io == Io::done) io = receiveExactly(fd, &reply, sizeof reply);
     if (io != Io::done) return OpenedImage{DriveFault::generalFailure, {}, failed(transferReason(io))};

@@ -28,6 +28,7 @@
 #include "platform/disk_images/sealed_helper/converters.h"
 #include "platform/disk_images/sealed_helper/standard_converters.h"
 #include "platform/disk_images/sector_image.h"
+#include "platform/posix/unique_fd.h"
 
 class SealedHelper;
 
@@ -73,6 +74,10 @@ public:
     // Starts a helper when none is running (or the last one died or retired). The disk
     // is read from the helper until the next open.
     OpenedImage open(ConverterKind kind, const std::vector<uint8_t>& image);
+    // The same for the first length bytes of the file fd (a flux image of a hundred megabytes,
+    // of which a listing decodes a few): a helper of its own maps the file where it lies, where
+    // a copy handed over would cost far more than the reading.
+    OpenedImage open(ConverterKind kind, int fd, uint64_t length);
     // The whole disk at once.
     Conversion convert(ConverterKind kind, const std::vector<uint8_t>& image);
     // The helper process running now, -1 when there is none; tests kill one through it, from
@@ -88,7 +93,10 @@ private:
     // reason when they could not be had, else empty.
     std::string readSectors(uint64_t opening, uint32_t first, uint32_t count, uint32_t sectorSize, uint8_t* flags,
                             uint8_t* bytes, bool ask);
-    bool start();
+    // The image of that length is in the helper's images file.
+    OpenedImage askToOpen(ConverterKind kind, uint64_t length);
+    // A helper that takes its images from that file.
+    bool start(UniqueFd images);
     void stop();
     std::string failed(const std::string& why);
 

@@ -2,16 +2,22 @@
 // Images in libdsk's formats, compressed and archived, and raw images cut short: each read
 // through drive A and checked against what mdir (mtools) says about the raw image it was
 // made from.
+#include "platform/drives/disk_image.h"
+
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <tuple>
 
+#include "platform/disk_images/archive_stream.h"
 #include "platform/drives/drive_map.h"
 #include "platform/exit_notes/exit_notes.h"
+#include "platform/posix/unique_fd.h"
 #include "tests/support/drive_test_support.h"
 #include "tests/support/file_and_shell_text.h"
+#include "tests/support/msa_writer.h"
 
 namespace {
 
@@ -233,6 +239,70 @@ TEST_F(PackedDiskTest, DamagedPackingIsAGeneralFailure) {
 TEST_F(PackedDiskTest, TextThatIsNoImageOfAnyKindIsInvalidMedia) {
     writeFile(scratch / "notes.imd", std::string(4096, 'Z'));
     EXPECT_EQ(readFault(scratch / "notes.imd"), DriveFault::invalidMedia);
+}
+
+// The names, sizes, label and free space of a listing, one line each.
+std::string summaryOf(const DriveReading& reading) {
+    std::string text = std::to_string(static_cast<int>(reading.fault)) + " " + reading.listing.label + " " +
+                       std::to_string(reading.listing.freeBytes) + "\n";
+    for (const DirectoryEntry& e : reading.listing.entries)
+        text += e.name + e.extension + " " + std::to_string(e.size) + "\n";
+    return text;
+}
+
+// The members of the zip as the stack's pass opens them (deflated ones unpacked as they are
+// read) and as they are read whole, each listed through the drive's road for a packed image.
+std::vector<std::pair<std::string, std::string>> listedBothWays(const std::string& zip) {
+    SealedHelper helper;
+    const UniqueFd fd(::open(zip.c_str(), O_RDONLY | O_CLOEXEC));
+    const auto asRead = ArchiveStream::open(fd.get()), whole = ArchiveStream::open(fd.get());
+    std::vector<std::pair<std::string, std::string>> listings;
+    while (asRead && whole && asRead->findNextDisk() && whole->findNextDisk()) {
+        const PackedMember opened = asRead->openFound(), read = whole->readFound();
+        EXPECT_TRUE(opened.unpackedAsRead) << opened.name << " is deflated";
+        listings.emplace_back(summaryOf(readPackedMember(opened, zip, {}, helper)),
+                              summaryOf(readPackedMember(read, zip, {}, helper)));
+    }
+    return listings;
+}
+
+// A FAT image, the same in an MSA container (known from its first bytes) and as ImageDisk
+// (libdsk's, taken whole): each the same listing, the disk's own.
+TEST_F(PackedDiskTest, AMemberUnpackedAsItIsReadListsAsTheMemberReadWhole) {
+    const std::string raw = scratch / "disk.img";
+    makeImage(raw, 720, "ASREAD");
+    addFile(scratch, raw, "COMMAND.COM", 47845);
+    writeFile(scratch / "disk.msa", msa_writer::msaImage(readFile(raw), {}));
+    converted(scratch, "imd");
+    shell("cd " + q(scratch.path()) + " && zip -q -9 box.zip disk.img disk.msa disk.imd");
+    const std::string expected = "0 ASREAD      " + std::to_string(713 * 1024 - 47 * 1024) + "\nCOMMAND COM 47845\n";
+    const auto listings = listedBothWays(scratch / "box.zip");
+    ASSERT_EQ(listings.size(), 3u);
+    for (const auto& [asRead, whole] : listings) {
+        EXPECT_EQ(asRead, expected);
+        EXPECT_EQ(whole, expected);
+    }
+    EXPECT_EQ(exitNotes().size(), 0u);
+}
+
+// Only what is unpacked is checked: a byte spoilt late in a deflated image's data is past
+// what the listing reads, so the listing stands; read whole, the member is refused with the
+// reason the archive gives (its CRC, or data that cannot be inflated).
+TEST_F(PackedDiskTest, DamagePastWhatAListingReadsIsNotSeenByIt) {
+    const std::string raw = scratch / "disk.img";
+    makeImage(raw, 1440, "SPOILT");
+    shell("head -c 900000 /dev/urandom > " + q(scratch / "noise") + " && mcopy -i " + q(raw) + " " +
+          q(scratch / "noise") + " ::NOISE.BIN");
+    shell("cd " + q(scratch.path()) + " && zip -q -X box.zip disk.img");
+    std::string zip = readFile(scratch / "box.zip");
+    zip[30 + 8 + 900000 * 3 / 4] ^= 0x10;  // well into the noise, which deflate stores as it stands
+    writeFile(scratch / "box.zip", zip);
+    const auto listings = listedBothWays(scratch / "box.zip");
+    ASSERT_EQ(listings.size(), 1u);
+    EXPECT_EQ(listings[0].first, "0 SPOILT      " + std::to_string(2847 * 512 - 1758 * 512) + "\nNOISE   BIN 900000\n");
+    EXPECT_EQ(listings[0].second, "2  0\n") << "read whole: a general failure";
+    ASSERT_EQ(exitNotes().size(), 1u);
+    EXPECT_EQ(exitNotes()[0].rfind(scratch / "box.zip:disk.img: ZIP ", 0), 0u) << exitNotes()[0];
 }
 
 // libdsk opens images read-write; the image file must come out of a read as it went in.

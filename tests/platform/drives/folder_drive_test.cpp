@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 
 #include "platform/drives/drive_map.h"
@@ -63,6 +64,22 @@ TEST(FolderShortNames, AliasesFollowDosRules) {
           "DOCUME~8TXT", "DOCUME~9TXT", "DOCUM~10TXT"}},
     };
     for (const AliasCase& c : cases) EXPECT_EQ(assignShortNames(c.hostNames), c.dosNames) << c.what;
+}
+
+// The tail grows a digit at ten, a hundred and a thousand, and the base gives way to it.
+TEST(FolderShortNames, ManyNamesOfOneStemTakeLongerTails) {
+    std::vector<std::string> names;
+    for (int i = 1; i <= 1200; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "document-%04d.txt", i);
+        names.push_back(name);
+    }
+    const std::vector<std::string> aliases = assignShortNames(names);
+    for (int n = 1; n <= 1200; ++n) {
+        const std::string tail = "~" + std::to_string(n);
+        const std::string expected = std::string("DOCUMENT").substr(0, 8 - tail.size()) + tail + "TXT";
+        ASSERT_EQ(aliases[size_t(n) - 1], expected) << names[size_t(n) - 1];
+    }
 }
 
 TEST(FolderLabels, FolderNameMadeADosLabel) {
@@ -186,6 +203,35 @@ TEST_F(FolderDriveTest, MoreRootEntriesThanA720KbFloppyHoldsNeedA12MbOne) {
     for (int i = 0; i < 113; ++i) makeFile(scratch / ("F" + std::to_string(i)));
     mapDrive('A', scratch.path());
     EXPECT_EQ(readDriveDirectory('A').listing.freeBytes, 2371u * 512) << "empty files take no cluster";
+}
+
+// More entries than a floppy's root directory holds (enough to be looked up by several
+// threads): every regular file listed with its size, the link and the dot file left out, and
+// no floppy holds them, so nothing is free.
+TEST_F(FolderDriveTest, AFolderOfManyThousandFilesListsEachOne) {
+    constexpr int kFiles = 17000;
+    for (int i = 0; i < kFiles; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "f%05d.dat", i);
+        const int fd = ::open((scratch / name).c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(::ftruncate(fd, i % 5), 0);
+        ::close(fd);
+    }
+    writeFile(scratch / ".hidden", "x");
+    ASSERT_EQ(::symlink("/etc/passwd", (scratch / "LINK.TXT").c_str()), 0);
+    mapDrive('A', scratch.path());
+    const DriveReading reading = readDriveDirectory('A');
+    ASSERT_EQ(reading.fault, DriveFault::none);
+    ASSERT_EQ(reading.listing.entries.size(), size_t{kFiles});
+    for (int i = 0; i < kFiles; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "F%05d  DAT", i);
+        const DirectoryEntry& e = reading.listing.entries[size_t(i)];
+        ASSERT_EQ(e.name + e.extension, name);
+        ASSERT_EQ(e.size, uint32_t(i % 5)) << name;
+    }
+    EXPECT_EQ(reading.listing.freeBytes, 0u);
 }
 
 TEST_F(FolderDriveTest, LabelIsTheFolderNameUnlessTheHostGivesOne) {

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -169,6 +170,27 @@ TEST(SealedHelperTest, OneHelperConvertsImageAfterImage) {
     ASSERT_GT(first, 0);
     for (int i = 0; i < 5; ++i) expectTheImage(helper.convert(kGood, kImage));
     EXPECT_EQ(helper.pid(), first);
+}
+
+// A file handed over where it lies is read by a helper of its own, which maps the file; the
+// image after it, given as bytes, goes to a helper with a file to hand it over in again.
+TEST(SealedHelperTest, AnImageInAFileIsReadWhereItLiesByAHelperOfItsOwn) {
+    SealedHelper helper({nullptr, kGoodConverter});
+    expectTheImage(helper.convert(kGood, kImage));
+    const pid_t shared = helper.pid();
+    const std::unique_ptr<FILE, int (*)(FILE*)> file(std::tmpfile(), std::fclose);
+    ASSERT_TRUE(file);
+    ASSERT_EQ(std::fwrite(kImage.data(), 1, kImage.size(), file.get()), kImage.size());
+    ASSERT_EQ(std::fflush(file.get()), 0);
+    OpenedImage opened = helper.open(kGood, ::fileno(file.get()), kImage.size());
+    ASSERT_TRUE(opened.disk) << opened.reason;
+    std::vector<uint8_t> back(kImage.size());
+    ASSERT_TRUE(opened.disk->read(0, back.size(), back.data())) << opened.disk->failure();
+    EXPECT_EQ(back, kImage);
+    const pid_t own = helper.pid();
+    EXPECT_NE(own, shared);
+    expectTheImage(helper.convert(kGood, kImage));
+    EXPECT_NE(helper.pid(), own);
 }
 
 TEST(SealedHelperTest, KindWithoutConverterIsAGeneralFailure) {

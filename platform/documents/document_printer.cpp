@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/documents/document_writer.h"
+#include "platform/documents/locked_document_sink.h"
 #include "platform/documents/pdf/pdf_document.h"
 #include "platform/documents/png_document.h"
 #include "platform/documents/staging/document_lock.h"
@@ -111,20 +112,14 @@ public:
 
     void idle() override {
         if (!changed_ || failed_) return;
-        try {
-            const escp::DocumentLock lock = lockDocument(path_, shownPath_);
-            if (anotherSessionWrote()) continueAfterAnotherSession();
-            bringDocumentUpToDate();
-            fingerprint_ = fingerprintOf(path_, !pdf_);
-        } catch (const escp::DocumentBusy& e) {
-            failed_ = true;
-            addExitNote(e.what());
-            raiseFailure("Device timeout", failure_at::printerJobEnd);
-        } catch (const std::exception& e) {
-            failed_ = true;
-            addExitNote(e.what());
-            raiseFailure("Device fault", failure_at::printerJobEnd);
-        }
+        updateLocked(
+            lockDocument, path_, shownPath_,
+            [this] {
+                if (anotherSessionWrote()) continueAfterAnotherSession();
+                bringDocumentUpToDate();
+                fingerprint_ = fingerprintOf(path_, !pdf_);
+            },
+            failed_);
         changed_ = false;
     }
 

@@ -14,19 +14,25 @@ void LockedDocumentSink::write(std::string_view bytes) {
     changed_ = true;
 }
 
-void LockedDocumentSink::idle() {
-    if (!changed_ || failed_) return;
+void updateLocked(DocumentLocking lock, const std::string& path, const std::string& shownPath,
+                  const std::function<void()>& update, bool& failed) {
     try {
-        const escp::DocumentLock lock = lock_(path_, shownPath_);
-        writeChanges();
+        const escp::DocumentLock held = lock(path, shownPath);
+        update();
     } catch (const escp::DocumentBusy& e) {
-        failed_ = true;
+        failed = true;
         addExitNote(e.what());
         raiseFailure("Device timeout", failure_at::printerJobEnd);
     } catch (const std::exception& e) {
-        failed_ = true;
+        failed = true;
         addExitNote(e.what());
         raiseFailure("Device fault", failure_at::printerJobEnd);
     }
+}
+
+void LockedDocumentSink::idle() {
+    if (!changed_ || failed_) return;
+    updateLocked(
+        lock_, path_, shownPath_, [this] { writeChanges(); }, failed_);
     changed_ = false;
 }

@@ -4,6 +4,7 @@
 // the way out and raised as the printer's message; nothing is written after it.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -12,6 +13,12 @@
 
 // Locks the folder of path for a write, telling the user when another session makes it wait.
 using DocumentLocking = escp::DocumentLock (*)(const std::string& path, const std::string& shownPath);
+
+// Runs update with the document's folder locked. A lock another session holds too long is
+// "Device timeout", an update that fails "Device fault", each with its reason at the way out;
+// failed is set when either happens.
+void updateLocked(DocumentLocking lock, const std::string& path, const std::string& shownPath,
+                  const std::function<void()>& update, bool& failed);
 
 class LockedDocumentSink : public PrinterSink {
 public:

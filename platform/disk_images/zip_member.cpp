@@ -76,7 +76,7 @@ ZipDirectory ZipDirectory::of(int fd) {
     if (!found) return directory;
     std::vector<uint8_t> records(static_cast<size_t>(found->size));
     if (!file.read(found->at, records.size(), records.data())) return directory;
-    for (size_t at = 0, entry = 0; entry < found->entries && records.size() - at >= kDirectoryHeader; ++entry) {
+    for (size_t at = 0, entry = 0; entry < found->entries && at + kDirectoryHeader <= records.size(); ++entry) {
         const uint8_t* r = &records[at];
         if (std::memcmp(r, "PK\x01\x02", 4) != 0) break;
         at += kDirectoryHeader + u16(r + 28) + u16(r + 30) + u16(r + 32);

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "platform/documents/pdf/pdf_page_tree.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 namespace escp {
 
 PdfPageTree::PdfPageTree(int top, NodeReader reader) : top_(top), reader_(std::move(reader)) {}
@@ -13,8 +16,13 @@ PdfPageTree::Node& PdfPageTree::node(int id) {
 
 std::vector<int> PdfPageTree::pathToLastLeaf() {
     std::vector<int> path{top_};
-    while (!node(path.back()).holdsPages && !node(path.back()).kids.empty())
-        path.push_back(node(path.back()).kids.back());
+    while (!node(path.back()).holdsPages && !node(path.back()).kids.empty()) {
+        const int kid = node(path.back()).kids.back();
+        // A damaged document's tree may lead back into itself.
+        if (path.size() >= kDeepest || std::find(path.begin(), path.end(), kid) != path.end())
+            throw std::runtime_error("its page tree loops");
+        path.push_back(kid);
+    }
     return path;
 }
 
@@ -24,7 +32,9 @@ int PdfPageTree::lastPage() {
 }
 
 void PdfPageTree::countUp(int leaf, long long change) {
+    size_t steps = 0;
     for (int id = leaf; id != 0; id = node(id).parent) {
+        if (++steps > kDeepest) throw std::runtime_error("its page tree loops");
         node(id).count += change;
         changed_.insert(id);
     }

@@ -27,6 +27,8 @@ public:
     using NewNumber = std::function<int()>;
 
     static constexpr size_t kMostKids = 16;
+    // Deeper than any tree of 16 kids a node holds for more pages than a document can have.
+    static constexpr size_t kDeepest = 32;
 
     PdfPageTree(int top, NodeReader reader);
 

@@ -100,24 +100,24 @@ std::string zshSoundHelper(const CompletedValue& value) {
            "}\n\n";
 }
 
-// One _arguments spec per spelling: --name=[summary]:VALUE:action.
-std::vector<std::string> zshSpecs(const CompletedOption& option) {
+// One _arguments word per spelling: --name=[summary]:VALUE:action.
+std::vector<std::string> zshArgumentWords(const CompletedOption& option) {
     std::string explanation;
     for (char c : option.summary) explanation += c == ']' || c == '[' ? std::string("\\") + c : std::string(1, c);
     std::string tail = "[" + explanation + "]";
     if (!option.valueName.empty()) tail += ":" + option.valueName + ":" + zshAction(option.value);
     const std::string prefix = option.endsTheRun ? "(- *)" : option.repeats ? "*" : "";
-    std::vector<std::string> specs;
-    if (option.shortName != 0) specs.push_back(prefix + "-" + option.shortName + tail);
-    specs.push_back(prefix + "--" + option.name + (option.valueName.empty() ? "" : "=") + tail);
-    return specs;
+    std::vector<std::string> words;
+    if (option.shortName != 0) words.push_back(prefix + "-" + option.shortName + tail);
+    words.push_back(prefix + "--" + option.name + (option.valueName.empty() ? "" : "=") + tail);
+    return words;
 }
 
-// _arguments with every option's specs and then those of the words that are no option.
+// _arguments with every option's words and then those of the words that are no option.
 std::string zshArguments(const std::vector<CompletedOption>& options, const std::vector<std::string>& others) {
     std::string text = "    _arguments -S \\\n";
     for (const CompletedOption& option : options)
-        for (const std::string& spec : zshSpecs(option)) text += "      " + singleQuotedForZsh(spec) + " \\\n";
+        for (const std::string& word : zshArgumentWords(option)) text += "      " + singleQuotedForZsh(word) + " \\\n";
     for (size_t i = 0; i < others.size(); ++i)
         text += "      " + singleQuotedForZsh(others[i]) + (i + 1 < others.size() ? " \\\n" : "\n");
     return text;

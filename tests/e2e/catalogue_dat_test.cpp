@@ -7,24 +7,15 @@
 
 #include <string>
 
+#include "tests/support/batch_run.h"
 #include "tests/support/drive_test_support.h"
 
 namespace {
 
 using namespace drive_test;
 
-struct Outcome {
-    int status = -1;
-    std::string errors;
-};
-
-Outcome runQuorvex(const std::string& arguments, const std::string& folder) {
-    const std::string errors = folder + "/stderr.txt";
-    const std::string command = "cd " + shellQuoted(folder) + " && " + QUORVEX_BINARY + " " + arguments +
-                                " </dev/null >/dev/null 2>" + shellQuoted(errors);
-    const int raw = std::system(command.c_str());
-    return Outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(errors)};
-}
+using batch_run::Outcome;
+using batch_run::runQuorvex;
 
 std::string firstWord(const std::string& text) { return text.substr(0, text.find_first_of(" \n")); }
 

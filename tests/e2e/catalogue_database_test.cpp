@@ -10,24 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/batch_run.h"
 #include "tests/support/drive_test_support.h"
 
 namespace {
 
 using namespace drive_test;
 
-struct Outcome {
-    int status = -1;
-    std::string errors;
-};
-
-Outcome runQuorvex(const std::string& arguments, const std::string& folder) {
-    const std::string errors = folder + "/stderr.txt";
-    const std::string command = "cd " + shellQuoted(folder) + " && " + QUORVEX_BINARY + " " + arguments +
-                                " </dev/null >/dev/null 2>" + shellQuoted(errors);
-    const int raw = std::system(command.c_str());
-    return Outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(errors)};
-}
+using batch_run::Outcome;
+using batch_run::runQuorvex;
 
 // One query's rows, a line each, as the sqlite3 program gives them.
 std::string query(const std::string& database, const std::string& sql) {

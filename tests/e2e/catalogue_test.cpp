@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/batch_run.h"
 #include "tests/support/drive_test_support.h"
 #include "tests/support/tmux_session.h"
 #include "tests/support/zip_writer.h"
@@ -20,18 +21,8 @@ namespace {
 
 using namespace drive_test;
 
-struct Outcome {
-    int status = -1;
-    std::string errors;
-};
-
-Outcome runQuorvex(const std::string& arguments, const std::string& folder) {
-    const std::string errors = folder + "/stderr.txt";
-    const std::string command = "cd " + shellQuoted(folder) + " && " + QUORVEX_BINARY + " " + arguments +
-                                " </dev/null >/dev/null 2>" + shellQuoted(errors);
-    const int raw = std::system(command.c_str());
-    return Outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(errors)};
-}
+using batch_run::Outcome;
+using batch_run::runQuorvex;
 
 // The CSV row mtools' own reading of the image gives: mdir's label, entries and free bytes.
 std::string rowFromMdir(const std::string& source, const std::string& image, const std::string& newest) {

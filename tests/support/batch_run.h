@@ -17,14 +17,19 @@ struct Outcome {
     std::string errors;  // standard error
 };
 
-// Runs quorvex --batch in folder with standard input and output closed off; asUser: a
-// command that runs the program as someone else (setpriv ...).
-inline Outcome runBatch(const std::string& arguments, const std::string& folder, const std::string& asUser = {}) {
+// Runs quorvex in folder with standard input and output closed off; asUser: a command that
+// runs the program as someone else (setpriv ...).
+inline Outcome runQuorvex(const std::string& arguments, const std::string& folder, const std::string& asUser = {}) {
     const std::string errors = folder + "/stderr.txt";
-    const std::string command = "cd " + shellQuoted(folder) + " && " + asUser + " " + QUORVEX_BINARY + " --batch " +
-                                arguments + " </dev/null >/dev/null 2>" + shellQuoted(errors);
+    const std::string command = "cd " + shellQuoted(folder) + " && " + asUser + " " + QUORVEX_BINARY + " " + arguments +
+                                " </dev/null >/dev/null 2>" + shellQuoted(errors);
     const int raw = std::system(command.c_str());
     return Outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(errors)};
+}
+
+// The same in batch mode, as from cron.
+inline Outcome runBatch(const std::string& arguments, const std::string& folder, const std::string& asUser = {}) {
+    return runQuorvex("--batch " + arguments, folder, asUser);
 }
 
 inline size_t countOf(const std::string& text, const std::string& part) {
